@@ -1,0 +1,24 @@
+// tavrell: door-menu builder and door-usage recorder, run from a BBS host's
+// batch steps.
+
+#include <cstdio>
+#include <exception>
+
+#include "run/posix_platform.h"
+#include "run/run_options.h"
+#include "run/run_sequence.h"
+
+int main(int argc, char* argv[]) {
+  tavrell::PosixPlatform platform;
+  try {
+    tavrell::runTavrell(platform, tavrell::commandTail(argc, argv));
+    return tavrell::EXIT_RUN_OK;
+  } catch (const std::exception& failure) {
+    // RunFailure, and the few failures of the runtime itself (no memory),
+    // end the run the same way. Files still being written were discarded
+    // while the failure unwound the run.
+    platform.consoleLine(tavrell::ERROR_LINE);
+    std::fprintf(stderr, "tavrell: %s\n", failure.what());
+    return tavrell::EXIT_RUN_FAILED;
+  }
+}

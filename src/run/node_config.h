@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "run/platform.h"
+
+namespace tavrell {
+
+/// Where one node's files are, from its configuration file.
+struct NodeConfig {
+  std::string dataDir;       // directory of the door list, no trailing "\"
+  std::string dropFilePath;  // the host's door.sys for this node
+  std::string ripMenuPath;
+  std::string textMenuPath;
+  bool clearScreen = false;  // start every menu page with "@CLS@"
+};
+
+/// "trcfg." and the node number, at least three digits: trcfg.001.
+std::string nodeConfigFileName(float nodeNumber);
+
+/// Reads the node's configuration file from the current directory.
+NodeConfig loadNodeConfig(Platform& platform, float nodeNumber);
+
+}  // namespace tavrell

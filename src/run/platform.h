@@ -1,0 +1,62 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tavrell {
+
+/// A local calendar time, already rounded to the whole second.
+struct LocalTime {
+  int year = 1970;
+  int month = 1;
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+/// The bytes of a file read whole, and how to name the file in diagnostics.
+struct FileContents {
+  std::string bytes;
+  std::string shownName;
+};
+
+/// A file being written. Nothing reaches the target until `commit`; a file
+/// destroyed without a commit leaves the target as it was.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  /// Replaces the target with exactly `bytes`.
+  virtual void commit(std::string_view bytes) = 0;
+  virtual const std::string& shownName() const = 0;
+};
+
+/// An exclusive lock, held until destroyed.
+class HeldLock {
+ public:
+  virtual ~HeldLock() = default;
+};
+
+/// Everything the program needs from the system. Paths are given as the
+/// configuration files write them, DOS style. Every failure throws RunFailure.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual FileContents readFile(const std::string& path) = 0;
+  /// At most one file may be open for writing under one name at a time.
+  virtual std::unique_ptr<OutputFile> createFile(const std::string& path) = 0;
+  /// Waits at most `wait` for the lock named by `path`.
+  virtual std::unique_ptr<HeldLock> lockFile(const std::string& path,
+                                             std::chrono::milliseconds wait) = 0;
+  /// One reading of the clock.
+  virtual LocalTime now() = 0;
+  /// Console text without a line end, shown at once.
+  virtual void console(std::string_view text) = 0;
+  /// Console text and a line end.
+  virtual void consoleLine(std::string_view text) = 0;
+};
+
+}  // namespace tavrell

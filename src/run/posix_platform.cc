@@ -1,0 +1,264 @@
+#include "run/posix_platform.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "run/dos_path.h"
+#include "run/run_failure.h"
+#include "run/values.h"
+
+namespace tavrell {
+namespace {
+
+std::string systemReason() { return std::strerror(errno); }
+
+std::string shownName(const std::string& path, const std::string& mapped) {
+  return mapped == path ? path : path + " (" + mapped + ")";
+}
+
+std::string joinPath(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  if (directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
+std::vector<std::string> directoryEntries(const std::string& directory) {
+  std::vector<std::string> entries;
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return entries;
+  while (const dirent* entry = ::readdir(dir)) entries.emplace_back(entry->d_name);
+  ::closedir(dir);
+  return entries;
+}
+
+bool exists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::pair<std::string, std::string> splitParent(const std::string& mapped) {
+  const std::size_t slash = mapped.rfind('/');
+  if (slash == std::string::npos) return {".", mapped};
+  if (slash == 0) return {"/", mapped.substr(1)};
+  return {mapped.substr(0, slash), mapped.substr(slash + 1)};
+}
+
+// Two names for one file are one file: the key is the real directory and the
+// name in upper case, as DOS compares it.
+std::string writeKey(const std::string& mapped) {
+  auto [parent, name] = splitParent(mapped);
+  if (char* real = ::realpath(parent.c_str(), nullptr)) {
+    parent = real;
+    std::free(real);
+  }
+  return parent + "/" + upperCase(name);
+}
+
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) throw std::system_error(errno, std::generic_category());
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+mode_t newFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+class PosixLock : public HeldLock {
+ public:
+  explicit PosixLock(int fd) : fd_(fd) {}
+  ~PosixLock() override { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::string mapDosPath(const std::string& path) {
+  const DosPath split = splitDosPath(path);
+  if (!split.drive.empty()) {
+    throw RunFailure(path + ": drive letters such as " + split.drive +
+                     " cannot be mapped on this system; give the path without one");
+  }
+  std::string mapped = split.absolute ? "/" : "";
+  for (const std::string& name : split.names) {
+    std::string found = name;
+    if (name != "." && name != ".." && !exists(joinPath(mapped, name))) {
+      const std::string picked = pickName(name, directoryEntries(mapped));
+      if (!picked.empty()) found = picked;
+    }
+    mapped = joinPath(mapped, found);
+  }
+  return mapped;
+}
+
+// Writes into a new file beside the target and renames it over the target,
+// so the target holds either its old bytes or all the new ones.
+class PosixOutputFile : public OutputFile {
+ public:
+  PosixOutputFile(PosixPlatform& platform, std::string key, std::string target,
+                  std::string shown, std::string temporary, int fd)
+      : platform_(platform), key_(std::move(key)), target_(std::move(target)),
+        shown_(std::move(shown)), temporary_(std::move(temporary)), fd_(fd) {}
+
+  ~PosixOutputFile() override {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) ::unlink(temporary_.c_str());
+    platform_.filesBeingWritten_.erase(key_);
+  }
+
+  void commit(std::string_view bytes) override {
+    try {
+      writeAll(fd_, bytes);
+    } catch (const std::system_error& error) {
+      throw RunFailure("cannot write " + shown_ + ": " + error.code().message());
+    }
+    struct stat old;
+    const mode_t mode = ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777)
+                                                           : newFileMode();
+    if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) {
+      throw RunFailure("cannot write " + shown_ + ": " + systemReason());
+    }
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) {
+      throw RunFailure("cannot write " + shown_ + ": " + systemReason());
+    }
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+      throw RunFailure("cannot replace " + shown_ + ": " + systemReason());
+    }
+    committed_ = true;
+    syncDirectory();
+  }
+
+  const std::string& shownName() const override { return shown_; }
+
+ private:
+  void syncDirectory() const {
+    const int dir = ::open(splitParent(target_).first.c_str(), O_RDONLY | O_CLOEXEC);
+    if (dir < 0) return;
+    ::fsync(dir);
+    ::close(dir);
+  }
+
+  PosixPlatform& platform_;
+  std::string key_;
+  std::string target_;
+  std::string shown_;
+  std::string temporary_;
+  int fd_;
+  bool committed_ = false;
+};
+
+FileContents PosixPlatform::readFile(const std::string& path) {
+  const std::string mapped = mapDosPath(path);
+  FileContents contents{{}, shownName(path, mapped)};
+  const int fd = ::open(mapped.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    throw RunFailure("cannot open " + contents.shownName + " for reading: " +
+                     systemReason());
+  }
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const std::string reason = systemReason();
+      ::close(fd);
+      throw RunFailure("cannot read " + contents.shownName + ": " + reason);
+    }
+    if (got == 0) break;
+    contents.bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return contents;
+}
+
+std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path) {
+  const std::string mapped = mapDosPath(path);
+  const std::string shown = shownName(path, mapped);
+  std::string key = writeKey(mapped);
+  if (filesBeingWritten_.count(key) != 0) {
+    throw RunFailure("cannot open " + shown +
+                     " for writing: it is already open for writing in this run");
+  }
+  std::string temporary = joinPath(splitParent(mapped).first, ".tavrell-XXXXXX");
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) {
+    throw RunFailure("cannot create " + shown + ": " + systemReason());
+  }
+  filesBeingWritten_.insert(key);
+  return std::make_unique<PosixOutputFile>(*this, std::move(key), mapped, shown,
+                                           std::move(temporary), fd);
+}
+
+std::unique_ptr<HeldLock> PosixPlatform::lockFile(const std::string& path,
+                                                  std::chrono::milliseconds wait) {
+  const std::string mapped = mapDosPath(path);
+  const std::string shown = shownName(path, mapped);
+  const int fd = ::open(mapped.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    throw RunFailure("cannot open the lock file " + shown + ": " + systemReason());
+  }
+  // flock() locks die with the process, so a run that crashed blocks nobody.
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) ||
+        std::chrono::steady_clock::now() >= deadline) {
+      const bool busy = errno == EWOULDBLOCK;
+      const std::string reason = systemReason();
+      ::close(fd);
+      if (busy) {
+        throw RunFailure("the door list is locked by another run: gave up waiting for " +
+                         shown + " after " + std::to_string(wait.count()) + " ms");
+      }
+      throw RunFailure("cannot lock " + shown + ": " + reason);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return std::make_unique<PosixLock>(fd);
+}
+
+LocalTime roundedLocalTime(std::time_t seconds, long nanoseconds) {
+  if (nanoseconds >= 500000000L) ++seconds;
+  std::tm local{};
+  ::localtime_r(&seconds, &local);
+  return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                   local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+LocalTime PosixPlatform::now() {
+  timespec instant{};
+  ::clock_gettime(CLOCK_REALTIME, &instant);
+  return roundedLocalTime(instant.tv_sec, instant.tv_nsec);
+}
+
+void PosixPlatform::console(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+void PosixPlatform::consoleLine(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace tavrell

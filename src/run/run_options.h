@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavrell {
+
+/// What the command line asks of this run.
+struct RunOptions {
+  std::string commandLine;  // the tail, without leading blanks, in upper case
+  bool initMode = true;     // no parameters: rebuild the menus only
+  float nodeNumber = 1;     // the two characters after the first "#"
+  float doorNumber = 0;     // the two characters after the first "*"
+  bool notRip = false;      // "/NR": turn a RIP drop file into GR
+  bool limitSpeed = false;  // "/BD": speeds above 14400 become 19200
+};
+
+/// The parameters are found by searching the command line, so they may stand
+/// in any order and need no separators.
+RunOptions deriveRunOptions(std::string_view commandTail);
+
+/// The arguments of `main` joined by single blanks, as DOS passed its tail.
+std::string commandTail(int argc, const char* const argv[]);
+
+}  // namespace tavrell

@@ -1,0 +1,35 @@
+#include "run/run_sequence.h"
+
+#include "run/node_config.h"
+#include "run/run_options.h"
+#include "run/values.h"
+
+namespace tavrell {
+namespace {
+
+void writeUsage(Platform& platform) {
+  platform.consoleLine("Tavrell params are  *xx  /NR #nn");
+  platform.consoleLine("  *xx = Door Number");
+  platform.consoleLine("  #nn = Node Number Default is node 01");
+  platform.consoleLine("  /NR = Door is not a RIP door and tavrell will convert door.sys");
+  platform.consoleLine("  /BD = Set bauds above 14400 to 19200");
+  platform.consoleLine("  In any order....        ");
+  platform.consoleLine("  If no params are given TR will run in the Init mode.");
+}
+
+}  // namespace
+
+void runTavrell(Platform& platform, std::string_view commandTail) {
+  const RunOptions options = deriveRunOptions(commandTail);
+  if (options.initMode) writeUsage(platform);
+
+  platform.console("Tavrell AT Work.....");
+  platform.consoleLine("Version # 1.1 12/06/94");
+  const NodeConfig config = loadNodeConfig(platform, options.nodeNumber);
+
+  platform.consoleLine("");
+  platform.consoleLine("Door Number " + numberText(options.doorNumber) + " " + " Updated");
+  platform.consoleLine("T a v    R e l l    Complete !!");
+}
+
+}  // namespace tavrell

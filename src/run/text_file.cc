@@ -1,0 +1,158 @@
+#include "run/text_file.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "run/run_failure.h"
+#include "run/values.h"
+
+namespace tavrell {
+namespace {
+
+constexpr char END_OF_FILE_MARK = '\x1A';
+
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+std::string trimmedValue(std::string value) {
+  value.erase(0, value.find_first_not_of(" \t"));
+  value.erase(value.find_last_not_of(' ') + 1);
+  return value;
+}
+
+}  // namespace
+
+TextReader::TextReader(std::string_view bytes, std::string shownName)
+    : bytes_(bytes.substr(0, bytes.find(END_OF_FILE_MARK))),
+      shownName_(std::move(shownName)) {}
+
+bool TextReader::atEnd() const { return pos_ >= bytes_.size(); }
+
+void TextReader::fail(std::string_view what, std::string_view why) const {
+  std::string diagnostic = shownName_ + ": ";
+  if (!what.empty()) diagnostic += std::string(what) + ": ";
+  throw RunFailure(diagnostic + std::string(why));
+}
+
+void TextReader::requireData(std::string_view what) const {
+  if (atEnd()) fail(what, "the file ends before this value");
+}
+
+void TextReader::skipBlanks() {
+  while (pos_ < bytes_.size() && bytes_[pos_] == ' ') ++pos_;
+}
+
+void TextReader::skipLineEnd() {
+  if (pos_ < bytes_.size() && bytes_[pos_] == '\r') {
+    ++pos_;
+    if (pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
+  } else if (pos_ < bytes_.size() && bytes_[pos_] == '\n') {
+    ++pos_;
+  }
+}
+
+std::string TextReader::readField(std::string_view what) {
+  skipBlanks();
+  requireData(what);
+  std::string value;
+  if (bytes_[pos_] == '"') {
+    for (++pos_; pos_ < bytes_.size() && bytes_[pos_] != '"'; ++pos_) {
+      if (bytes_[pos_] != '\0') value += bytes_[pos_];
+    }
+    if (pos_ < bytes_.size()) ++pos_;  // the closing quote
+    skipBlanks();
+    if (pos_ < bytes_.size() && bytes_[pos_] == ',') {
+      ++pos_;
+    } else {
+      skipLineEnd();
+    }
+    return value;
+  }
+  for (; pos_ < bytes_.size(); ++pos_) {
+    const char c = bytes_[pos_];
+    if (c == ',') {
+      ++pos_;
+      break;
+    }
+    if (isLineEnd(c)) {
+      skipLineEnd();
+      break;
+    }
+    if (c != '\0') value += c;
+  }
+  return trimmedValue(std::move(value));
+}
+
+std::string TextReader::readFixedField(std::size_t width, std::string_view what) {
+  return fitText(readField(what), width);
+}
+
+std::int16_t TextReader::readIntegerField(std::string_view what) {
+  skipBlanks();
+  requireData(what);
+  const std::size_t start = pos_;
+  while (pos_ < bytes_.size() && bytes_[pos_] != ' ' && bytes_[pos_] != ',' &&
+         !isLineEnd(bytes_[pos_])) {
+    ++pos_;
+  }
+  const std::string raw = bytes_.substr(start, pos_ - start);
+  skipBlanks();
+  if (pos_ < bytes_.size() && bytes_[pos_] == ',') {
+    ++pos_;
+  } else {
+    skipLineEnd();
+  }
+
+  // Parsed in double precision, stored in single, then rounded to the
+  // nearest integer with halves to even.
+  const double parsed = numberValue(raw);
+  const bool fitsSingle = std::fabs(parsed) <= std::numeric_limits<float>::max();
+  const double rounded =
+      fitsSingle ? std::nearbyint(static_cast<double>(static_cast<float>(parsed)))
+                 : parsed;
+  if (!(rounded >= -32768 && rounded <= 32767)) {
+    fail(what, "the value \"" + raw +
+                   "\" is outside -32768..32767");
+  }
+  return static_cast<std::int16_t>(rounded);
+}
+
+std::string TextReader::readLine(std::string_view what) {
+  requireData(what);
+  std::string line;
+  for (; pos_ < bytes_.size() && !isLineEnd(bytes_[pos_]); ++pos_) {
+    if (bytes_[pos_] != '\0') line += bytes_[pos_];
+  }
+  skipLineEnd();
+  return line;
+}
+
+TextReader openRead(Platform& platform, const std::string& path) {
+  FileContents contents = platform.readFile(path);
+  return TextReader(contents.bytes, std::move(contents.shownName));
+}
+
+TextWriter::TextWriter(std::unique_ptr<OutputFile> file, std::string_view lineEnd)
+    : file_(std::move(file)), lineEnd_(lineEnd) {}
+
+void TextWriter::writeLine(std::string_view text) {
+  bytes_ += text;
+  bytes_ += lineEnd_;
+}
+
+void TextWriter::writeIntegerLine(int value) {
+  writeLine(integerText(value) + " ");
+}
+
+void TextWriter::close() {
+  if (!file_) return;
+  file_->commit(bytes_);
+  file_.reset();
+}
+
+TextWriter openWrite(Platform& platform, const std::string& path,
+                     std::string_view lineEnd) {
+  return TextWriter(platform.createFile(path), lineEnd);
+}
+
+}  // namespace tavrell

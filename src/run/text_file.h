@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "run/platform.h"
+
+namespace tavrell {
+
+/// Reads the values of one text file from its bytes. The file ends at its
+/// physical end or at the first 0x1A, whichever comes first. A line ends at
+/// CR LF, at a lone CR or at a bare LF. Every read past the end, and every
+/// integer out of range, throws RunFailure naming the file and `what`.
+class TextReader {
+ public:
+  TextReader(std::string_view bytes, std::string shownName);
+
+  /// True exactly when the next read would find no data.
+  bool atEnd() const;
+  /// The next comma- or line-separated value; double quotes keep commas.
+  std::string readField(std::string_view what = {});
+  /// The next value cut or filled up with blanks to `width`.
+  std::string readFixedField(std::size_t width, std::string_view what = {});
+  /// The next value as a signed 16-bit integer, halves rounded to even.
+  std::int16_t readIntegerField(std::string_view what = {});
+  /// The next whole line, blanks, commas and quotes included.
+  std::string readLine(std::string_view what = {});
+
+  const std::string& shownName() const { return shownName_; }
+
+ private:
+  [[noreturn]] void fail(std::string_view what, std::string_view why) const;
+  void requireData(std::string_view what) const;
+  void skipBlanks();
+  void skipLineEnd();
+
+  std::string bytes_;
+  std::size_t pos_ = 0;
+  std::string shownName_;
+};
+
+TextReader openRead(Platform& platform, const std::string& path);
+
+/// Writes the lines of one text file. The file is replaced only by `close`;
+/// a writer destroyed before that leaves the file as it was.
+class TextWriter {
+ public:
+  explicit TextWriter(std::unique_ptr<OutputFile> file,
+                      std::string_view lineEnd = "\r\n");
+
+  void writeLine(std::string_view text);
+  /// The integer text of `value`, one blank and the line end: " 12 ".
+  void writeIntegerLine(int value);
+  void close();
+
+ private:
+  std::unique_ptr<OutputFile> file_;
+  std::string lineEnd_;
+  std::string bytes_;
+};
+
+TextWriter openWrite(Platform& platform, const std::string& path,
+                     std::string_view lineEnd = "\r\n");
+
+}  // namespace tavrell

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "run/platform.h"
+
+namespace tavrell {
+
+/// An in-memory platform: files by path exactly as given, a clock the test
+/// sets, and the console as one text with "\n" line ends.
+class FakePlatform : public Platform {
+ public:
+  std::map<std::string, std::string> files;
+  std::string consoleText;
+  LocalTime clock{2026, 12, 6, 14, 5, 0};
+  int clockReadings = 0;
+  std::set<std::string> lockedByOthers;  // lockFile of these fails
+  std::set<std::string> locksHeld;
+
+  FileContents readFile(const std::string& path) override;
+  std::unique_ptr<OutputFile> createFile(const std::string& path) override;
+  std::unique_ptr<HeldLock> lockFile(const std::string& path,
+                                     std::chrono::milliseconds wait) override;
+  LocalTime now() override;
+  void console(std::string_view text) override;
+  void consoleLine(std::string_view text) override;
+
+  std::set<std::string> openForWrite;
+};
+
+}  // namespace tavrell

@@ -1,0 +1,169 @@
+#include "run/posix_platform.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "run/run_failure.h"
+#include "run/values.h"
+#include "scratch.h"
+
+namespace tavrell {
+namespace {
+
+using testing::ScratchDir;
+using namespace std::chrono_literals;
+
+std::string failureOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const RunFailure& failure) {
+    return failure.what();
+  }
+  return "no failure";
+}
+
+class PosixPlatformTest : public ::testing::Test {
+ protected:
+  std::string at(const std::string& dosPath) const { return dir.path().string() + "/" + dosPath; }
+
+  ScratchDir dir;
+  PosixPlatform platform;
+};
+
+TEST_F(PosixPlatformTest, NamesAreFoundWithoutRegardToLetterCase) {
+  dir.write("data/tavrell.dat", "doors");
+  dir.write("Menus/x", "");
+  EXPECT_EQ(mapDosPath(at("DATA\\TAVRELL.DAT")), at("data/tavrell.dat"));
+  EXPECT_EQ(platform.readFile(at("Data\\Tavrell.Dat")).bytes, "doors");
+  EXPECT_EQ(mapDosPath(at("MENUS\\NEW.RIP")), at("Menus/NEW.RIP"));
+  EXPECT_EQ(mapDosPath(at("missing\\DIR\\file")), at("missing/DIR/file"));
+}
+
+TEST_F(PosixPlatformTest, AnExactNameWinsOverOthersThatDifferInCase) {
+  dir.write("door.sys", "lower");
+  dir.write("DOOR.SYS", "upper");
+  dir.write("Door.Sys", "mixed");
+  EXPECT_EQ(platform.readFile(at("Door.Sys")).bytes, "mixed");
+  EXPECT_EQ(platform.readFile(at("DOOR.sys")).bytes, "upper");  // byte-wise first
+}
+
+TEST_F(PosixPlatformTest, DriveLettersAndMissingFilesFailWithTheReason) {
+  EXPECT_EQ(failureOf([&] { platform.readFile("C:\\BBS\\DOOR.SYS"); }),
+            "C:\\BBS\\DOOR.SYS: drive letters such as C: cannot be mapped on this system; "
+            "give the path without one");
+  dir.write("data/x", "");
+  EXPECT_EQ(failureOf([&] { platform.readFile(at("DATA\\tavrell.dat")); }),
+            "cannot open " + at("DATA\\tavrell.dat") + " (" + at("data/tavrell.dat") +
+                ") for reading: No such file or directory");
+  EXPECT_NE(failureOf([&] { platform.createFile(at("nodir\\menu.txt")); })
+                .find("cannot create"),
+            std::string::npos);
+}
+
+TEST_F(PosixPlatformTest, ANewFileTakesTheNameAsWritten) {
+  dir.write("menus/keep", "");
+  auto file = platform.createFile(at("MENUS\\Doors.TXT"));
+  file->commit("text\r\n");
+  file.reset();
+  EXPECT_EQ(dir.listing(), (std::vector<std::string>{"menus/Doors.TXT", "menus/keep"}));
+  EXPECT_EQ(dir.read("menus/Doors.TXT"), "text\r\n");
+}
+
+TEST_F(PosixPlatformTest, ReplacesWholeKeepingPermissionsAndNoTemporaryFile) {
+  dir.write("tavrell.dat", "old bytes\r\n");
+  ::chmod(at("tavrell.dat").c_str(), 0640);
+  auto file = platform.createFile(at("TAVRELL.DAT"));
+  EXPECT_EQ(dir.read("tavrell.dat"), "old bytes\r\n");
+  file->commit("new\r\n");
+  file.reset();
+  EXPECT_EQ(dir.listing(), std::vector<std::string>{"tavrell.dat"});
+  EXPECT_EQ(dir.read("tavrell.dat"), "new\r\n");
+  struct stat info;
+  ASSERT_EQ(::stat(at("tavrell.dat").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640U);
+}
+
+TEST_F(PosixPlatformTest, AFileNotCommittedLeavesTheOldBytes) {
+  dir.write("menu.txt", "old\r\n");
+  platform.createFile(at("menu.txt")).reset();
+  EXPECT_EQ(dir.listing(), std::vector<std::string>{"menu.txt"});
+  EXPECT_EQ(dir.read("menu.txt"), "old\r\n");
+}
+
+TEST_F(PosixPlatformTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+  dir.write("tavrell.dat", "old\r\n");
+  auto file = platform.createFile(at("tavrell.dat"));
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved;
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 4;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const std::string failure = failureOf([&] { file->commit(std::string(100, 'x')); });
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  file.reset();
+  EXPECT_EQ(failure.find("cannot write " + at("tavrell.dat") + ": "), 0U) << failure;
+  EXPECT_EQ(dir.listing(), std::vector<std::string>{"tavrell.dat"});
+  EXPECT_EQ(dir.read("tavrell.dat"), "old\r\n");
+}
+
+TEST_F(PosixPlatformTest, OneFileIsOpenForWritingOnceWhateverItsName) {
+  dir.write("menus/x", "");
+  auto first = platform.createFile(at("menus/DOORS.MNU"));
+  EXPECT_NE(failureOf([&] { platform.createFile(at("MENUS\\doors.mnu")); })
+                .find("already open for writing"),
+            std::string::npos);
+  EXPECT_NE(failureOf([&] { platform.createFile(at("menus/./DOORS.MNU")); })
+                .find("already open for writing"),
+            std::string::npos);
+  first.reset();
+  EXPECT_NO_THROW(platform.createFile(at("MENUS\\doors.mnu")));
+}
+
+TEST_F(PosixPlatformTest, ALockIsExclusiveAndDiesWithItsProcess) {
+  const std::string lockPath = at("tavrell.lck");
+  {
+    auto held = platform.lockFile(lockPath, 1000ms);
+    PosixPlatform other;
+    EXPECT_NE(failureOf([&] { other.lockFile(lockPath, 50ms); }).find("locked by another run"),
+              std::string::npos);
+  }
+  EXPECT_NO_THROW(platform.lockFile(lockPath, 50ms));
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    PosixPlatform dying;
+    auto held = dying.lockFile(lockPath, 1000ms);
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_NO_THROW(platform.lockFile(lockPath, 50ms));
+}
+
+TEST(PosixClock, RoundsTheInstantBeforeTakingDateAndTimeApart) {
+  ::setenv("TZ", "UTC0", 1);
+  ::tzset();
+  const std::time_t lastSecondOf2026 = 1798761599;  // 2026-12-31 23:59:59 UTC
+  const LocalTime early = roundedLocalTime(lastSecondOf2026, 400000000L);
+  EXPECT_EQ(dateText(early) + " " + timeText(early), "12-31-2026 23:59:59");
+  const LocalTime late = roundedLocalTime(lastSecondOf2026, 600000000L);
+  EXPECT_EQ(dateText(late) + " " + timeText(late), "01-01-2027 00:00:00");
+}
+
+TEST(PosixClock, ReadsLocalTimeToTheSecond) {
+  PosixPlatform platform;
+  const LocalTime now = platform.now();
+  EXPECT_GE(now.year, 2020);
+  EXPECT_GE(now.month, 1);
+  EXPECT_LE(now.month, 12);
+  EXPECT_LE(now.second, 60);
+}
+
+}  // namespace
+}  // namespace tavrell

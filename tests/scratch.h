@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tavrell::testing {
+
+/// A fresh directory under the system's temporary directory, removed with
+/// everything in it when the test ends.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  /// Writes `bytes` to `name` below the directory, making folders as needed.
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  /// Every file name below the directory, relative, sorted.
+  std::vector<std::string> listing() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string readFileBytes(const std::filesystem::path& path);
+
+struct ProcessResult {
+  int exitStatus = -1;
+  std::string out;
+  std::string err;
+};
+
+/// Runs `program` with `arguments` in `directory` and waits for it.
+ProcessResult runProgram(const std::string& program,
+                         const std::vector<std::string>& arguments,
+                         const std::filesystem::path& directory);
+
+}  // namespace tavrell::testing
