@@ -1,5 +1,7 @@
 #include "run/run_sequence.h"
 
+#include "records/door_list.h"
+#include "records/drop_file.h"
 #include "run/node_config.h"
 #include "run/run_options.h"
 #include "run/values.h"
@@ -26,6 +28,16 @@ void runTavrell(Platform& platform, std::string_view commandTail) {
   platform.console("Tavrell AT Work.....");
   platform.consoleLine("Version # 1.1 12/06/94");
   const NodeConfig config = loadNodeConfig(platform, options.nodeNumber);
+
+  DropFile dropFile;
+  if (!options.initMode) dropFile = adjustDropFile(platform, config, options);
+
+  {
+    // Held until the menus are written: they show what this run recorded.
+    const auto lock = lockDoorList(platform, config);
+    const DoorTable table = loadAndRecord(platform, config, options, dropFile);
+    save(platform, config, table);
+  }
 
   platform.consoleLine("");
   platform.consoleLine("Door Number " + numberText(options.doorNumber) + " " + " Updated");

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/drop_file.h"
+#include "run/node_config.h"
+#include "run/platform.h"
+#include "run/run_options.h"
+
+namespace tavrell {
+
+inline constexpr int MAX_DOORS = 100;
+/// A last user holding this text marks the door as off line.
+inline constexpr std::string_view OFF_LINE_MARK = "** OFF LINE **";
+/// How much of the caller's name is recorded.
+inline constexpr std::size_t CALLER_NAME_LENGTH = 29;
+
+/// One door of the door list; its number is its place in the list, from 1.
+struct DoorEntry {
+  std::string name;
+  std::string lastUser;
+  std::int16_t useCount = 0;
+  std::string ripFlag = "   ";  // always 3 characters
+  std::string lastDate;         // MM-DD
+  std::string lastTime;         // HH:MM
+};
+
+struct DoorTable {
+  std::vector<DoorEntry> entries;  // door n at index n-1, at most MAX_DOORS
+
+  int doorCount() const { return static_cast<int>(entries.size()); }
+};
+
+bool isOffLine(const DoorEntry& entry);
+
+/// "tavrell.dat" in the data directory, and the lock file beside it.
+std::string doorListPath(const NodeConfig& config);
+std::string doorListLockPath(const NodeConfig& config);
+
+/// Holds the door list for this run alone, so runs of several nodes at once
+/// each see the uses recorded before them.
+std::unique_ptr<HeldLock> lockDoorList(Platform& platform, const NodeConfig& config);
+
+/// The caller's name as it may be recorded: its first 29 characters, with
+/// every byte that is markup in the door list or the menus made a blank.
+std::string neutralisedCallerName(std::string_view name);
+
+/// Reads the door list and records the use of door `options.doorNumber` by
+/// the caller of `dropFile`, unless that door is off line.
+DoorTable loadAndRecord(Platform& platform, const NodeConfig& config,
+                        const RunOptions& options, const DropFile& dropFile);
+
+/// Writes the whole table back, six lines a door.
+void save(Platform& platform, const NodeConfig& config, const DoorTable& table);
+
+}  // namespace tavrell

@@ -1,0 +1,200 @@
+#include "records/door_list.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_platform.h"
+#include "run/run_failure.h"
+
+namespace tavrell {
+namespace {
+
+const std::string LIST = "DATA\\tavrell.dat";
+
+// One entry as the program writes it.
+std::string entry(const std::string& name, const std::string& user, const std::string& count,
+                  const std::string& rip, const std::string& date, const std::string& time) {
+  return name + "\r\n" + user + "\r\n" + count + "\r\n" + rip + "\r\n" + date + "\r\n" +
+         time + "\r\n";
+}
+
+std::string doorN(int n) {
+  const std::string digit = std::to_string(n);
+  return entry("Door " + digit, "USER " + digit, " " + digit + " ", "Yes", "01-0" + digit,
+               "10:0" + digit);
+}
+
+std::string fiveDoors() {
+  std::string bytes;
+  for (int n = 1; n <= 5; ++n) bytes += doorN(n);
+  return bytes;
+}
+
+class DoorListTest : public ::testing::Test {
+ protected:
+  DoorListTest() {
+    config.dataDir = "DATA";
+    platform.clock = LocalTime{2026, 12, 6, 14, 5, 31};
+  }
+
+  // A whole read-record-write pass for `tail` with `caller` in drop-file line 10.
+  DoorTable run(const std::string& tail, const std::string& caller = "JOHN Q CALLER") {
+    DropFile drop;
+    drop.lines.assign(20, "x");
+    drop.lines[9] = caller;
+    DoorTable table = loadAndRecord(platform, config, deriveRunOptions(tail), drop);
+    save(platform, config, table);
+    return table;
+  }
+
+  FakePlatform platform;
+  NodeConfig config;
+};
+
+TEST_F(DoorListTest, RecordsCallerCountDateAndTimeForTheDoor) {
+  platform.files[LIST] = fiveDoors();
+  const DoorTable table = run("*03");
+  EXPECT_EQ(table.doorCount(), 5);
+  EXPECT_EQ(platform.files[LIST],
+            doorN(1) + doorN(2) + entry("Door 3", "JOHN Q CALLER", " 4 ", "Yes", "12-06", "14:05") +
+                doorN(4) + doorN(5));
+  EXPECT_EQ(platform.consoleText, "..");
+  EXPECT_EQ(platform.clockReadings, 1);
+}
+
+TEST_F(DoorListTest, NothingIsRecordedForOffLineOrAbsentDoors) {
+  const std::string offLine = entry("Door 3", "Sysop ** OFF LINE **", " 3 ", "No ", "", "");
+  for (const std::string tail : {"*03", "*09", "*00", "*-1", "/NR"}) {
+    SCOPED_TRACE(tail);
+    platform.files[LIST] = doorN(1) + doorN(2) + offLine + doorN(4) + doorN(5);
+    run(tail);
+    EXPECT_EQ(platform.files[LIST], doorN(1) + doorN(2) + offLine + doorN(4) + doorN(5));
+  }
+  EXPECT_EQ(platform.clockReadings, 0);
+}
+
+TEST_F(DoorListTest, ValuesAreNormalisedByTheFieldRules) {
+  struct Case {
+    std::string name;
+    std::string before;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"commas between values", "Door,USER, 7 ,Yes,01-01,10:00\r\n",
+       entry("Door", "USER", " 7 ", "Yes", "01-01", "10:00")},
+      {"bare LF lines", "Door\nUSER\n7\nYes\n01-01\n10:00\n",
+       entry("Door", "USER", " 7 ", "Yes", "01-01", "10:00")},
+      {"two- and five-character RIP flags", entry("A", "U", "1", "No", "", "") +
+       entry("B", "U", "1", "Maybe", "", ""),
+       entry("A", "U", " 1 ", "No ", "", "") + entry("B", "U", " 1 ", "May", "", "")},
+      {"counts", entry("A", "U", "", "Yes", "", "") + entry("B", "U", "2.5", "Yes", "", "") +
+       entry("C", "U", "3.5", "Yes", "", "") + entry("D", "U", "-3", "Yes", "", ""),
+       entry("A", "U", " 0 ", "Yes", "", "") + entry("B", "U", " 2 ", "Yes", "", "") +
+       entry("C", "U", " 4 ", "Yes", "", "") + entry("D", "U", "-3 ", "Yes", "", "")},
+      {"blanks around names", entry("  Chess Club  ", " U ", "1", "Yes", "", ""),
+       entry("Chess Club", "U", " 1 ", "Yes", "", "")},
+      {"a file that ends in 0x1A", doorN(1) + "\x1A" "junk", doorN(1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.files[LIST] = c.before;
+    run("*09");
+    EXPECT_EQ(platform.files[LIST], c.after);
+  }
+}
+
+TEST_F(DoorListTest, UseCountWrapsAtSixteenBits) {
+  platform.files[LIST] = entry("A", "U", "32767", "Yes", "", "");
+  const DoorTable table = run("*1");
+  EXPECT_EQ(table.entries[0].useCount, -32768);
+  EXPECT_EQ(platform.files[LIST], entry("A", "JOHN Q CALLER", "-32768 ", "Yes", "12-06", "14:05"));
+}
+
+TEST_F(DoorListTest, CallerNamesAreCutTo29Characters) {
+  platform.files[LIST] = doorN(1);
+  run("*1", "ABCDEFGHIJKLMNOPQRSTUVWXYZ123456789");
+  EXPECT_EQ(platform.files[LIST],
+            entry("Door 1", "ABCDEFGHIJKLMNOPQRSTUVWXYZ123", " 2 ", "Yes", "12-06", "14:05"));
+}
+
+TEST_F(DoorListTest, ValuesWithCommasReadBackWholeRunAfterRun) {
+  platform.files[LIST] = "\"Chess, Checkers\"\r\nU\r\n1\r\nYes\r\n\r\n\r\n" + doorN(2);
+  run("*2", "SMITH, JOHN");
+  const std::string expected = entry("\"Chess, Checkers\"", "U", " 1 ", "Yes", "", "") +
+                               entry("Door 2", "\"SMITH, JOHN\"", " 3 ", "Yes", "12-06", "14:05");
+  EXPECT_EQ(platform.files[LIST], expected);
+  const DoorTable again = run("*9");
+  EXPECT_EQ(platform.files[LIST], expected);
+  EXPECT_EQ(again.entries[0].name, "Chess, Checkers");
+  EXPECT_EQ(again.entries[1].lastUser, "SMITH, JOHN");
+}
+
+TEST_F(DoorListTest, BadFilesFailBeforeAnythingIsWritten) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string diagnostic;
+  };
+  std::string hundredAndOne;
+  for (int n = 0; n < 101; ++n) hundredAndOne += entry("D", "U", "1", "Yes", "", "");
+  const Case cases[] = {
+      {"count out of range", doorN(1) + entry("A", "U", "32768", "Yes", "", ""),
+       "DATA\\tavrell.dat: entry 2, use count: the value \"32768\" is outside -32768..32767"},
+      {"ends inside an entry", doorN(1) + "Door 2\r\nU\r\n5\r\n",
+       "DATA\\tavrell.dat: entry 2, RIP flag: the file ends before this value"},
+      {"trailing empty line", doorN(1) + "\r\n",
+       "DATA\\tavrell.dat: entry 2, last user: the file ends before this value"},
+      {"more than 100 doors", hundredAndOne,
+       "DATA\\tavrell.dat: more than 100 doors; the door list holds at most 100 entries"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.files[LIST] = c.bytes;
+    try {
+      run("*1");
+      ADD_FAILURE() << "no failure";
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(failure.what(), c.diagnostic);
+    }
+    EXPECT_EQ(platform.files[LIST], c.bytes);
+  }
+  platform.files.clear();
+  EXPECT_THROW(run("*1"), RunFailure);
+  EXPECT_TRUE(platform.files.empty());
+}
+
+TEST(CallerName, MarkupInTheNameBecomesBlanks) {
+  struct Case {
+    std::string name;
+    std::string recorded;
+  };
+  const Case cases[] = {
+      {"JOHN SMITH", "JOHN SMITH"},
+      {"EVIL|1K|#", "EVIL 1K #"},
+      {"X<>SL^M", "X  SL^M"},
+      {"@CLS@@PAUSE@", " CLS  PAUSE "},
+      {"\"QUOTED\\PATH", " QUOTED PATH"},
+      {std::string("CTRL\x1A\x1B[2J\x7F", 10), "CTRL  [2J "},
+      {"X ** OFF LINE ** Y", "X    OFF LINE    Y"},
+      {"** OFF LINE **** OFF LINE **", "   OFF LINE      OFF LINE   "},
+      {"SMITH, JOHN \x8E\x99", "SMITH, JOHN \x8E\x99"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ12|", "ABCDEFGHIJKLMNOPQRSTUVWXYZ12 "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(neutralisedCallerName(c.name), c.recorded) << c.name;
+  }
+}
+
+TEST(CallerName, AHostileCallerCannotTakeTheDoorOffLine) {
+  FakePlatform platform;
+  NodeConfig config;
+  config.dataDir = "DATA";
+  platform.files[LIST] = doorN(1);
+  DropFile drop;
+  drop.lines.assign(10, "");
+  drop.lines[9] = "** OFF LINE **";
+  const DoorTable first = loadAndRecord(platform, config, deriveRunOptions("*1"), drop);
+  EXPECT_FALSE(isOffLine(first.entries[0]));
+}
+
+}  // namespace
+}  // namespace tavrell
