@@ -1,5 +1,6 @@
 #include "run/run_sequence.h"
 
+#include "menu/menu_writer.h"
 #include "records/door_list.h"
 #include "records/drop_file.h"
 #include "run/node_config.h"
@@ -37,6 +38,7 @@ void runTavrell(Platform& platform, std::string_view commandTail) {
     const auto lock = lockDoorList(platform, config);
     const DoorTable table = loadAndRecord(platform, config, options, dropFile);
     save(platform, config, table);
+    writeMenus(platform, table, config);
   }
 
   platform.consoleLine("");

@@ -1,0 +1,138 @@
+#include "menu/menu_writer.h"
+
+#include "menu/menu_templates.h"
+#include "run/text_file.h"
+#include "run/values.h"
+
+namespace tavrell {
+namespace {
+
+constexpr std::size_t NAME_WIDTH = 25;
+constexpr std::size_t TEXT_NAME_WIDTH = 24;
+constexpr std::size_t USER_WIDTH = 20;
+constexpr std::size_t COUNT_WIDTH = 5;
+constexpr std::size_t DATE_TIME_WIDTH = 5;
+
+// Right-aligned in five columns; a count that no longer fits has wrapped.
+std::string countText(std::int16_t useCount) {
+  std::string text = plainNumberText(useCount);
+  if (text.size() > COUNT_WIDTH) text = "Reset";
+  return std::string(COUNT_WIDTH - text.size(), ' ') + text;
+}
+
+std::string choice(int doorNumber, const DoorEntry& entry) {
+  return isOffLine(entry) ? "L" : plainNumberText(doorNumber);
+}
+
+std::string firstChars(const std::string& text, std::size_t count) {
+  return text.substr(0, count);
+}
+
+class MenuFiles {
+ public:
+  MenuFiles(Platform& platform, const NodeConfig& config)
+      : platform_(platform),
+        config_(config),
+        rip_(openWrite(platform, config.ripMenuPath)),
+        text_(openWrite(platform, config.textMenuPath)) {}
+
+  void pageHeader() {
+    if (config_.clearScreen) {
+      rip_.writeLine("@0B@ @CLS@");
+      text_.writeLine("@0B@ @CLS@");
+    }
+    rip_.writeLine("@NOPAUSE@");
+    rip_.writeLine(RIP_SCREEN_RESET);
+    rip_.writeLine(RIP_TITLE);
+    rip_.writeLine(RIP_NOGRAPHICS_LABEL);
+    rip_.writeLine(RIP_ANSI_LABEL);
+    rip_.writeLine(RIP_COLUMN_HEADER);
+    rip_.writeLine(RIP_ROW_BUTTON_STYLE);
+    text_.writeLine("@NOPAUSE@");
+    text_.writeLine(TXT_TOP);
+    text_.writeLine(TXT_TITLE);
+    text_.writeLine(TXT_NOGRAPHICS_LABEL);
+    text_.writeLine(TXT_ANSI_LABEL);
+    text_.writeLine(TXT_COLUMN_HEADER);
+    text_.writeLine(TXT_SEPARATOR);
+  }
+
+  void door(int row, int doorNumber, const DoorEntry& entry) {
+    rip_.writeLine(ripRowLine(row, doorNumber, entry));
+    text_.writeLine(textRowLine(row, doorNumber, entry));
+    platform_.console(".");
+  }
+
+  void fullPageEnd(bool morePages) {
+    rip_.writeLine(morePages ? RIP_EXIT_MORE : RIP_EXIT_LAST);
+    rip_.writeLine(RIP_RELIST);
+    if (morePages) rip_.writeLine(RIP_NEXT_PAGE);
+    rip_.writeLine(RIP_TIME_LEFT);
+    rip_.writeLine(RIP_END);
+    rip_.writeLine("@PAUSE@");
+    text_.writeLine(TXT_BOTTOM);
+    text_.writeLine(TXT_TIME_LEFT);
+    text_.writeLine("@PAUSE@");
+  }
+
+  void partialPageEnd() {
+    rip_.writeLine(RIP_ROW_BUTTON_STYLE);
+    rip_.writeLine(RIP_TIME_LEFT);
+    rip_.writeLine(RIP_EXIT_LAST);
+    rip_.writeLine(RIP_RELIST);
+    text_.writeLine(TXT_BOTTOM);
+    text_.writeLine(TXT_TIME_LEFT);
+  }
+
+  void close() {
+    rip_.writeLine(RIP_END);
+    rip_.close();
+    text_.close();
+  }
+
+ private:
+  Platform& platform_;
+  const NodeConfig& config_;
+  TextWriter rip_;
+  TextWriter text_;
+};
+
+}  // namespace
+
+std::string ripRowLine(int row, int doorNumber, const DoorEntry& entry) {
+  return RIP_ROW_BUTTON[static_cast<std::size_t>(row - 1)] + fitText(entry.name, NAME_WIDTH) +
+         fitText(entry.lastUser, USER_WIDTH) + countText(entry.useCount) + "  " +
+         entry.ripFlag + "  " + firstChars(entry.lastDate, DATE_TIME_WIDTH) + "   " +
+         firstChars(entry.lastTime, DATE_TIME_WIDTH) + "<>S" + choice(doorNumber, entry) +
+         "^M";
+}
+
+std::string textRowLine(int row, int doorNumber, const DoorEntry& entry) {
+  const std::string number = plainNumberText(doorNumber);
+  const std::string colour = row % 2 == 0 ? "@0A@" : "@0F@";
+  return TXT_ROW_EDGE + std::string(3 - std::min<std::size_t>(number.size(), 3), ' ') +
+         colour + number + " " + fitText(entry.name, TEXT_NAME_WIDTH) +
+         fitText(entry.lastUser, USER_WIDTH) + countText(entry.useCount) + "  " +
+         entry.ripFlag + "  " + firstChars(entry.lastDate, DATE_TIME_WIDTH) + "  " +
+         firstChars(entry.lastTime, DATE_TIME_WIDTH) + TXT_ROW_EDGE;
+}
+
+void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config) {
+  MenuFiles menus(platform, config);
+  menus.pageHeader();
+  const int doorCount = table.doorCount();
+  int row = 0;
+  for (int i = 1; i <= doorCount; ++i) {
+    ++row;
+    menus.door(row, i, table.entries[static_cast<std::size_t>(i - 1)]);
+    if (i % PAGE_ROWS == 0) {
+      menus.fullPageEnd(i < doorCount);
+      if (i < doorCount) menus.pageHeader();
+      row = 0;
+    }
+  }
+  if (row > 0) menus.partialPageEnd();
+  menus.close();
+}
+
+}  // namespace tavrell

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "records/door_list.h"
+#include "run/node_config.h"
+#include "run/platform.h"
+
+namespace tavrell {
+
+/// The RIP button line of door `doorNumber` standing on page row `row`.
+std::string ripRowLine(int row, int doorNumber, const DoorEntry& entry);
+/// The text menu line of the same door.
+std::string textRowLine(int row, int doorNumber, const DoorEntry& entry);
+
+/// Writes both menu files anew, ten doors to a page, one "." per door.
+void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config);
+
+}  // namespace tavrell

@@ -1,0 +1,212 @@
+#include "menu/menu_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "fake_platform.h"
+#include "menu/menu_templates.h"
+#include "run/run_failure.h"
+
+namespace tavrell {
+namespace {
+
+DoorEntry door(const std::string& name, const std::string& user, std::int16_t count,
+               const std::string& rip, const std::string& date, const std::string& time) {
+  return DoorEntry{name, user, count, rip, date, time};
+}
+
+const std::string EDGE = "@0B@ \xB3";
+
+TEST(MenuRows, TheExampleDoorOnPageRowThree) {
+  const DoorEntry chess = door("Chess Club", "FIRST LAST", 12, "Yes", "06-12", "14:05");
+  EXPECT_EQ(ripRowLine(3, 3, chess),
+            "!|1U0K64H86O0W00<>Chess Club" + std::string(15, ' ') + "FIRST LAST" +
+                std::string(10, ' ') + "   12  Yes  06-12   14:05<>S3^M");
+  EXPECT_EQ(textRowLine(3, 3, chess),
+            EDGE + "  @0F@3 Chess Club" + std::string(14, ' ') + "FIRST LAST" +
+                std::string(10, ' ') + "   12  Yes  06-12  14:05" + EDGE);
+}
+
+TEST(MenuRows, ColumnsCutPadAndAlign) {
+  struct Case {
+    std::string name;
+    int row;
+    int number;
+    DoorEntry entry;
+    std::string ripLabel;  // after the button head
+    std::string textRow;   // between the edges
+  };
+  const std::string thirty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+  const std::string long29 = "abcdefghijklmnopqrstuvwxyz123";
+  const Case cases[] = {
+      {"long name and user", 1, 1, door(thirty, long29, 0, "No ", "01-02", "03:04"),
+       "ABCDEFGHIJKLMNOPQRSTUVWXYabcdefghijklmnopqrst    0  No   01-02   03:04<>S1^M",
+       "  @0F@1 ABCDEFGHIJKLMNOPQRSTUVWXabcdefghijklmnopqrst    0  No   01-02  03:04"},
+      {"never used", 2, 2, door("New", "", 0, "Yes", "", ""),
+       "New" + std::string(22 + 20, ' ') + "    0  Yes     <>S2^M",
+       "  @0A@2 New" + std::string(21 + 20, ' ') + "    0  Yes    "},
+      {"negative count", 4, 14, door("D", "U", -5, "Yes", "1-1", "2:2"),
+       "D" + std::string(24, ' ') + "U" + std::string(19, ' ') + "   -5  Yes  1-1   2:2<>S14^M",
+       " @0A@14 D" + std::string(23, ' ') + "U" + std::string(19, ' ') + "   -5  Yes  1-1  2:2"},
+      {"four-digit negative", 5, 5, door("D", "U", -1234, "Yes", "", ""),
+       "D" + std::string(24, ' ') + "U" + std::string(19, ' ') + "-1234  Yes     <>S5^M",
+       "  @0F@5 D" + std::string(23, ' ') + "U" + std::string(19, ' ') + "-1234  Yes    "},
+      {"wrapped count", 6, 6, door("D", "U", -32768, "Yes", "", ""),
+       "D" + std::string(24, ' ') + "U" + std::string(19, ' ') + "Reset  Yes     <>S6^M",
+       "  @0A@6 D" + std::string(23, ' ') + "U" + std::string(19, ' ') + "Reset  Yes    "},
+      {"off line", 7, 7, door("D", "** OFF LINE **", 3, "No ", "12-31", "23:59"),
+       "D" + std::string(24, ' ') + "** OFF LINE **      " + "    3  No   12-31   23:59<>SL^M",
+       "  @0F@7 D" + std::string(23, ' ') + "** OFF LINE **      " + "    3  No   12-31  23:59"},
+      {"door 100", 10, 100, door("D|1K<>x", "U", 32767, "Yes", "long date", "long time"),
+       "D|1K<>x" + std::string(18, ' ') + "U" + std::string(19, ' ') +
+           "32767  Yes  long    long <>S100^M",
+       "@0A@100 D|1K<>x" + std::string(17, ' ') + "U" + std::string(19, ' ') +
+           "32767  Yes  long   long "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ripRowLine(c.row, c.number, c.entry),
+              RIP_ROW_BUTTON[static_cast<std::size_t>(c.row - 1)] + c.ripLabel);
+    EXPECT_EQ(textRowLine(c.row, c.number, c.entry), EDGE + c.textRow + EDGE);
+  }
+  // A full row shows 76 columns, as wide as the frame.
+  EXPECT_EQ(textRowLine(1, 1, cases[0].entry).size(), 76U + 8U + 4U);
+}
+
+// The expected menu files, built from the layout rules without the writer.
+struct ExpectedMenus {
+  std::string rip;
+  std::string text;
+};
+
+std::string crlf(const std::string& text) { return text + "\r\n"; }
+
+std::string expectedCount(int count) {
+  std::string text = std::to_string(count);
+  if (text.size() > 5) text = "Reset";
+  return std::string(5 - text.size(), ' ') + text;
+}
+
+ExpectedMenus expectedMenus(const std::vector<DoorEntry>& doors, bool clearScreen) {
+  ExpectedMenus menus;
+  auto header = [&] {
+    const std::string cls = clearScreen ? crlf("@0B@ @CLS@") : "";
+    menus.rip += cls + crlf("@NOPAUSE@") + crlf(RIP_SCREEN_RESET) + crlf(RIP_TITLE) +
+                 crlf(RIP_NOGRAPHICS_LABEL) + crlf(RIP_ANSI_LABEL) + crlf(RIP_COLUMN_HEADER) +
+                 crlf(RIP_ROW_BUTTON_STYLE);
+    menus.text += cls + crlf("@NOPAUSE@") + crlf(TXT_TOP) + crlf(TXT_TITLE) +
+                  crlf(TXT_NOGRAPHICS_LABEL) + crlf(TXT_ANSI_LABEL) + crlf(TXT_COLUMN_HEADER) +
+                  crlf(TXT_SEPARATOR);
+  };
+  header();
+  const std::size_t pages = (doors.size() + 9) / 10;
+  for (std::size_t page = 0; page < pages; ++page) {
+    const std::size_t first = page * 10;
+    const std::size_t last = std::min(doors.size(), first + 10);
+    for (std::size_t i = first; i < last; ++i) {
+      const DoorEntry& d = doors[i];
+      const int row = static_cast<int>(i - first) + 1;
+      const std::string number = std::to_string(i + 1);
+      const bool offLine = d.lastUser.find("** OFF LINE **") != std::string::npos;
+      char label[256];
+      std::snprintf(label, sizeof label, "%-25.25s%-20.20s%s  %s  %.5s   %.5s<>S%s^M",
+                    d.name.c_str(), d.lastUser.c_str(), expectedCount(d.useCount).c_str(),
+                    d.ripFlag.c_str(), d.lastDate.c_str(), d.lastTime.c_str(),
+                    offLine ? "L" : number.c_str());
+      menus.rip += crlf(RIP_ROW_BUTTON[static_cast<std::size_t>(row - 1)] + label);
+      char fields[256];
+      std::snprintf(fields, sizeof fields, "%*s%s%s %-24.24s%-20.20s%s  %s  %.5s  %.5s",
+                    static_cast<int>(3 - number.size()), "", row % 2 ? "@0F@" : "@0A@",
+                    number.c_str(), d.name.c_str(), d.lastUser.c_str(),
+                    expectedCount(d.useCount).c_str(), d.ripFlag.c_str(), d.lastDate.c_str(),
+                    d.lastTime.c_str());
+      menus.text += crlf(EDGE + fields + EDGE);
+    }
+    const bool more = page + 1 < pages;
+    if (last - first == 10) {
+      menus.rip += crlf(more ? RIP_EXIT_MORE : RIP_EXIT_LAST) + crlf(RIP_RELIST) +
+                   (more ? crlf(RIP_NEXT_PAGE) : "") + crlf(RIP_TIME_LEFT) + crlf(RIP_END) +
+                   crlf("@PAUSE@");
+      menus.text += crlf(TXT_BOTTOM) + crlf(TXT_TIME_LEFT) + crlf("@PAUSE@");
+      if (more) header();
+    } else {
+      menus.rip += crlf(RIP_ROW_BUTTON_STYLE) + crlf(RIP_TIME_LEFT) + crlf(RIP_EXIT_LAST) +
+                   crlf(RIP_RELIST);
+      menus.text += crlf(TXT_BOTTOM) + crlf(TXT_TIME_LEFT);
+    }
+  }
+  menus.rip += crlf(RIP_END);
+  return menus;
+}
+
+std::vector<DoorEntry> sampleDoors(int count) {
+  std::vector<DoorEntry> doors;
+  for (int n = 1; n <= count; ++n) {
+    const std::string digits = std::to_string(n);
+    DoorEntry d = door("Door number " + digits + (n % 4 == 0 ? " with a long long name" : ""),
+                       n % 7 == 0 ? "Sysop ** OFF LINE **" : "Caller " + digits,
+                       static_cast<std::int16_t>(n % 5 == 0 ? -n * 400 : n * 3),
+                       n % 2 ? "Yes" : "No ", n % 6 == 0 ? "" : "12-06",
+                       n % 6 == 0 ? "" : "14:05");
+    doors.push_back(d);
+  }
+  return doors;
+}
+
+class WriteMenusTest : public ::testing::Test {
+ protected:
+  WriteMenusTest() {
+    config.ripMenuPath = "MENUS\\DOORS.RIP";
+    config.textMenuPath = "MENUS\\DOORS.TXT";
+  }
+
+  FakePlatform platform;
+  NodeConfig config;
+};
+
+TEST_F(WriteMenusTest, WholeFilesForEveryPageShape) {
+  for (const int count : {0, 1, 9, 10, 11, 20, 100}) {
+    for (const bool clearScreen : {false, true}) {
+      SCOPED_TRACE(std::to_string(count) + " doors, clear screen " + std::to_string(clearScreen));
+      FakePlatform fresh;
+      config.clearScreen = clearScreen;
+      DoorTable table;
+      table.entries = sampleDoors(count);
+      writeMenus(fresh, table, config);
+      const ExpectedMenus expected = expectedMenus(table.entries, clearScreen);
+      EXPECT_EQ(fresh.files[config.ripMenuPath], expected.rip);
+      EXPECT_EQ(fresh.files[config.textMenuPath], expected.text);
+      EXPECT_EQ(fresh.consoleText, std::string(static_cast<std::size_t>(count), '.'));
+    }
+  }
+}
+
+TEST_F(WriteMenusTest, PageShapesReadAsTheyShould) {
+  DoorTable table;
+  writeMenus(platform, table, config);
+  const std::string& emptyRip = platform.files[config.ripMenuPath];
+  EXPECT_EQ(emptyRip.find("@PAUSE@"), std::string::npos);
+  EXPECT_EQ(emptyRip.substr(emptyRip.size() - 21), RIP_END + "\r\n");
+  EXPECT_EQ(platform.files[config.textMenuPath].find(TXT_BOTTOM), std::string::npos);
+
+  table.entries = sampleDoors(11);
+  writeMenus(platform, table, config);
+  const std::string& rip = platform.files[config.ripMenuPath];
+  EXPECT_NE(rip.find(crlf(RIP_EXIT_MORE) + crlf(RIP_RELIST) + crlf(RIP_NEXT_PAGE)),
+            std::string::npos);
+  EXPECT_NE(rip.find(RIP_ROW_BUTTON[0] + "Door number 11 "), std::string::npos);
+  EXPECT_NE(platform.files[config.textMenuPath].find(EDGE + " @0F@11 "), std::string::npos);
+}
+
+TEST_F(WriteMenusTest, OneFileNamedTwiceFailsBeforeAnyLine) {
+  config.textMenuPath = config.ripMenuPath;
+  DoorTable table;
+  table.entries = sampleDoors(3);
+  EXPECT_THROW(writeMenus(platform, table, config), RunFailure);
+  EXPECT_TRUE(platform.files.empty());
+  EXPECT_EQ(platform.consoleText, "");
+}
+
+}  // namespace
+}  // namespace tavrell
