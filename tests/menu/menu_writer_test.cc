@@ -4,12 +4,17 @@
 
 #include <cstdio>
 
+#include "expected_menus.h"
 #include "fake_platform.h"
 #include "menu/menu_templates.h"
 #include "run/run_failure.h"
 
 namespace tavrell {
 namespace {
+
+using testing::crlf;
+using testing::expectedMenus;
+using testing::ExpectedMenus;
 
 DoorEntry door(const std::string& name, const std::string& user, std::int16_t count,
                const std::string& rip, const std::string& date, const std::string& time) {
@@ -72,72 +77,6 @@ TEST(MenuRows, ColumnsCutPadAndAlign) {
   }
   // A full row shows 76 columns, as wide as the frame.
   EXPECT_EQ(textRowLine(1, 1, cases[0].entry).size(), 76U + 8U + 4U);
-}
-
-// The expected menu files, built from the layout rules without the writer.
-struct ExpectedMenus {
-  std::string rip;
-  std::string text;
-};
-
-std::string crlf(const std::string& text) { return text + "\r\n"; }
-
-std::string expectedCount(int count) {
-  std::string text = std::to_string(count);
-  if (text.size() > 5) text = "Reset";
-  return std::string(5 - text.size(), ' ') + text;
-}
-
-ExpectedMenus expectedMenus(const std::vector<DoorEntry>& doors, bool clearScreen) {
-  ExpectedMenus menus;
-  auto header = [&] {
-    const std::string cls = clearScreen ? crlf("@0B@ @CLS@") : "";
-    menus.rip += cls + crlf("@NOPAUSE@") + crlf(RIP_SCREEN_RESET) + crlf(RIP_TITLE) +
-                 crlf(RIP_NOGRAPHICS_LABEL) + crlf(RIP_ANSI_LABEL) + crlf(RIP_COLUMN_HEADER) +
-                 crlf(RIP_ROW_BUTTON_STYLE);
-    menus.text += cls + crlf("@NOPAUSE@") + crlf(TXT_TOP) + crlf(TXT_TITLE) +
-                  crlf(TXT_NOGRAPHICS_LABEL) + crlf(TXT_ANSI_LABEL) + crlf(TXT_COLUMN_HEADER) +
-                  crlf(TXT_SEPARATOR);
-  };
-  header();
-  const std::size_t pages = (doors.size() + 9) / 10;
-  for (std::size_t page = 0; page < pages; ++page) {
-    const std::size_t first = page * 10;
-    const std::size_t last = std::min(doors.size(), first + 10);
-    for (std::size_t i = first; i < last; ++i) {
-      const DoorEntry& d = doors[i];
-      const int row = static_cast<int>(i - first) + 1;
-      const std::string number = std::to_string(i + 1);
-      const bool offLine = d.lastUser.find("** OFF LINE **") != std::string::npos;
-      char label[256];
-      std::snprintf(label, sizeof label, "%-25.25s%-20.20s%s  %s  %.5s   %.5s<>S%s^M",
-                    d.name.c_str(), d.lastUser.c_str(), expectedCount(d.useCount).c_str(),
-                    d.ripFlag.c_str(), d.lastDate.c_str(), d.lastTime.c_str(),
-                    offLine ? "L" : number.c_str());
-      menus.rip += crlf(RIP_ROW_BUTTON[static_cast<std::size_t>(row - 1)] + label);
-      char fields[256];
-      std::snprintf(fields, sizeof fields, "%*s%s%s %-24.24s%-20.20s%s  %s  %.5s  %.5s",
-                    static_cast<int>(3 - number.size()), "", row % 2 ? "@0F@" : "@0A@",
-                    number.c_str(), d.name.c_str(), d.lastUser.c_str(),
-                    expectedCount(d.useCount).c_str(), d.ripFlag.c_str(), d.lastDate.c_str(),
-                    d.lastTime.c_str());
-      menus.text += crlf(EDGE + fields + EDGE);
-    }
-    const bool more = page + 1 < pages;
-    if (last - first == 10) {
-      menus.rip += crlf(more ? RIP_EXIT_MORE : RIP_EXIT_LAST) + crlf(RIP_RELIST) +
-                   (more ? crlf(RIP_NEXT_PAGE) : "") + crlf(RIP_TIME_LEFT) + crlf(RIP_END) +
-                   crlf("@PAUSE@");
-      menus.text += crlf(TXT_BOTTOM) + crlf(TXT_TIME_LEFT) + crlf("@PAUSE@");
-      if (more) header();
-    } else {
-      menus.rip += crlf(RIP_ROW_BUTTON_STYLE) + crlf(RIP_TIME_LEFT) + crlf(RIP_EXIT_LAST) +
-                   crlf(RIP_RELIST);
-      menus.text += crlf(TXT_BOTTOM) + crlf(TXT_TIME_LEFT);
-    }
-  }
-  menus.rip += crlf(RIP_END);
-  return menus;
 }
 
 std::vector<DoorEntry> sampleDoors(int count) {

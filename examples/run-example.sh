@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds tavrell and runs one door run, "*03 /NR", on a copy of the example
+# installation, so the files in the repository never change.
+set -euo pipefail
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+cmake -S "$source_dir" -B "$source_dir/build" >/dev/null
+cmake --build "$source_dir/build" -j --target tavrell >/dev/null
+
+run_dir=$(mktemp -d "${TMPDIR:-/tmp}/tavrell-example.XXXXXX")
+cp -r "$source_dir/examples/bbs/." "$run_dir"
+cd "$run_dir"
+echo "\$ tavrell '*03' /NR      (in $run_dir)"
+status=0
+"$source_dir/build/tavrell" '*03' /NR || status=$?
+echo "exit status $status"
+echo
+echo "door list:  $run_dir/data/tavrell.dat"
+echo "drop file:  $run_dir/node1/door.sys (line 20: $(sed -n 20p node1/door.sys | tr -d '\r'))"
+echo "RIP menu:   $run_dir/menus/DOORS.RIP"
+echo "text menu:  $run_dir/menus/DOORS.TXT"
+exit "$status"

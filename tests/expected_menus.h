@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "records/door_list.h"
+
+namespace tavrell::testing {
+
+/// The two menu files as they must be, built from the layout rules alone and
+/// not by the menu writer, so the tests compare two independent makings.
+struct ExpectedMenus {
+  std::string rip;
+  std::string text;
+};
+
+ExpectedMenus expectedMenus(const std::vector<DoorEntry>& doors, bool clearScreen);
+
+std::string crlf(const std::string& text);
+
+}  // namespace tavrell::testing
