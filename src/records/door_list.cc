@@ -20,10 +20,13 @@ bool isMarkupByte(unsigned char c) {
 }
 
 // A value that holds a comma or a line end reads back whole only between
-// double quotes; one that also holds a quote cannot be quoted at all.
+// double quotes. A value that begins with a quote would read back as a
+// quoted value swallowing the lines after it; a leading tab, which reading
+// removes, keeps it an ordinary value.
 std::string storedValue(const std::string& value) {
   const bool splits = value.find_first_of(",\r\n") != std::string::npos;
   if (splits && value.find('"') == std::string::npos) return '"' + value + '"';
+  if (!value.empty() && value.front() == '"') return '\t' + value;
   return value;
 }
 

@@ -145,19 +145,11 @@ class PosixOutputFile : public OutputFile {
       throw RunFailure("cannot replace " + shown_ + ": " + systemReason());
     }
     committed_ = true;
-    syncDirectory();
   }
 
   const std::string& shownName() const override { return shown_; }
 
  private:
-  void syncDirectory() const {
-    const int dir = ::open(splitParent(target_).first.c_str(), O_RDONLY | O_CLOEXEC);
-    if (dir < 0) return;
-    ::fsync(dir);
-    ::close(dir);
-  }
-
   PosixPlatform& platform_;
   std::string key_;
   std::string target_;

@@ -86,16 +86,18 @@ double numberValue(std::string_view text) {
 }
 
 std::string integerText(int value) {
-  if (value < 0) return "-" + std::to_string(-static_cast<long>(value));
-  return " " + std::to_string(value);
+  std::string text(1, value < 0 ? '-' : ' ');
+  text += std::to_string(std::abs(static_cast<long>(value)));
+  return text;
 }
 
 std::string numberText(float value) {
-  if (value == 0 || std::isnan(value)) return " 0";
+  // Numbers shown come from two characters of the command line, so no
+  // infinity arises; should one, it stays away from the digit code below.
+  if (value == 0 || !std::isfinite(value)) return " 0";
   const std::string sign = value < 0 ? "-" : " ";
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.6e", std::fabs(static_cast<double>(value)));
-  if (std::isinf(value)) return sign + buffer;
 
   // buffer holds "d.dddddde+XX": seven digits and the decimal exponent.
   std::string digits = std::string(1, buffer[0]) + std::string(buffer + 2, 6);
@@ -107,7 +109,10 @@ std::string numberText(float value) {
   const bool tooSmall = count - 1 - exponent > 7;
   if (tooLarge || tooSmall) {
     std::string text = digits.substr(0, 1);
-    if (count > 1) text += "." + digits.substr(1);
+    if (count > 1) {
+      text += '.';
+      text += digits.substr(1);
+    }
     text += exponent < 0 ? "E-" : "E+";
     text += twoDigits(std::abs(exponent));
     return sign + text;

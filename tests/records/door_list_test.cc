@@ -93,6 +93,8 @@ TEST_F(DoorListTest, ValuesAreNormalisedByTheFieldRules) {
       {"blanks around names", entry("  Chess Club  ", " U ", "1", "Yes", "", ""),
        entry("Chess Club", "U", " 1 ", "Yes", "", "")},
       {"a file that ends in 0x1A", doorN(1) + "\x1A" "junk", doorN(1)},
+      {"a value that begins with a quote", entry("\t\"Quoted\" name", "U", "1", "Yes", "", ""),
+       entry("\t\"Quoted\" name", "U", " 1 ", "Yes", "", "")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -21,7 +21,8 @@ std::string dropBytes(const std::string& speed, const std::string& graphics,
     } else if (n == 20) {
       bytes += graphics;
     } else {
-      bytes += "L" + std::to_string(n);
+      bytes += 'L';
+      bytes += std::to_string(n);
     }
     bytes += lineEnd;
   }

@@ -1,0 +1,69 @@
+// libFuzzer target: arbitrary bytes for the node configuration, the drop file,
+// the door list and the command tail, read alone and in a whole run on the
+// in-memory platform. A run may fail; it must never crash, and a door list it
+// wrote must read back with as many entries as it wrote.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdlib>
+
+#include "fake_platform.h"
+#include "records/door_list.h"
+#include "records/drop_file.h"
+#include "run/node_config.h"
+#include "run/run_failure.h"
+#include "run/run_sequence.h"
+
+namespace {
+
+using tavrell::DoorTable;
+using tavrell::FakePlatform;
+using tavrell::NodeConfig;
+using tavrell::RunFailure;
+
+const char* const FIXED_CONFIG = "DATA\r\nDROP.SYS\r\nMENU.RIP\r\nMENU.TXT\r\nY\r\n";
+
+// The table a door list holds, or -1 when it does not read.
+int entriesIn(const std::string& doorList) {
+  FakePlatform platform;
+  platform.files["DATA\\tavrell.dat"] = doorList;
+  NodeConfig config;
+  config.dataDir = "DATA";
+  try {
+    return loadAndRecord(platform, config, tavrell::RunOptions{}, tavrell::DropFile{})
+        .doorCount();
+  } catch (const RunFailure&) {
+    return -1;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  const std::string tail = input.ConsumeRandomLengthString(16);
+  const bool ownConfig = input.ConsumeBool();
+  const std::string config = input.ConsumeRandomLengthString(256);
+  const std::string drop = input.ConsumeRandomLengthString(1024);
+  const std::string doorList = input.ConsumeRemainingBytesAsString();
+
+  FakePlatform platform;
+  platform.files["trcfg.001"] = ownConfig ? config : FIXED_CONFIG;
+  try {
+    tavrell::loadNodeConfig(platform, 1);
+  } catch (const RunFailure&) {
+  }
+
+  platform.files["DROP.SYS"] = drop;
+  platform.files["DATA\\tavrell.dat"] = doorList;
+  const int before = entriesIn(doorList);
+  try {
+    tavrell::runTavrell(platform, tail);
+  } catch (const RunFailure&) {
+  }
+  const std::string& written = platform.files["DATA\\tavrell.dat"];
+  if (written != doorList && entriesIn(written) != before) {
+    std::abort();  // a rewritten door list lost or gained entries
+  }
+  return 0;
+}
