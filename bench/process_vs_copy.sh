@@ -7,7 +7,7 @@ build_dir=${BUILD_DIR:-$source_dir/build}
 runs=${RUNS:-200}
 cmake -S "$source_dir" -B "$build_dir" >/dev/null
 cmake --build "$build_dir" -j --target tavrell >/dev/null
-exe="$build_dir/tavrell"
+exe="$(cd "$build_dir" && pwd)/tavrell"
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/tavrell-bench.XXXXXX")
 trap 'rm -rf "$dir"' EXIT
