@@ -2,13 +2,12 @@
 // platform, so the cost of the file handling shows beside that of the work.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "fake_platform.h"
-#include "run/posix_platform.h"
+#include "run/system_platform.h"
 #include "run/run_sequence.h"
 
 namespace {
@@ -49,7 +48,7 @@ void inMemory(benchmark::State& state) {
 BENCHMARK(inMemory);
 
 // The real platform without console output, which would swamp the figures.
-class QuietPosixPlatform : public tavrell::PosixPlatform {
+class QuietPlatform : public tavrell::SystemPlatform {
  public:
   void console(std::string_view) override {}
   void consoleLine(std::string_view) override {}
@@ -57,7 +56,7 @@ class QuietPosixPlatform : public tavrell::PosixPlatform {
 
 void onDisk(benchmark::State& state) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("tavrell-bench-" + std::to_string(::getpid()));
+  const fs::path dir = fs::temp_directory_path() / "tavrell-bench";
   fs::create_directories(dir / "data");
   fs::create_directories(dir / "node1");
   fs::create_directories(dir / "menus");
@@ -70,7 +69,7 @@ void onDisk(benchmark::State& state) {
     state.PauseTiming();
     std::ofstream(dir / "node1" / "door.sys", std::ios::binary) << drop;
     state.ResumeTiming();
-    QuietPosixPlatform platform;
+    QuietPlatform platform;
     tavrell::runTavrell(platform, "*05 /NR /BD");
   }
   fs::current_path(previous);

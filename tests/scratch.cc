@@ -1,25 +1,30 @@
 #include "scratch.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <atomic>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <atomic>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-
 extern char** environ;
+#endif
 
 namespace tavrell::testing {
 
 ScratchDir::ScratchDir() {
   static std::atomic<int> counter{0};
+  static const unsigned long long runId = std::random_device{}();
   path_ = std::filesystem::temp_directory_path() /
-          ("tavrell-test-" + std::to_string(::getpid()) + "-" +
-           std::to_string(counter++));
+          ("tavrell-test-" + std::to_string(runId) + "-" + std::to_string(counter++));
   std::filesystem::remove_all(path_);
   std::filesystem::create_directories(path_);
 }
@@ -49,7 +54,7 @@ std::vector<std::string> ScratchDir::listing() const {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
     if (entry.is_regular_file()) {
-      names.push_back(std::filesystem::relative(entry.path(), path_).string());
+      names.push_back(std::filesystem::relative(entry.path(), path_).generic_string());
     }
   }
   std::sort(names.begin(), names.end());
@@ -64,13 +69,82 @@ std::string readFileBytes(const std::filesystem::path& path) {
   return bytes.str();
 }
 
-ProcessResult runProgram(const std::string& program,
-                         const std::vector<std::string>& arguments,
-                         const std::filesystem::path& directory) {
-  const ScratchDir capture;
-  const std::string outPath = (capture.path() / "out").string();
-  const std::string errPath = (capture.path() / "err").string();
+#ifdef _WIN32
 
+namespace {
+
+HANDLE inheritableFile(const std::filesystem::path& path, DWORD access, DWORD creation) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE file = ::CreateFileA(path.string().c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              &inherit, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path.string());
+  return file;
+}
+
+std::string quoted(const std::string& argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
+  return "\"" + argument + "\"";
+}
+
+}  // namespace
+
+RunningProgram::RunningProgram(const std::string& program,
+                               const std::vector<std::string>& arguments,
+                               const std::filesystem::path& directory) {
+  std::string commandLine = quoted(program);
+  for (const std::string& argument : arguments) commandLine += " " + quoted(argument);
+  HANDLE in = inheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
+  HANDLE out = inheritableFile(capture_.path() / "out", GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE err = inheritableFile(capture_.path() / "err", GENERIC_WRITE, CREATE_ALWAYS);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process{};
+  const BOOL started = ::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                        nullptr, directory.string().c_str(), &startup, &process);
+  ::CloseHandle(in);
+  ::CloseHandle(out);
+  ::CloseHandle(err);
+  if (!started) throw std::runtime_error("cannot start " + commandLine);
+  ::CloseHandle(process.hThread);
+  process_ = reinterpret_cast<long long>(process.hProcess);
+}
+
+RunningProgram::~RunningProgram() {
+  if (!finished_) finish();
+}
+
+ProcessResult RunningProgram::finish() {
+  HANDLE process = reinterpret_cast<HANDLE>(process_);
+  ::WaitForSingleObject(process, INFINITE);
+  DWORD code = 0;
+  ::GetExitCodeProcess(process, &code);
+  ::CloseHandle(process);
+  finished_ = true;
+  ProcessResult result;
+  result.exitStatus = static_cast<int>(code);
+  result.out = capture_.read("out");
+  result.err = capture_.read("err");
+  return result;
+}
+
+std::string consoleLines(std::string text) {
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) {
+    text.insert(at, 1, '\r');
+  }
+  return text;
+}
+
+#else
+
+RunningProgram::RunningProgram(const std::string& program,
+                               const std::vector<std::string>& arguments,
+                               const std::filesystem::path& directory) {
+  const std::string outPath = (capture_.path() / "out").string();
+  const std::string errPath = (capture_.path() / "err").string();
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) {
@@ -81,25 +155,44 @@ ProcessResult runProgram(const std::string& program,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   pid_t pid = 0;
   const int spawned =
       posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " + program);
+  process_ = pid;
+}
 
+RunningProgram::~RunningProgram() {
+  if (!finished_) finish();
+}
+
+ProcessResult RunningProgram::finish() {
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
+  while (::waitpid(static_cast<pid_t>(process_), &status, 0) < 0 && errno == EINTR) {
   }
+  finished_ = true;
   ProcessResult result;
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = readFileBytes(outPath);
-  result.err = readFileBytes(errPath);
+  result.out = capture_.read("out");
+  result.err = capture_.read("err");
   return result;
+}
+
+std::string consoleLines(std::string text) { return text; }
+
+#endif
+
+ProcessResult runProgram(const std::string& program,
+                         const std::vector<std::string>& arguments,
+                         const std::filesystem::path& directory) {
+  RunningProgram running(program, arguments, directory);
+  return running.finish();
 }
 
 }  // namespace tavrell::testing

@@ -35,9 +35,31 @@ struct ProcessResult {
   std::string err;
 };
 
+/// A program started and not yet waited for.
+class RunningProgram {
+ public:
+  RunningProgram(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::filesystem::path& directory);
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  /// Waits for the program to end.
+  ProcessResult finish();
+
+ private:
+  ScratchDir capture_;
+  long long process_ = 0;  // a pid, or a process handle on Windows
+  bool finished_ = false;
+};
+
 /// Runs `program` with `arguments` in `directory` and waits for it.
 ProcessResult runProgram(const std::string& program,
                          const std::vector<std::string>& arguments,
                          const std::filesystem::path& directory);
+
+/// Console text as the platform writes it: "\n" line ends become "\r\n" on
+/// Windows.
+std::string consoleLines(std::string text);
 
 }  // namespace tavrell::testing

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <exception>
 
-#include "run/posix_platform.h"
 #include "run/run_options.h"
 #include "run/run_sequence.h"
+#include "run/system_platform.h"
 
 int main(int argc, char* argv[]) {
-  tavrell::PosixPlatform platform;
+  tavrell::SystemPlatform platform;
   try {
     tavrell::runTavrell(platform, tavrell::commandTail(argc, argv));
     return tavrell::EXIT_RUN_OK;

@@ -1,10 +1,9 @@
 // Runs the built executable on a copy of the example installation.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <ctime>
+#include <memory>
 
 #include "expected_menus.h"
 #include "fake_platform.h"
@@ -14,9 +13,16 @@
 namespace tavrell {
 namespace {
 
-using testing::crlf;
+using testing::consoleLines;
+using testing::RunningProgram;
 using testing::runProgram;
 using testing::ScratchDir;
+
+#ifdef _WIN32
+const std::string DOOR_LIST_SHOWN = "DATA\\tavrell.dat";
+#else
+const std::string DOOR_LIST_SHOWN = "DATA\\tavrell.dat (data/tavrell.dat)";
+#endif
 
 const std::string USAGE =
     "Tavrell params are  *xx  /NR #nn\n"
@@ -74,8 +80,8 @@ class EndToEnd : public ::testing::Test {
 
 TEST_F(EndToEnd, InitModeRebuildsTheMenusAndChangesNothingElse) {
   const auto result = runProgram(TAVRELL_EXE, {}, dir.path());
-  EXPECT_EQ(result.out, USAGE + BANNER + ".." + "." + "." + std::string(12, '.') + "\n" +
-                            "Door Number  0  Updated\n" + COMPLETE);
+  EXPECT_EQ(result.out, consoleLines(USAGE + BANNER + ".." + "." + "." + std::string(12, '.') +
+                                     "\n" + "Door Number  0  Updated\n" + COMPLETE));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);
@@ -92,18 +98,19 @@ TEST_F(EndToEnd, ADoorRunRecordsTheUseConvertsTheDropFileAndRebuildsTheMenus) {
   const auto result = runProgram(TAVRELL_EXE, {"*03", "/nr", "/BD"}, dir.path());
   const std::string after = minuteNow();
 
-  EXPECT_EQ(result.out, BANNER + ".." + std::string(52, '.') + "Setting RIP to GR\n" +
-                            std::string(52, '.') + "." + "." + std::string(12, '.') + "\n" +
-                            "Door Number  3  Updated\n" + COMPLETE);
+  EXPECT_EQ(result.out, consoleLines(BANNER + ".." + std::string(52, '.') + "Setting RIP to GR\n" +
+                                     std::string(52, '.') + "." + "." + std::string(12, '.') +
+                                     "\n" + "Door Number  3  Updated\n" + COMPLETE));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(dir.read("node1/door.sys"),
-            replaced(replaced(dropFile, "\r\n38400\r\n8\r\n", "\r\n19200\r\n8\r\n"),
-                     "\r\nRIP\r\n", "\r\nGR\r\n"));
+            replaced(replaced(dropFile, "\r\n38400\r\n8\r\n", "\r\n19200\r\n8\r\n"), "\r\nRIP\r\n",
+                     "\r\nGR\r\n"));
 
   const std::string old = "DAVE JONES\r\n 412 \r\nYes\r\n12-04\r\n19:45";
   const std::string recorded = dir.read("data/tavrell.dat");
-  const std::string expected = replaced(doorList, old, "JOHN Q CALLER\r\n 413 \r\nYes\r\n" + before);
+  const std::string expected =
+      replaced(doorList, old, "JOHN Q CALLER\r\n 413 \r\nYes\r\n" + before);
   if (recorded != expected) {
     EXPECT_EQ(recorded, replaced(doorList, old, "JOHN Q CALLER\r\n 413 \r\nYes\r\n" + after));
   }
@@ -113,10 +120,10 @@ TEST_F(EndToEnd, ADoorRunRecordsTheUseConvertsTheDropFileAndRebuildsTheMenus) {
 TEST_F(EndToEnd, AMissingDoorListEndsThroughTheErrorExit) {
   std::filesystem::remove(dir.path() / "data" / "tavrell.dat");
   const auto result = runProgram(TAVRELL_EXE, {"*07", "/NR"}, dir.path());
-  EXPECT_EQ(result.out, BANNER + ".." + std::string(52, '.') + "Setting RIP to GR\n" +
-                            std::string(52, '.') + " error\n");
-  EXPECT_EQ(result.err, "tavrell: cannot open DATA\\tavrell.dat (data/tavrell.dat) for "
-                        "reading: No such file or directory\n");
+  EXPECT_EQ(result.out, consoleLines(BANNER + ".." + std::string(52, '.') + "Setting RIP to GR\n" +
+                                     std::string(52, '.') + " error\n"));
+  EXPECT_EQ(result.err, consoleLines("tavrell: cannot open " + DOOR_LIST_SHOWN +
+                                     " for reading: No such file or directory\n"));
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_FALSE(dir.exists("menus/DOORS.RIP"));
   EXPECT_FALSE(dir.exists("menus/DOORS.TXT"));
@@ -126,7 +133,7 @@ TEST_F(EndToEnd, AFailedMenuWriteLeavesTheOldMenuAndNoTemporaryFile) {
   dir.write("menus/DOORS.RIP", "old rip\r\n");
   dir.write("trcfg.001", "DATA\r\nNODE1\\DOOR.SYS\r\nMENUS\\DOORS.RIP\r\nmenus\\doors.rip\r\n");
   const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
-  EXPECT_EQ(result.out, BANNER + ".." + std::string(52, '.') + ".." + " error\n");
+  EXPECT_EQ(result.out, consoleLines(BANNER + ".." + std::string(52, '.') + ".." + " error\n"));
   EXPECT_NE(result.err.find("already open for writing"), std::string::npos) << result.err;
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(dir.read("menus/DOORS.RIP"), "old rip\r\n");
@@ -139,9 +146,9 @@ TEST_F(EndToEnd, AFailedMenuWriteLeavesTheOldMenuAndNoTemporaryFile) {
 
 TEST_F(EndToEnd, MissingConfigurationEndsThroughTheErrorExit) {
   const auto result = runProgram(TAVRELL_EXE, {"*07", "#4"}, dir.path());
-  EXPECT_EQ(result.out, BANNER + " error\n");
-  EXPECT_EQ(result.err,
-            "tavrell: cannot open trcfg.004 for reading: No such file or directory\n");
+  EXPECT_EQ(result.out, consoleLines(BANNER + " error\n"));
+  EXPECT_EQ(result.err, consoleLines("tavrell: cannot open trcfg.004 for reading: No such file "
+                                     "or directory\n"));
   EXPECT_EQ(result.exitStatus, 1);
 }
 
@@ -150,29 +157,29 @@ TEST_F(EndToEnd, RunsOfManyNodesAtOnceLoseNoUse) {
   constexpr int RUNS = 25;
   for (int node = 1; node <= NODES; ++node) {
     const std::string n = std::to_string(node);
-    dir.write("trcfg.00" + n, "DATA\r\nNODE" + n + "\\DOOR.SYS\r\nMENUS\\DOORS.RIP\r\n"
-                              "MENUS\\DOORS.TXT\r\nY\r\n");
-    dir.write("node" + n + "/door.sys", dropFile);
+    dir.write(std::string("trcfg.00") + n, std::string("DATA\r\nNODE") + n +
+                                               "\\DOOR.SYS\r\nMENUS\\DOORS.RIP\r\n"
+                                               "MENUS\\DOORS.TXT\r\nY\r\n");
+    dir.write(std::string("node") + n + "/door.sys", dropFile);
   }
-  std::vector<pid_t> children;
-  for (int node = 1; node <= NODES; ++node) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      int failures = 0;
-      for (int run = 0; run < RUNS; ++run) {
-        const auto result =
-            runProgram(TAVRELL_EXE, {"*01", "#" + std::to_string(node)}, dir.path());
-        if (result.exitStatus != 0) ++failures;
-      }
-      ::_exit(failures);
+  // Each round starts one run on every node at once.
+  int failures = 0;
+  for (int run = 0; run < RUNS; ++run) {
+    std::vector<std::unique_ptr<RunningProgram>> running;
+    for (int node = 1; node <= NODES; ++node) {
+      running.push_back(std::make_unique<RunningProgram>(
+          TAVRELL_EXE, std::vector<std::string>{"*01", std::string("#") + std::to_string(node)},
+          dir.path()));
     }
-    children.push_back(child);
+    for (auto& program : running) {
+      const auto result = program->finish();
+      if (result.exitStatus != 0) {
+        ++failures;
+        ADD_FAILURE() << result.err;
+      }
+    }
   }
-  for (const pid_t child : children) {
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "failed runs: " << status;
-  }
+  EXPECT_EQ(failures, 0);
   const std::vector<DoorEntry> doors = doorsOf(dir.read("data/tavrell.dat"));
   ASSERT_EQ(doors.size(), 12U);
   EXPECT_EQ(doors[0].useCount, 1432 + NODES * RUNS);
