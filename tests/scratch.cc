@@ -83,7 +83,10 @@ HANDLE inheritableFile(const std::filesystem::path& path, DWORD access, DWORD cr
 
 std::string quoted(const std::string& argument) {
   if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
-  return "\"" + argument + "\"";
+  std::string text(1, '"');
+  text += argument;
+  text += '"';
+  return text;
 }
 
 }  // namespace
@@ -92,7 +95,10 @@ RunningProgram::RunningProgram(const std::string& program,
                                const std::vector<std::string>& arguments,
                                const std::filesystem::path& directory) {
   std::string commandLine = quoted(program);
-  for (const std::string& argument : arguments) commandLine += " " + quoted(argument);
+  for (const std::string& argument : arguments) {
+    commandLine += ' ';
+    commandLine += quoted(argument);
+  }
   HANDLE in = inheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
   HANDLE out = inheritableFile(capture_.path() / "out", GENERIC_WRITE, CREATE_ALWAYS);
   HANDLE err = inheritableFile(capture_.path() / "err", GENERIC_WRITE, CREATE_ALWAYS);

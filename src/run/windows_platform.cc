@@ -1,0 +1,229 @@
+#include "run/windows_platform.h"
+
+#include <windows.h>
+
+#include <ctime>
+#include <thread>
+#include <utility>
+
+#include "run/run_failure.h"
+#include "run/values.h"
+
+namespace tavrell {
+namespace {
+
+// The reasons worded as on the other platforms, so diagnostics read alike.
+std::string systemReason(DWORD code = ::GetLastError()) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+      return "No such file or directory";
+    case ERROR_ACCESS_DENIED:
+      return "Permission denied";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return "No space left on device";
+    default:
+      break;
+  }
+  char* text = nullptr;
+  const DWORD length = ::FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string reason = length > 0 ? std::string(text, length) : "error " + std::to_string(code);
+  ::LocalFree(text);
+  reason.erase(reason.find_last_not_of(" \r\n.") + 1);
+  return reason;
+}
+
+std::string fullPath(const std::string& path) {
+  char buffer[MAX_PATH * 4];
+  const DWORD length = ::GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
+  if (length == 0 || length >= sizeof buffer) return path;
+  return std::string(buffer, length);
+}
+
+std::string parentOf(const std::string& full) {
+  const std::size_t slash = full.find_last_of("\\/");
+  return slash == std::string::npos ? "." : full.substr(0, slash + 1);
+}
+
+void writeAll(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD written = 0;
+    if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) {
+      throw ::GetLastError();
+    }
+    bytes.remove_prefix(written);
+  }
+}
+
+class WindowsLock : public HeldLock {
+ public:
+  explicit WindowsLock(HANDLE file) : file_(file) {}
+  ~WindowsLock() override { ::CloseHandle(file_); }
+
+ private:
+  HANDLE file_;
+};
+
+void writeConsole(std::string_view text) {
+  HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
+  try {
+    writeAll(out, text);
+  } catch (DWORD) {
+    // A console that cannot be written to must not end the run.
+  }
+}
+
+}  // namespace
+
+// Writes into a new file beside the target and moves it over the target, so
+// the target holds either its old bytes or all the new ones.
+class WindowsOutputFile : public OutputFile {
+ public:
+  WindowsOutputFile(WindowsPlatform& platform, std::string key, std::string target,
+                    std::string temporary, HANDLE file)
+      : platform_(platform), key_(std::move(key)), target_(std::move(target)),
+        temporary_(std::move(temporary)), file_(file) {}
+
+  ~WindowsOutputFile() override {
+    if (file_ != INVALID_HANDLE_VALUE) ::CloseHandle(file_);
+    if (!committed_) ::DeleteFileA(temporary_.c_str());
+    platform_.filesBeingWritten_.erase(key_);
+  }
+
+  void commit(std::string_view bytes) override {
+    try {
+      writeAll(file_, bytes);
+    } catch (DWORD code) {
+      throw RunFailure("cannot write " + target_ + ": " + systemReason(code));
+    }
+    if (!::FlushFileBuffers(file_)) {
+      throw RunFailure("cannot write " + target_ + ": " + systemReason());
+    }
+    ::CloseHandle(std::exchange(file_, INVALID_HANDLE_VALUE));
+    // The old file's attributes stay with the name.
+    const DWORD attributes = ::GetFileAttributesA(target_.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0) {
+      ::SetFileAttributesA(temporary_.c_str(), attributes);
+    }
+    if (!::MoveFileExA(temporary_.c_str(), target_.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      throw RunFailure("cannot replace " + target_ + ": " + systemReason());
+    }
+    committed_ = true;
+  }
+
+  const std::string& shownName() const override { return target_; }
+
+ private:
+  WindowsPlatform& platform_;
+  std::string key_;
+  std::string target_;
+  std::string temporary_;
+  HANDLE file_;
+  bool committed_ = false;
+};
+
+FileContents WindowsPlatform::readFile(const std::string& path) {
+  FileContents contents{{}, path};
+  HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    throw RunFailure("cannot open " + path + " for reading: " + systemReason());
+  }
+  char buffer[16384];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
+      const std::string reason = systemReason();
+      ::CloseHandle(file);
+      throw RunFailure("cannot read " + path + ": " + reason);
+    }
+    if (got == 0) break;
+    contents.bytes.append(buffer, got);
+  }
+  ::CloseHandle(file);
+  return contents;
+}
+
+std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path) {
+  const std::string full = fullPath(path);
+  std::string key = upperCase(full);
+  if (filesBeingWritten_.count(key) != 0) {
+    throw RunFailure("cannot open " + path +
+                     " for writing: it is already open for writing in this run");
+  }
+  char temporary[MAX_PATH * 4];
+  if (::GetTempFileNameA(parentOf(full).c_str(), "tav", 0, temporary) == 0) {
+    throw RunFailure("cannot create " + path + ": " + systemReason());
+  }
+  HANDLE file = ::CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const std::string reason = systemReason();
+    ::DeleteFileA(temporary);
+    throw RunFailure("cannot create " + path + ": " + reason);
+  }
+  filesBeingWritten_.insert(key);
+  return std::make_unique<WindowsOutputFile>(*this, std::move(key), path, temporary, file);
+}
+
+std::unique_ptr<HeldLock> WindowsPlatform::lockFile(const std::string& path,
+                                                    std::chrono::milliseconds wait) {
+  HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    throw RunFailure("cannot open the lock file " + path + ": " + systemReason());
+  }
+  // The lock goes with the handle, and the handle with the process.
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    OVERLAPPED whole{};
+    if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                     &whole)) {
+      return std::make_unique<WindowsLock>(file);
+    }
+    const DWORD code = ::GetLastError();
+    if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) {
+      ::CloseHandle(file);
+      throw RunFailure("cannot lock " + path + ": " + systemReason(code));
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::CloseHandle(file);
+      throw RunFailure("the door list is locked by another run: gave up waiting for " + path +
+                       " after " + std::to_string(wait.count()) + " ms");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+LocalTime WindowsPlatform::now() {
+  FILETIME instant{};
+  ::GetSystemTimePreciseAsFileTime(&instant);
+  const unsigned long long ticks =
+      (static_cast<unsigned long long>(instant.dwHighDateTime) << 32) | instant.dwLowDateTime;
+  constexpr unsigned long long TICKS_PER_SECOND = 10000000ULL;
+  constexpr unsigned long long UNIX_EPOCH_SECONDS = 11644473600ULL;  // from 1601
+  const __time64_t seconds = static_cast<__time64_t>(
+      (ticks + TICKS_PER_SECOND / 2) / TICKS_PER_SECOND - UNIX_EPOCH_SECONDS);
+  std::tm local{};
+  ::_localtime64_s(&local, &seconds);
+  return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                   local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+void WindowsPlatform::console(std::string_view text) { writeConsole(text); }
+
+void WindowsPlatform::consoleLine(std::string_view text) {
+  std::string line(text);
+  line += "\r\n";
+  writeConsole(line);
+}
+
+}  // namespace tavrell

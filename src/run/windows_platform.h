@@ -1,0 +1,28 @@
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "run/platform.h"
+
+namespace tavrell {
+
+/// The platform of a Windows host, where the DOS conventions of the files
+/// (drive letters, backslashes, names without regard to case) are native.
+/// Paths go to the system as the files give them, as bytes.
+class WindowsPlatform : public Platform {
+ public:
+  FileContents readFile(const std::string& path) override;
+  std::unique_ptr<OutputFile> createFile(const std::string& path) override;
+  std::unique_ptr<HeldLock> lockFile(const std::string& path,
+                                     std::chrono::milliseconds wait) override;
+  LocalTime now() override;
+  void console(std::string_view text) override;
+  void consoleLine(std::string_view text) override;
+
+ private:
+  friend class WindowsOutputFile;
+  std::set<std::string> filesBeingWritten_;
+};
+
+}  // namespace tavrell

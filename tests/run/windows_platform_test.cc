@@ -1,0 +1,82 @@
+#include "run/windows_platform.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+
+#include "run/run_failure.h"
+#include "scratch.h"
+
+namespace tavrell {
+namespace {
+
+using testing::ScratchDir;
+using namespace std::chrono_literals;
+
+std::string failureOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const RunFailure& failure) {
+    return failure.what();
+  }
+  return "no failure";
+}
+
+class WindowsPlatformTest : public ::testing::Test {
+ protected:
+  // The scratch directory as a drive-letter path with backslashes.
+  std::string at(const std::string& name) const {
+    char full[MAX_PATH * 4];
+    const std::string path = dir.path().string() + "\\" + name;
+    ::GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return full;
+  }
+
+  ScratchDir dir;
+  WindowsPlatform platform;
+};
+
+TEST_F(WindowsPlatformTest, DriveLetterPathsWorkAsWritten) {
+  dir.write("data/tavrell.dat", "doors");
+  const std::string path = at("DATA\\TAVRELL.DAT");
+  ASSERT_EQ(path[1], ':');
+  EXPECT_EQ(platform.readFile(path).bytes, "doors");
+  EXPECT_EQ(failureOf([&] { platform.readFile(at("DATA\\missing.dat")); }),
+            "cannot open " + at("DATA\\missing.dat") + " for reading: No such file or directory");
+}
+
+TEST_F(WindowsPlatformTest, NamesThatDifferOnlyInCaseAreOneFile) {
+  dir.write("menus/doors.txt", "old\r\n");
+  auto file = platform.createFile(at("MENUS\\DOORS.TXT"));
+  EXPECT_NE(failureOf([&] { platform.createFile(at("menus\\Doors.Txt")); })
+                .find("already open for writing"),
+            std::string::npos);
+  file->commit("new\r\n");
+  file.reset();
+  EXPECT_EQ(dir.listing().size(), 1U);
+  EXPECT_EQ(platform.readFile(at("menus\\doors.txt")).bytes, "new\r\n");
+}
+
+TEST_F(WindowsPlatformTest, AFileNotCommittedLeavesTheOldBytesAndNoTemporaryFile) {
+  dir.write("tavrell.dat", "old\r\n");
+  platform.createFile(at("tavrell.dat")).reset();
+  EXPECT_EQ(dir.listing(), std::vector<std::string>{"tavrell.dat"});
+  EXPECT_EQ(dir.read("tavrell.dat"), "old\r\n");
+  EXPECT_NE(failureOf([&] { platform.createFile(at("nodir\\menu.txt")); }).find("cannot create"),
+            std::string::npos);
+}
+
+TEST_F(WindowsPlatformTest, ALockIsExclusiveUntilReleased) {
+  const std::string lockPath = at("tavrell.lck");
+  {
+    auto held = platform.lockFile(lockPath, 1000ms);
+    WindowsPlatform other;
+    EXPECT_NE(failureOf([&] { other.lockFile(lockPath, 50ms); }).find("locked by another run"),
+              std::string::npos);
+  }
+  EXPECT_NO_THROW(platform.lockFile(lockPath, 50ms));
+}
+
+}  // namespace
+}  // namespace tavrell
