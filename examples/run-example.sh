@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds tavrell and runs one door run, "*03 /NR", on a copy of the example
-# installation, so the files in the repository never change.
+# installation, so the files in the repository never change. Where tavrell-view
+# is built, it then shows the text menu and draws both menus as pictures.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 cmake -S "$source_dir" -B "$source_dir/build" >/dev/null
-cmake --build "$source_dir/build" -j --target tavrell >/dev/null
+cmake --build "$source_dir/build" -j >/dev/null
 
 run_dir=$(mktemp -d "${TMPDIR:-/tmp}/tavrell-example.XXXXXX")
 cp -r "$source_dir/examples/bbs/." "$run_dir"
@@ -18,4 +19,16 @@ echo "door list:  $run_dir/data/tavrell.dat"
 echo "drop file:  $run_dir/node1/door.sys (line 20: $(sed -n 20p node1/door.sys | tr -d '\r'))"
 echo "RIP menu:   $run_dir/menus/DOORS.RIP"
 echo "text menu:  $run_dir/menus/DOORS.TXT"
+
+view="$source_dir/build/tavrell-view"
+if [ "$status" -eq 0 ] && [ -x "$view" ]; then
+  echo
+  echo "\$ tavrell-view menus/DOORS.TXT"
+  "$view" menus/DOORS.TXT
+  echo
+  "$view" --png "$run_dir/menus/DOORS-RIP.png" menus/DOORS.RIP
+  "$view" --png "$run_dir/menus/DOORS-TXT.png" menus/DOORS.TXT
+  echo "pictures:   $run_dir/menus/DOORS-RIP.png (page 1 of the RIP menu)"
+  echo "            $run_dir/menus/DOORS-TXT.png (page 1 of the text menu)"
+fi
 exit "$status"

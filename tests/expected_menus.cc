@@ -73,4 +73,18 @@ ExpectedMenus expectedMenus(const std::vector<DoorEntry>& doors, bool clearScree
   return menus;
 }
 
+std::vector<DoorEntry> sampleDoors(int count) {
+  std::vector<DoorEntry> doors;
+  for (int n = 1; n <= count; ++n) {
+    const std::string digits = std::to_string(n);
+    DoorEntry d{"Door number " + digits + (n % 4 == 0 ? " with a long long name" : ""),
+                       n % 7 == 0 ? "Sysop ** OFF LINE **" : "Caller " + digits,
+                       static_cast<std::int16_t>(n % 5 == 0 ? -n * 400 : n * 3),
+                       n % 2 ? "Yes" : "No ", n % 6 == 0 ? "" : "12-06",
+                       n % 6 == 0 ? "" : "14:05"};
+    doors.push_back(d);
+  }
+  return doors;
+}
+
 }  // namespace tavrell::testing

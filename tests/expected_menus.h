@@ -18,4 +18,8 @@ ExpectedMenus expectedMenus(const std::vector<DoorEntry>& doors, bool clearScree
 
 std::string crlf(const std::string& text);
 
+/// Doors of every kind for whole-menu tests: long names, off line, negative
+/// and wrapped counts, never used.
+std::vector<DoorEntry> sampleDoors(int count);
+
 }  // namespace tavrell::testing

@@ -15,6 +15,7 @@ namespace {
 using testing::crlf;
 using testing::expectedMenus;
 using testing::ExpectedMenus;
+using testing::sampleDoors;
 
 DoorEntry door(const std::string& name, const std::string& user, std::int16_t count,
                const std::string& rip, const std::string& date, const std::string& time) {
@@ -77,20 +78,6 @@ TEST(MenuRows, ColumnsCutPadAndAlign) {
   }
   // A full row shows 76 columns, as wide as the frame.
   EXPECT_EQ(textRowLine(1, 1, cases[0].entry).size(), 76U + 8U + 4U);
-}
-
-std::vector<DoorEntry> sampleDoors(int count) {
-  std::vector<DoorEntry> doors;
-  for (int n = 1; n <= count; ++n) {
-    const std::string digits = std::to_string(n);
-    DoorEntry d = door("Door number " + digits + (n % 4 == 0 ? " with a long long name" : ""),
-                       n % 7 == 0 ? "Sysop ** OFF LINE **" : "Caller " + digits,
-                       static_cast<std::int16_t>(n % 5 == 0 ? -n * 400 : n * 3),
-                       n % 2 ? "Yes" : "No ", n % 6 == 0 ? "" : "12-06",
-                       n % 6 == 0 ? "" : "14:05");
-    doors.push_back(d);
-  }
-  return doors;
 }
 
 class WriteMenusTest : public ::testing::Test {

@@ -1,0 +1,123 @@
+#include "view/host_text.h"
+
+#include "view/cp437.h"
+
+namespace tavrell::view {
+namespace {
+
+constexpr std::string_view PAUSE = "@PAUSE@";
+
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+int hexValue(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
+
+// "@XY@" at `at`, a colour code.
+bool isColourCode(std::string_view text, std::size_t at) {
+  return at + 3 < text.size() && text[at] == '@' && isHexDigit(text[at + 1]) &&
+         isHexDigit(text[at + 2]) && text[at + 3] == '@';
+}
+
+bool startsWithAt(std::string_view text, std::size_t at, std::string_view code) {
+  return text.substr(at, code.size()) == code;
+}
+
+std::string ansiColour(char background, char foreground) {
+  static constexpr int PC_TO_ANSI[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const int fg = hexValue(foreground);
+  const int bg = hexValue(background);
+  return "\x1b[0;" + std::to_string((fg & 8 ? 90 : 30) + PC_TO_ANSI[fg & 7]) + ";" +
+         std::to_string((bg & 8 ? 100 : 40) + PC_TO_ANSI[bg & 7]) + "m";
+}
+
+// A host code at the start of a text: how many bytes it takes, and what
+// stands for it in the output. Zero bytes: no code here.
+struct CodeMatch {
+  std::size_t length = 0;
+  std::string replacement;
+};
+
+// Walks `bytes`, writing each run of plain bytes through `onPlain` and each
+// host code that `matchCode` knows through its replacement.
+template <typename MatchCode, typename OnPlain>
+std::string scanHostCodes(std::string_view bytes, MatchCode matchCode, OnPlain onPlain) {
+  std::string out;
+  std::size_t plainStart = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const CodeMatch match = bytes[i] == '@' ? matchCode(bytes, i) : CodeMatch{};
+    if (match.length == 0) {
+      ++i;
+      continue;
+    }
+    out += onPlain(bytes.substr(plainStart, i - plainStart));
+    out += match.replacement;
+    i += match.length;
+    plainStart = i;
+  }
+  out += onPlain(bytes.substr(plainStart));
+  return out;
+}
+
+std::string withoutCarriageReturns(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c != '\r') out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> hostPages(std::string_view bytes) {
+  std::vector<std::string> pages;
+  std::size_t start = 0;
+  for (std::size_t at = bytes.find(PAUSE); at != std::string_view::npos;
+       at = bytes.find(PAUSE, start)) {
+    pages.emplace_back(bytes.substr(start, at - start));
+    start = at + PAUSE.size();
+  }
+  const std::string_view rest = bytes.substr(start);
+  if (rest.find_first_not_of("\r\n") != std::string_view::npos) pages.emplace_back(rest);
+  return pages;
+}
+
+std::string textForTerminal(std::string_view bytes, const SampleValues& samples, bool colour) {
+  int page = 1;
+  std::string out = scanHostCodes(
+      bytes,
+      [&](std::string_view text, std::size_t at) -> CodeMatch {
+        if (isColourCode(text, at)) {
+          return {4, colour ? ansiColour(text[at + 1], text[at + 2]) : ""};
+        }
+        if (startsWithAt(text, at, "@CLS@")) return {5, colour ? "\x1b[2J\x1b[H" : ""};
+        if (startsWithAt(text, at, "@NOPAUSE@")) return {9, ""};
+        if (startsWithAt(text, at, PAUSE)) {
+          return {PAUSE.size(), (colour ? "\x1b[0m-- page " : "-- page ") +
+                                    std::to_string(page++) +
+                                    " ends: the host waits for a key --"};
+        }
+        if (startsWithAt(text, at, "@FIRST@")) return {7, samples.first};
+        if (startsWithAt(text, at, "@LEFT@")) return {6, samples.left};
+        return {};
+      },
+      [](std::string_view plain) { return cp437ToUtf8(withoutCarriageReturns(plain)); });
+  if (colour) out += "\x1b[0m";
+  return out;
+}
+
+std::string textForPcBoard(std::string_view page, const SampleValues& samples) {
+  std::string out = scanHostCodes(
+      page,
+      [&](std::string_view text, std::size_t at) -> CodeMatch {
+        if (isColourCode(text, at)) return {4, "@X" + std::string(text.substr(at + 1, 2))};
+        if (startsWithAt(text, at, "@CLS@")) return {5, ""};
+        if (startsWithAt(text, at, "@NOPAUSE@")) return {9, ""};
+        if (startsWithAt(text, at, "@FIRST@")) return {7, samples.first};
+        if (startsWithAt(text, at, "@LEFT@")) return {6, samples.left};
+        return {};
+      },
+      [](std::string_view plain) { return std::string(plain); });
+  // Lines that held only codes are left empty at the top of the page.
+  while (out.substr(0, 2) == "\r\n") out.erase(0, 2);
+  return out;
+}
+
+}  // namespace tavrell::view

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrell::view {
+
+/// What the host would fill in for its macros.
+struct SampleValues {
+  std::string first = "CALLER";  // @FIRST@: the caller's first name
+  std::string left = "60";       // @LEFT@: the caller's minutes left
+};
+
+/// The pages of a host display file: the text before each "@PAUSE@" line,
+/// and what follows the last one when it holds more than line ends.
+std::vector<std::string> hostPages(std::string_view bytes);
+
+/// A text menu for a UTF-8 terminal: CP437 as Unicode, "@XY@" as ANSI colours
+/// (X background, Y foreground, PC attribute digits), "@CLS@" as a clear
+/// screen, pages separated by a marked line. Without colour, plain UTF-8.
+std::string textForTerminal(std::string_view bytes, const SampleValues& samples, bool colour);
+
+/// One page in the PCBoard form that libansilove reads: "@X" and two digits
+/// for a colour; the other host codes dropped or filled in.
+std::string textForPcBoard(std::string_view page, const SampleValues& samples);
+
+}  // namespace tavrell::view

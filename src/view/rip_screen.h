@@ -1,0 +1,74 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "view/rip_script.h"
+
+namespace tavrell::view {
+
+struct Rect {
+  int x0 = 0;
+  int y0 = 0;
+  int x1 = 0;
+  int y1 = 0;
+
+  bool operator==(const Rect&) const = default;
+};
+
+/// One thing to draw: a filled rectangle or a text, in a palette colour,
+/// clipped to the viewport that was in force.
+struct Primitive {
+  enum class Kind { Fill, Text };
+  Kind kind = Kind::Fill;
+  Rect rect;  // a text's rect is the box its characters take
+  int colour = 0;
+  int font = 0;  // 0: the 8 x 8 bitmap font; others: a stroked font
+  int size = 1;
+  std::string text;
+  bool exclusiveOr = false;
+  Rect clip{0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1};
+};
+
+/// A clickable field a button leaves behind.
+struct MouseField {
+  Rect rect;
+  int hotkey = 0;
+  int flags = 0;
+  std::string label;
+  std::string hostCommand;
+};
+
+/// A page as a RIPscrip terminal shows it.
+struct RipScreen {
+  std::vector<Primitive> primitives;
+  std::vector<MouseField> mouseFields;
+  Rect textWindow{0, 0, 79, 42};
+};
+
+/// Button style flag bits.
+namespace button {
+inline constexpr int INVERTABLE = 2;
+inline constexpr int RESET_AFTER = 4;
+inline constexpr int CHISEL = 8;
+inline constexpr int RECESSED = 16;
+inline constexpr int DROP_SHADOW = 32;
+inline constexpr int PLAIN = 256;
+inline constexpr int BEVEL = 512;
+inline constexpr int MOUSE = 1024;
+inline constexpr int UNDERLINE_HOTKEY = 2048;
+}  // namespace button
+
+/// The pages of a RIP menu file: the parts between "@PAUSE@" lines that reset
+/// the screen.
+std::vector<std::string> ripPages(std::string_view bytes);
+
+/// Runs the commands of one page, from a black screen. Throws ViewError when
+/// the page holds a command that is unknown or cut short.
+RipScreen interpretRip(std::string_view page);
+
+/// The box of `text` at (x, y) in `font` at `size`.
+Rect textBox(int x, int y, int font, int size, std::size_t length);
+
+}  // namespace tavrell::view

@@ -1,0 +1,153 @@
+// tavrell-view: shows the menus that tavrell writes as callers will see them.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "view/host_text.h"
+#include "view/picture.h"
+#include "view/rip_screen.h"
+#include "view/rip_script.h"
+
+namespace {
+
+using namespace tavrell::view;
+
+constexpr int EXIT_PROBLEMS = 1;
+constexpr int EXIT_BAD_INPUT = 2;
+
+const char* const USAGE =
+    "usage: tavrell-view [--no-color] [--first NAME] [--left MINUTES] TEXTMENU\n"
+    "       tavrell-view --png OUT.png [--page N] [--font8x8 PSF] [--stroked-font TTF]\n"
+    "                    [--first NAME] [--left MINUTES] MENUFILE\n"
+    "       tavrell-view --check RIPMENU\n";
+
+struct Options {
+  std::string menuFile;
+  std::string png;
+  bool check = false;
+  bool colour = true;
+  int page = 1;
+  SampleValues samples;
+  std::string bitmapFont = TAVRELL_VIEW_BITMAP_FONT;
+  std::string strokedFont = TAVRELL_VIEW_STROKED_FONT;
+};
+
+Options parseArguments(int argc, char* argv[]) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) throw ViewError(argument + " needs a value");
+      return argv[++i];
+    };
+    if (argument == "--no-color") {
+      options.colour = false;
+    } else if (argument == "--check") {
+      options.check = true;
+    } else if (argument == "--png") {
+      options.png = value();
+    } else if (argument == "--page") {
+      const std::string page = value();
+      options.page = std::atoi(page.c_str());
+      if (options.page < 1) throw ViewError("--page takes a page number from 1");
+    } else if (argument == "--first") {
+      options.samples.first = value();
+    } else if (argument == "--left") {
+      options.samples.left = value();
+    } else if (argument == "--font8x8") {
+      options.bitmapFont = value();
+    } else if (argument == "--stroked-font") {
+      options.strokedFont = value();
+    } else if (!argument.empty() && argument[0] == '-') {
+      throw ViewError("unknown option " + argument);
+    } else if (options.menuFile.empty()) {
+      options.menuFile = argument;
+    } else {
+      throw ViewError("one menu file at a time");
+    }
+  }
+  if (options.menuFile.empty()) throw ViewError("no menu file given");
+  return options;
+}
+
+std::string readWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ViewError("cannot read " + path);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+bool isTextMenu(const std::string& bytes) {
+  if (bytes.find('\0') != std::string::npos) return false;
+  for (std::size_t at = bytes.find('@'); at != std::string::npos; at = bytes.find('@', at + 1)) {
+    if (at + 3 < bytes.size() && bytes[at + 3] == '@' && std::isxdigit(static_cast<unsigned char>(bytes[at + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(bytes[at + 2]))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+template <typename Pages>
+std::string chosenPage(const Pages& pages, int page, const std::string& file) {
+  if (pages.empty()) throw ViewError(file + " holds no page");
+  if (static_cast<std::size_t>(page) > pages.size()) {
+    throw ViewError(file + " has " + std::to_string(pages.size()) + " page(s), not " +
+                    std::to_string(page));
+  }
+  return pages[static_cast<std::size_t>(page - 1)];
+}
+
+int run(const Options& options) {
+  const std::string bytes = readWhole(options.menuFile);
+  const bool rip = isRipFile(bytes);
+  if (!rip && !isTextMenu(bytes)) {
+    throw ViewError(options.menuFile + " is not a menu file: neither RIPscrip nor host colour codes");
+  }
+
+  if (options.check) {
+    if (!rip) throw ViewError(options.menuFile + " is not a RIP menu; --check reads RIPscrip");
+    const std::vector<RipProblem> problems = checkRip(bytes);
+    for (const RipProblem& problem : problems) {
+      std::cout << options.menuFile << ":" << problem.line << ": " << problem.message << "\n";
+    }
+    return problems.empty() ? EXIT_SUCCESS : EXIT_PROBLEMS;
+  }
+
+  if (!options.png.empty()) {
+    if (rip) {
+      const RipScreen screen =
+          interpretRip(chosenPage(ripPages(bytes), options.page, options.menuFile));
+      const BitmapFont font = BitmapFont::load(options.bitmapFont);
+      writePng(paintRip(screen, font, options.strokedFont), options.png);
+    } else {
+      const std::string page = chosenPage(hostPages(bytes), options.page, options.menuFile);
+      writeTextMenuPng(textForPcBoard(page, options.samples), options.png);
+    }
+    return EXIT_SUCCESS;
+  }
+
+  if (rip) throw ViewError(options.menuFile + " is a RIP menu: draw it with --png OUT.png");
+  const bool colour = options.colour && ::isatty(STDOUT_FILENO);
+  std::cout << textForTerminal(bytes, options.samples, colour) << std::flush;
+  return EXIT_SUCCESS;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  try {
+    return run(parseArguments(argc, argv));
+  } catch (const ViewError& error) {
+    std::cerr << "tavrell-view: " << error.what() << "\n";
+    if (argc < 2) std::cerr << USAGE;
+    return EXIT_BAD_INPUT;
+  }
+}

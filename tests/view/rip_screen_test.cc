@@ -1,0 +1,170 @@
+#include "view/rip_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "expected_menus.h"
+#include "fake_platform.h"
+#include "menu/menu_templates.h"
+#include "menu/menu_writer.h"
+#include "scratch.h"
+#include "view/picture.h"
+
+namespace tavrell::view {
+namespace {
+
+std::string ripMenuOf(int doors) {
+  FakePlatform platform;
+  NodeConfig config;
+  config.ripMenuPath = "M.RIP";
+  config.textMenuPath = "M.TXT";
+  DoorTable table;
+  table.entries = tavrell::testing::sampleDoors(doors);
+  writeMenus(platform, table, config);
+  return platform.files["M.RIP"];
+}
+
+// The surface fill of each button, in drawing order.
+std::vector<Primitive> surfaces(const RipScreen& screen, int colour) {
+  std::vector<Primitive> found;
+  for (const Primitive& p : screen.primitives) {
+    if (p.kind == Primitive::Kind::Fill && p.colour == colour && p.rect.x1 - p.rect.x0 > 100 &&
+        p.rect.y1 - p.rect.y0 == 20) {
+      found.push_back(p);
+    }
+  }
+  return found;
+}
+
+TEST(RipScreen, PagesSplitTenDoorsAPage) {
+  EXPECT_EQ(ripPages(ripMenuOf(0)).size(), 1U);
+  EXPECT_EQ(ripPages(ripMenuOf(10)).size(), 1U);
+  EXPECT_EQ(ripPages(ripMenuOf(11)).size(), 2U);
+  EXPECT_EQ(ripPages(ripMenuOf(20)).size(), 2U);
+  EXPECT_EQ(ripPages(ripMenuOf(100)).size(), 10U);
+}
+
+TEST(RipScreen, DoorButtonsStackUpwardsWithCentredLabels) {
+  const RipScreen screen = interpretRip(ripPages(ripMenuOf(10))[0]);
+  const std::vector<Primitive> doors = surfaces(screen, 1);  // blue door rows
+  ASSERT_EQ(doors.size(), 10U);
+  for (int row = 1; row <= 10; ++row) {
+    EXPECT_EQ(doors[row - 1].rect, (Rect{20, 280 - 20 * row, 620, 300 - 20 * row})) << row;
+  }
+  // Exit Doors sets the light blue style that ReList takes over.
+  const std::vector<Primitive> exits = surfaces(screen, 9);
+  ASSERT_EQ(exits.size(), 2U);
+  EXPECT_EQ(exits[0].rect, (Rect{20, 310, 210, 330}));
+  EXPECT_EQ(exits[1].rect, (Rect{220, 310, 420, 330}));
+
+  // Row 1's label: 70 characters of the 8 x 8 font, centred, white.
+  auto text = std::find_if(screen.primitives.begin(), screen.primitives.end(), [](const Primitive& p) {
+    return p.kind == Primitive::Kind::Text && p.text.rfind("Door number 1 ", 0) == 0;
+  });
+  ASSERT_NE(text, screen.primitives.end());
+  EXPECT_EQ(text->text.size(), 70U);
+  EXPECT_EQ(text->rect, (Rect{40, 266, 599, 273}));
+  EXPECT_EQ(text->colour, 15);
+
+  // Title and column header.
+  auto title = std::find_if(screen.primitives.begin(), screen.primitives.end(),
+                            [](const Primitive& p) { return p.text == "Tav Rell"; });
+  ASSERT_NE(title, screen.primitives.end());
+  EXPECT_EQ(title->font, 1);
+  EXPECT_EQ(title->size, 2);
+  EXPECT_EQ(title->colour, 15);
+  EXPECT_EQ(title->rect.x0, 250);
+  auto header = std::find_if(screen.primitives.begin(), screen.primitives.end(),
+                             [](const Primitive& p) { return p.text.find("Door Name") != std::string::npos; });
+  ASSERT_NE(header, screen.primitives.end());
+  EXPECT_EQ(header->colour, 9);
+  EXPECT_EQ(header->font, 0);
+}
+
+TEST(RipScreen, ButtonsLeaveMouseFieldsWithTheirCommands) {
+  const RipScreen full = interpretRip(ripPages(ripMenuOf(11))[0]);
+  ASSERT_EQ(full.mouseFields.size(), 13U);
+  EXPECT_EQ(full.mouseFields[0].hostCommand, "S1^M");
+  EXPECT_EQ(full.mouseFields[6].hostCommand, "SL^M");  // door 7 is off line
+  EXPECT_EQ(full.mouseFields[10].label, "Exit Doors");
+  EXPECT_EQ(full.mouseFields[10].hostCommand, "S^M ^M");
+  EXPECT_EQ(full.mouseFields[10].hotkey, 'E');
+  EXPECT_EQ(full.mouseFields[12].hostCommand, "C^");
+
+  const RipScreen last = interpretRip(ripPages(ripMenuOf(11))[1]);
+  ASSERT_EQ(last.mouseFields.size(), 3U);
+  EXPECT_EQ(last.mouseFields[0].rect, (Rect{20, 260, 620, 280}));
+  EXPECT_EQ(last.mouseFields[0].hostCommand, "S11^M");
+  EXPECT_EQ(last.mouseFields[1].hostCommand, "^M");
+}
+
+TEST(RipScreen, BadPagesAreRefused) {
+  EXPECT_THROW(interpretRip("!|*\r\n!|1U0K78H8\r\n"), ViewError);
+  EXPECT_THROW(interpretRip("!|*|Q00\r\n"), ViewError);
+  EXPECT_THROW(interpretRip("@NOPAUSE@\r\n!c0F\r\n"), ViewError);
+}
+
+TEST(RipPicture, OneDoorIsDrawnOnPageRowOneAndTheRestStaysBlack) {
+  const RipScreen screen = interpretRip(ripPages(ripMenuOf(1))[0]);
+  const BitmapFont font = BitmapFont::load(TAVRELL_VIEW_BITMAP_FONT);
+  const Image image = paintRip(screen, font, TAVRELL_VIEW_STROKED_FONT);
+  int black = 0;
+  int blue = 0;
+  for (int y = 80; y < 260; ++y) {
+    for (int x = 20; x <= 620; ++x) black += gdImageGetPixel(image.get(), x, y) == 0;
+  }
+  for (int y = 260; y <= 280; ++y) {
+    for (int x = 20; x <= 620; ++x) blue += gdImageGetPixel(image.get(), x, y) == 1;
+  }
+  EXPECT_EQ(black, 180 * 601);
+  EXPECT_GT(blue, 21 * 601 / 2);
+  EXPECT_EQ(gdImageGetPixel(image.get(), 30, 270), 1);   // surface
+  EXPECT_EQ(gdImageGetPixel(image.get(), 22, 262), 8);   // chisel groove, dark edge
+  EXPECT_EQ(gdImageGetPixel(image.get(), 18, 320), 15);  // Exit Doors bevel, bright side
+}
+
+TEST(TavrellView, BadInputGivesAnErrorAndNoPicture) {
+  const tavrell::testing::ScratchDir dir;
+  dir.write("not-a-menu.bin", std::string("\x7F" "ELF\0\0\0", 7));
+  dir.write("cut.rip", "@NOPAUSE@\r\n!|*\r\n!|1U0K78H8");
+  dir.write("unknown.rip", "!|*|Q00\r\n");
+  struct Case {
+    std::string file;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"not-a-menu.bin", "tavrell-view: not-a-menu.bin is not a menu file: neither RIPscrip nor "
+                         "host colour codes\n"},
+      {"cut.rip", "tavrell-view: line 3: |1U: the parameters are cut short\n"},
+      {"unknown.rip", "tavrell-view: line 1: unknown command |Q\n"},
+      {"missing.rip", "tavrell-view: cannot read missing.rip\n"},
+  };
+  for (const Case& c : cases) {
+    const auto result =
+        tavrell::testing::runProgram(TAVRELL_VIEW_EXE, {"--png", "out.png", c.file}, dir.path());
+    EXPECT_EQ(result.exitStatus, 2) << c.file;
+    EXPECT_EQ(result.err, c.error);
+    EXPECT_FALSE(dir.exists("out.png")) << c.file;
+  }
+}
+
+TEST(TavrellView, DrawsBothMenusOfTheExampleRun) {
+  const tavrell::testing::ScratchDir dir;
+  std::filesystem::copy(std::filesystem::path(TAVRELL_SOURCE_DIR) / "examples" / "bbs", dir.path(),
+                        std::filesystem::copy_options::recursive);
+  ASSERT_EQ(tavrell::testing::runProgram(TAVRELL_EXE, {"*03"}, dir.path()).exitStatus, 0);
+  for (const auto& [menu, page] : {std::pair{"menus/DOORS.RIP", "2"}, std::pair{"menus/DOORS.TXT", "1"}}) {
+    const auto result = tavrell::testing::runProgram(
+        TAVRELL_VIEW_EXE, {"--png", "out.png", "--page", page, menu}, dir.path());
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(dir.read("out.png").substr(1, 3), "PNG") << menu;
+    std::filesystem::remove(dir.path() / "out.png");
+  }
+  const auto text =
+      tavrell::testing::runProgram(TAVRELL_VIEW_EXE, {"menus/DOORS.TXT"}, dir.path());
+  EXPECT_EQ(text.exitStatus, 0);
+  EXPECT_NE(text.out.find("│  3 Barren Realms Elite"), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find('\x1b'), std::string::npos);  // not a terminal: no colour
+}
+
+}  // namespace
+}  // namespace tavrell::view
