@@ -6,12 +6,17 @@
 #include <memory>
 
 #include "expected_menus.h"
+#include "console_texts.h"
 #include "fake_platform.h"
 #include "records/door_list.h"
 #include "scratch.h"
 
 namespace tavrell {
 namespace {
+
+using testing::BANNER;
+using testing::COMPLETE;
+using testing::USAGE;
 
 using testing::consoleLines;
 using testing::RunningProgram;
@@ -24,16 +29,6 @@ const std::string DOOR_LIST_SHOWN = "DATA\\tavrell.dat";
 const std::string DOOR_LIST_SHOWN = "DATA\\tavrell.dat (data/tavrell.dat)";
 #endif
 
-const std::string USAGE =
-    "Tavrell params are  *xx  /NR #nn\n"
-    "  *xx = Door Number\n"
-    "  #nn = Node Number Default is node 01\n"
-    "  /NR = Door is not a RIP door and tavrell will convert door.sys\n"
-    "  /BD = Set bauds above 14400 to 19200\n"
-    "  In any order....        \n"
-    "  If no params are given TR will run in the Init mode.\n";
-const std::string BANNER = "Tavrell AT Work.....Version # 1.1 12/06/94\n";
-const std::string COMPLETE = "T a v    R e l l    Complete !!\n";
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   const std::size_t at = text.find(from);

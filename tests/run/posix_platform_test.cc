@@ -9,22 +9,15 @@
 
 #include "run/run_failure.h"
 #include "run/values.h"
+#include "console_texts.h"
 #include "scratch.h"
 
 namespace tavrell {
 namespace {
 
+using testing::failureOf;
 using testing::ScratchDir;
 using namespace std::chrono_literals;
-
-std::string failureOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunFailure& failure) {
-    return failure.what();
-  }
-  return "no failure";
-}
 
 class PosixPlatformTest : public ::testing::Test {
  protected:

@@ -2,21 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "console_texts.h"
 #include "fake_platform.h"
 #include "run/run_failure.h"
 
 namespace tavrell {
 namespace {
 
-const std::string USAGE =
-    "Tavrell params are  *xx  /NR #nn\n"
-    "  *xx = Door Number\n"
-    "  #nn = Node Number Default is node 01\n"
-    "  /NR = Door is not a RIP door and tavrell will convert door.sys\n"
-    "  /BD = Set bauds above 14400 to 19200\n"
-    "  In any order....        \n"
-    "  If no params are given TR will run in the Init mode.\n";
-const std::string BANNER = "Tavrell AT Work.....Version # 1.1 12/06/94\n";
+using testing::BANNER;
+using testing::COMPLETE;
+using testing::USAGE;
+
 
 TEST(RunSequence, MissingNodeConfigurationFailsAfterTheBanner) {
   FakePlatform platform;
@@ -39,6 +35,34 @@ TEST(RunSequence, NodeNumberChoosesTheConfigurationFile) {
     EXPECT_STREQ(failure.what(),
                  "cannot open trcfg.012 for reading: No such file or directory");
   }
+}
+
+class WholeRun : public ::testing::Test {
+ protected:
+  WholeRun() {
+    platform.files["trcfg.001"] = "DATA\r\nDOOR.SYS\r\nM.RIP\r\nM.TXT\r\n";
+    platform.files["DOOR.SYS"] = "COM1:\r\n2400\r\n";
+    platform.files["DATA\\tavrell.dat"] = "Chess\r\nU\r\n 1 \r\nYes\r\n\r\n\r\n";
+  }
+
+  FakePlatform platform;
+};
+
+TEST_F(WholeRun, InitModeLeavesTheDropFileAloneAndRebuildsTheMenus) {
+  runTavrell(platform, "");
+  EXPECT_EQ(platform.consoleText,
+            USAGE + BANNER + "..." + "." + "." + "\nDoor Number  0  Updated\n" + COMPLETE);
+  EXPECT_EQ(platform.files.size(), 5U);
+  EXPECT_EQ(platform.files["DATA\\tavrell.dat"], "Chess\r\nU\r\n 1 \r\nYes\r\n\r\n\r\n");
+  EXPECT_TRUE(platform.locksHeld.empty());
+}
+
+TEST_F(WholeRun, ALockedDoorListEndsTheRunBeforeItIsRead) {
+  platform.lockedByOthers.insert("DATA\\tavrell.lck");
+  EXPECT_THROW(runTavrell(platform, "*01"), RunFailure);
+  EXPECT_EQ(platform.consoleText, BANNER + "...." );
+  EXPECT_EQ(platform.files.count("M.RIP"), 0U);
+  EXPECT_EQ(platform.clockReadings, 0);
 }
 
 }  // namespace

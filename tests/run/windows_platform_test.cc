@@ -6,22 +6,15 @@
 #include <functional>
 
 #include "run/run_failure.h"
+#include "console_texts.h"
 #include "scratch.h"
 
 namespace tavrell {
 namespace {
 
+using testing::failureOf;
 using testing::ScratchDir;
 using namespace std::chrono_literals;
-
-std::string failureOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunFailure& failure) {
-    return failure.what();
-  }
-  return "no failure";
-}
 
 class WindowsPlatformTest : public ::testing::Test {
  protected:

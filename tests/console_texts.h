@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "run/run_failure.h"
+
+namespace tavrell::testing {
+
+/// The fixed console lines, with "\n" line ends.
+inline const std::string USAGE =
+    "Tavrell params are  *xx  /NR #nn\n"
+    "  *xx = Door Number\n"
+    "  #nn = Node Number Default is node 01\n"
+    "  /NR = Door is not a RIP door and tavrell will convert door.sys\n"
+    "  /BD = Set bauds above 14400 to 19200\n"
+    "  In any order....        \n"
+    "  If no params are given TR will run in the Init mode.\n";
+inline const std::string BANNER = "Tavrell AT Work.....Version # 1.1 12/06/94\n";
+inline const std::string COMPLETE = "T a v    R e l l    Complete !!\n";
+
+/// The diagnostic of the RunFailure that `action` throws, or "no failure".
+inline std::string failureOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const RunFailure& failure) {
+    return failure.what();
+  }
+  return "no failure";
+}
+
+}  // namespace tavrell::testing
