@@ -64,8 +64,8 @@ ExpectedMenus expectedMenus(const std::vector<DoorEntry>& doors, bool clearScree
       menus.text += crlf(TXT_BOTTOM) + crlf(TXT_TIME_LEFT) + crlf("@PAUSE@");
       if (more) header();
     } else {
-      menus.rip += crlf(RIP_ROW_BUTTON_STYLE) + crlf(RIP_TIME_LEFT) + crlf(RIP_EXIT_LAST) +
-                   crlf(RIP_RELIST);
+      menus.rip +=
+          crlf(RIP_ROW_BUTTON_STYLE) + crlf(RIP_TIME_LEFT) + crlf(RIP_EXIT_LAST) + crlf(RIP_RELIST);
       menus.text += crlf(TXT_BOTTOM) + crlf(TXT_TIME_LEFT);
     }
   }
@@ -78,10 +78,11 @@ std::vector<DoorEntry> sampleDoors(int count) {
   for (int n = 1; n <= count; ++n) {
     const std::string digits = std::to_string(n);
     DoorEntry d{"Door number " + digits + (n % 4 == 0 ? " with a long long name" : ""),
-                       n % 7 == 0 ? "Sysop ** OFF LINE **" : "Caller " + digits,
-                       static_cast<std::int16_t>(n % 5 == 0 ? -n * 400 : n * 3),
-                       n % 2 ? "Yes" : "No ", n % 6 == 0 ? "" : "12-06",
-                       n % 6 == 0 ? "" : "14:05"};
+                n % 7 == 0 ? "Sysop ** OFF LINE **" : "Caller " + digits,
+                static_cast<std::int16_t>(n % 5 == 0 ? -n * 400 : n * 3),
+                n % 2 ? "Yes" : "No ",
+                n % 6 == 0 ? "" : "12-06",
+                n % 6 == 0 ? "" : "14:05"};
     doors.push_back(d);
   }
   return doors;

@@ -13,9 +13,7 @@ class FakeOutputFile : public OutputFile {
       : platform_(platform), path_(std::move(path)) {}
   ~FakeOutputFile() override { platform_.openForWrite.erase(path_); }
 
-  void commit(std::string_view bytes) override {
-    platform_.files[path_] = std::string(bytes);
-  }
+  void commit(std::string_view bytes) override { platform_.files[path_] = std::string(bytes); }
   const std::string& shownName() const override { return path_; }
 
  private:

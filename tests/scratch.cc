@@ -1,8 +1,8 @@
 #include "scratch.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -42,9 +42,7 @@ void ScratchDir::write(const std::string& name, const std::string& bytes) const 
   if (!out) throw std::runtime_error("cannot write " + target.string());
 }
 
-std::string ScratchDir::read(const std::string& name) const {
-  return readFileBytes(path_ / name);
-}
+std::string ScratchDir::read(const std::string& name) const { return readFileBytes(path_ / name); }
 
 bool ScratchDir::exists(const std::string& name) const {
   return std::filesystem::exists(path_ / name);
@@ -167,8 +165,7 @@ RunningProgram::RunningProgram(const std::string& program,
                                    0644);
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   pid_t pid = 0;
-  const int spawned =
-      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " + program);
   process_ = pid;
@@ -194,8 +191,7 @@ std::string consoleLines(std::string text) { return text; }
 
 #endif
 
-ProcessResult runProgram(const std::string& program,
-                         const std::vector<std::string>& arguments,
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::filesystem::path& directory) {
   RunningProgram running(program, arguments, directory);
   return running.finish();

@@ -54,8 +54,7 @@ class RunningProgram {
 };
 
 /// Runs `program` with `arguments` in `directory` and waits for it.
-ProcessResult runProgram(const std::string& program,
-                         const std::vector<std::string>& arguments,
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::filesystem::path& directory);
 
 /// Console text as the platform writes it: "\n" line ends become "\r\n" on

@@ -24,9 +24,7 @@ std::string choice(int doorNumber, const DoorEntry& entry) {
   return isOffLine(entry) ? "L" : plainNumberText(doorNumber);
 }
 
-std::string firstChars(const std::string& text, std::size_t count) {
-  return text.substr(0, count);
-}
+std::string firstChars(const std::string& text, std::size_t count) { return text.substr(0, count); }
 
 class MenuFiles {
  public:
@@ -101,19 +99,18 @@ class MenuFiles {
 
 std::string ripRowLine(int row, int doorNumber, const DoorEntry& entry) {
   return RIP_ROW_BUTTON[static_cast<std::size_t>(row - 1)] + fitText(entry.name, NAME_WIDTH) +
-         fitText(entry.lastUser, USER_WIDTH) + countText(entry.useCount) + "  " +
-         entry.ripFlag + "  " + firstChars(entry.lastDate, DATE_TIME_WIDTH) + "   " +
-         firstChars(entry.lastTime, DATE_TIME_WIDTH) + "<>S" + choice(doorNumber, entry) +
-         "^M";
+         fitText(entry.lastUser, USER_WIDTH) + countText(entry.useCount) + "  " + entry.ripFlag +
+         "  " + firstChars(entry.lastDate, DATE_TIME_WIDTH) + "   " +
+         firstChars(entry.lastTime, DATE_TIME_WIDTH) + "<>S" + choice(doorNumber, entry) + "^M";
 }
 
 std::string textRowLine(int row, int doorNumber, const DoorEntry& entry) {
   const std::string number = plainNumberText(doorNumber);
   const std::string colour = row % 2 == 0 ? "@0A@" : "@0F@";
-  return TXT_ROW_EDGE + std::string(3 - std::min<std::size_t>(number.size(), 3), ' ') +
-         colour + number + " " + fitText(entry.name, TEXT_NAME_WIDTH) +
-         fitText(entry.lastUser, USER_WIDTH) + countText(entry.useCount) + "  " +
-         entry.ripFlag + "  " + firstChars(entry.lastDate, DATE_TIME_WIDTH) + "  " +
+  return TXT_ROW_EDGE + std::string(3 - std::min<std::size_t>(number.size(), 3), ' ') + colour +
+         number + " " + fitText(entry.name, TEXT_NAME_WIDTH) + fitText(entry.lastUser, USER_WIDTH) +
+         countText(entry.useCount) + "  " + entry.ripFlag + "  " +
+         firstChars(entry.lastDate, DATE_TIME_WIDTH) + "  " +
          firstChars(entry.lastTime, DATE_TIME_WIDTH) + TXT_ROW_EDGE;
 }
 

@@ -15,8 +15,8 @@ constexpr std::size_t DATE_TIME_WIDTH = 5;
 constexpr std::chrono::seconds LOCK_WAIT{10};
 
 bool isMarkupByte(unsigned char c) {
-  return c < 0x20 || c == 0x7F || c == '"' || c == '|' || c == '@' || c == '<' ||
-         c == '>' || c == '\\';
+  return c < 0x20 || c == 0x7F || c == '"' || c == '|' || c == '@' || c == '<' || c == '>' ||
+         c == '\\';
 }
 
 // A value that holds a comma or a line end reads back whole only between
@@ -39,17 +39,11 @@ void recordUse(DoorEntry& entry, const DropFile& dropFile, const LocalTime& now)
 
 }  // namespace
 
-bool isOffLine(const DoorEntry& entry) {
-  return containsText(entry.lastUser, OFF_LINE_MARK);
-}
+bool isOffLine(const DoorEntry& entry) { return containsText(entry.lastUser, OFF_LINE_MARK); }
 
-std::string doorListPath(const NodeConfig& config) {
-  return config.dataDir + "\\tavrell.dat";
-}
+std::string doorListPath(const NodeConfig& config) { return config.dataDir + "\\tavrell.dat"; }
 
-std::string doorListLockPath(const NodeConfig& config) {
-  return config.dataDir + "\\tavrell.lck";
-}
+std::string doorListLockPath(const NodeConfig& config) { return config.dataDir + "\\tavrell.lck"; }
 
 std::unique_ptr<HeldLock> lockDoorList(Platform& platform, const NodeConfig& config) {
   return platform.lockFile(doorListLockPath(config), LOCK_WAIT);
@@ -69,15 +63,15 @@ std::string neutralisedCallerName(std::string_view name) {
   return safe;
 }
 
-DoorTable loadAndRecord(Platform& platform, const NodeConfig& config,
-                        const RunOptions& options, const DropFile& dropFile) {
+DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunOptions& options,
+                        const DropFile& dropFile) {
   TextReader file = openRead(platform, doorListPath(config));
   DoorTable table;
   while (!file.atEnd()) {
     if (table.doorCount() == MAX_DOORS) {
       throw RunFailure(file.shownName() + ": more than " + std::to_string(MAX_DOORS) +
-                       " doors; the door list holds at most " +
-                       std::to_string(MAX_DOORS) + " entries");
+                       " doors; the door list holds at most " + std::to_string(MAX_DOORS) +
+                       " entries");
     }
     const std::string entryName = "entry " + std::to_string(table.doorCount() + 1);
     DoorEntry entry;

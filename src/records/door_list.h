@@ -51,8 +51,8 @@ std::string neutralisedCallerName(std::string_view name);
 
 /// Reads the door list and records the use of door `options.doorNumber` by
 /// the caller of `dropFile`, unless that door is off line.
-DoorTable loadAndRecord(Platform& platform, const NodeConfig& config,
-                        const RunOptions& options, const DropFile& dropFile);
+DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunOptions& options,
+                        const DropFile& dropFile);
 
 /// Writes the whole table back, six lines a door.
 void save(Platform& platform, const NodeConfig& config, const DoorTable& table);

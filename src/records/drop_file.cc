@@ -23,8 +23,7 @@ bool firstLineEndIsBareLf(std::string_view bytes) {
   return end != std::string_view::npos && bytes[end] == '\n';
 }
 
-DropFile adjustDropFile(Platform& platform, const NodeConfig& config,
-                        const RunOptions& options) {
+DropFile adjustDropFile(Platform& platform, const NodeConfig& config, const RunOptions& options) {
   const FileContents contents = platform.readFile(config.dropFilePath);
   DropFile drop;
   drop.bareLf = firstLineEndIsBareLf(contents.bytes);
@@ -41,8 +40,7 @@ DropFile adjustDropFile(Platform& platform, const NodeConfig& config,
     changed = true;
   }
   // The speed is not an index, so it is compared as read: 115200 counts.
-  if (options.limitSpeed &&
-      static_cast<float>(numberValue(drop.line(SPEED_LINE))) > SPEED_LIMIT) {
+  if (options.limitSpeed && static_cast<float>(numberValue(drop.line(SPEED_LINE))) > SPEED_LIMIT) {
     drop.lines[SPEED_LINE - 1] = LIMITED_SPEED;
     changed = true;
   }

@@ -26,7 +26,6 @@ bool firstLineEndIsBareLf(std::string_view bytes);
 /// Reads the drop file, turns "RIP" in line 20 into "GR" for "/NR" and a
 /// speed above 14400 in line 2 into "19200" for "/BD", and rewrites the file,
 /// with the line ends it came with, only when one of them applied.
-DropFile adjustDropFile(Platform& platform, const NodeConfig& config,
-                        const RunOptions& options);
+DropFile adjustDropFile(Platform& platform, const NodeConfig& config, const RunOptions& options);
 
 }  // namespace tavrell

@@ -114,10 +114,14 @@ std::string mapDosPath(const std::string& path) {
 // so the target holds either its old bytes or all the new ones.
 class PosixOutputFile : public OutputFile {
  public:
-  PosixOutputFile(PosixPlatform& platform, std::string key, std::string target,
-                  std::string shown, std::string temporary, int fd)
-      : platform_(platform), key_(std::move(key)), target_(std::move(target)),
-        shown_(std::move(shown)), temporary_(std::move(temporary)), fd_(fd) {}
+  PosixOutputFile(PosixPlatform& platform, std::string key, std::string target, std::string shown,
+                  std::string temporary, int fd)
+      : platform_(platform),
+        key_(std::move(key)),
+        target_(std::move(target)),
+        shown_(std::move(shown)),
+        temporary_(std::move(temporary)),
+        fd_(fd) {}
 
   ~PosixOutputFile() override {
     if (fd_ >= 0) ::close(fd_);
@@ -132,8 +136,7 @@ class PosixOutputFile : public OutputFile {
       throw RunFailure("cannot write " + shown_ + ": " + error.code().message());
     }
     struct stat old;
-    const mode_t mode = ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777)
-                                                           : newFileMode();
+    const mode_t mode = ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
     if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) {
       throw RunFailure("cannot write " + shown_ + ": " + systemReason());
     }
@@ -164,8 +167,7 @@ FileContents PosixPlatform::readFile(const std::string& path) {
   FileContents contents{{}, shownName(path, mapped)};
   const int fd = ::open(mapped.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    throw RunFailure("cannot open " + contents.shownName + " for reading: " +
-                     systemReason());
+    throw RunFailure("cannot open " + contents.shownName + " for reading: " + systemReason());
   }
   char buffer[16384];
   for (;;) {
@@ -212,14 +214,13 @@ std::unique_ptr<HeldLock> PosixPlatform::lockFile(const std::string& path,
   // flock() locks die with the process, so a run that crashed blocks nobody.
   const auto deadline = std::chrono::steady_clock::now() + wait;
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if ((errno != EWOULDBLOCK && errno != EINTR) ||
-        std::chrono::steady_clock::now() >= deadline) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
       const bool busy = errno == EWOULDBLOCK;
       const std::string reason = systemReason();
       ::close(fd);
       if (busy) {
-        throw RunFailure("the door list is locked by another run: gave up waiting for " +
-                         shown + " after " + std::to_string(wait.count()) + " ms");
+        throw RunFailure("the door list is locked by another run: gave up waiting for " + shown +
+                         " after " + std::to_string(wait.count()) + " ms");
       }
       throw RunFailure("cannot lock " + shown + ": " + reason);
     }

@@ -9,8 +9,7 @@ namespace tavrell {
 /// line that says what failed and why; only `main` catches it.
 class RunFailure : public std::runtime_error {
  public:
-  explicit RunFailure(const std::string& diagnostic)
-      : std::runtime_error(diagnostic) {}
+  explicit RunFailure(const std::string& diagnostic) : std::runtime_error(diagnostic) {}
 };
 
 }  // namespace tavrell

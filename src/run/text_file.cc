@@ -23,8 +23,7 @@ std::string trimmedValue(std::string value) {
 }  // namespace
 
 TextReader::TextReader(std::string_view bytes, std::string shownName)
-    : bytes_(bytes.substr(0, bytes.find(END_OF_FILE_MARK))),
-      shownName_(std::move(shownName)) {}
+    : bytes_(bytes.substr(0, bytes.find(END_OF_FILE_MARK))), shownName_(std::move(shownName)) {}
 
 bool TextReader::atEnd() const { return pos_ >= bytes_.size(); }
 
@@ -108,11 +107,9 @@ std::int16_t TextReader::readIntegerField(std::string_view what) {
   const double parsed = numberValue(raw);
   const bool fitsSingle = std::fabs(parsed) <= std::numeric_limits<float>::max();
   const double rounded =
-      fitsSingle ? std::nearbyint(static_cast<double>(static_cast<float>(parsed)))
-                 : parsed;
+      fitsSingle ? std::nearbyint(static_cast<double>(static_cast<float>(parsed))) : parsed;
   if (!(rounded >= -32768 && rounded <= 32767)) {
-    fail(what, "the value \"" + raw +
-                   "\" is outside -32768..32767");
+    fail(what, "the value \"" + raw + "\" is outside -32768..32767");
   }
   return static_cast<std::int16_t>(rounded);
 }
@@ -140,9 +137,7 @@ void TextWriter::writeLine(std::string_view text) {
   bytes_ += lineEnd_;
 }
 
-void TextWriter::writeIntegerLine(int value) {
-  writeLine(integerText(value) + " ");
-}
+void TextWriter::writeIntegerLine(int value) { writeLine(integerText(value) + " "); }
 
 void TextWriter::close() {
   if (!file_) return;
@@ -150,8 +145,7 @@ void TextWriter::close() {
   file_.reset();
 }
 
-TextWriter openWrite(Platform& platform, const std::string& path,
-                     std::string_view lineEnd) {
+TextWriter openWrite(Platform& platform, const std::string& path, std::string_view lineEnd) {
   return TextWriter(platform.createFile(path), lineEnd);
 }
 

@@ -48,8 +48,7 @@ TextReader openRead(Platform& platform, const std::string& path);
 /// a writer destroyed before that leaves the file as it was.
 class TextWriter {
  public:
-  explicit TextWriter(std::unique_ptr<OutputFile> file,
-                      std::string_view lineEnd = "\r\n");
+  explicit TextWriter(std::unique_ptr<OutputFile> file, std::string_view lineEnd = "\r\n");
 
   void writeLine(std::string_view text);
   /// The integer text of `value`, one blank and the line end: " 12 ".

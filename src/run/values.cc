@@ -11,12 +11,8 @@ constexpr std::size_t MAX_SIGNIFICANT_DIGITS = 18;
 constexpr long EXPONENT_CAP = 100000;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isIgnoredInNumber(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-bool isExponentLetter(char c) {
-  return c == 'E' || c == 'e' || c == 'D' || c == 'd';
-}
+bool isIgnoredInNumber(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isExponentLetter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
 
 std::string twoDigits(int value) {
   char buffer[16];
@@ -79,8 +75,7 @@ double numberValue(std::string_view text) {
   }
   if (digits.empty()) return 0;
 
-  const std::string canonical =
-      digits + "e" + std::to_string(exponent + scale);
+  const std::string canonical = digits + "e" + std::to_string(exponent + scale);
   const double magnitude = std::strtod(canonical.c_str(), nullptr);
   return negative ? -magnitude : magnitude;
 }
@@ -127,13 +122,9 @@ std::string numberText(float value) {
   return sign + digits.substr(0, wholeDigits) + "." + digits.substr(wholeDigits);
 }
 
-std::string plainNumberText(int value) {
-  return withoutLeadingBlanks(integerText(value));
-}
+std::string plainNumberText(int value) { return withoutLeadingBlanks(integerText(value)); }
 
-std::string plainNumberText(float value) {
-  return withoutLeadingBlanks(numberText(value));
-}
+std::string plainNumberText(float value) { return withoutLeadingBlanks(numberText(value)); }
 
 std::string upperCase(std::string_view text) {
   std::string upper(text);
@@ -155,15 +146,13 @@ bool containsText(std::string_view haystack, std::string_view needle) {
 
 std::string dateText(const LocalTime& time) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", time.month, time.day,
-                time.year);
+  std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", time.month, time.day, time.year);
   return buffer;
 }
 
 std::string timeText(const LocalTime& time) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", time.hour,
-                time.minute, time.second);
+  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", time.hour, time.minute, time.second);
   return buffer;
 }
 

@@ -87,8 +87,11 @@ class WindowsOutputFile : public OutputFile {
  public:
   WindowsOutputFile(WindowsPlatform& platform, std::string key, std::string target,
                     std::string temporary, HANDLE file)
-      : platform_(platform), key_(std::move(key)), target_(std::move(target)),
-        temporary_(std::move(temporary)), file_(file) {}
+      : platform_(platform),
+        key_(std::move(key)),
+        target_(std::move(target)),
+        temporary_(std::move(temporary)),
+        file_(file) {}
 
   ~WindowsOutputFile() override {
     if (file_ != INVALID_HANDLE_VALUE) ::CloseHandle(file_);
@@ -185,8 +188,7 @@ std::unique_ptr<HeldLock> WindowsPlatform::lockFile(const std::string& path,
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
     OVERLAPPED whole{};
-    if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                     &whole)) {
+    if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
       return std::make_unique<WindowsLock>(file);
     }
     const DWORD code = ::GetLastError();

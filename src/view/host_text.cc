@@ -90,8 +90,7 @@ std::string textForTerminal(std::string_view bytes, const SampleValues& samples,
         if (startsWithAt(text, at, "@CLS@")) return {5, colour ? "\x1b[2J\x1b[H" : ""};
         if (startsWithAt(text, at, "@NOPAUSE@")) return {9, ""};
         if (startsWithAt(text, at, PAUSE)) {
-          return {PAUSE.size(), (colour ? "\x1b[0m-- page " : "-- page ") +
-                                    std::to_string(page++) +
+          return {PAUSE.size(), (colour ? "\x1b[0m-- page " : "-- page ") + std::to_string(page++) +
                                     " ends: the host waits for a key --"};
         }
         if (startsWithAt(text, at, "@FIRST@")) return {7, samples.first};

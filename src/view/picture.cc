@@ -19,14 +19,16 @@ std::vector<std::uint8_t> readCompressed(const std::string& path) {
   std::vector<std::uint8_t> bytes;
   std::uint8_t buffer[8192];
   int got = 0;
-  while ((got = gzread(file, buffer, sizeof buffer)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+  while ((got = gzread(file, buffer, sizeof buffer)) > 0)
+    bytes.insert(bytes.end(), buffer, buffer + got);
   gzclose(file);
   if (got < 0) throw ViewError("cannot read the font " + path);
   return bytes;
 }
 
 std::uint32_t little32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+         (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 
 // UTF-8 sequences of the PSF2 table, one at a time.
@@ -111,7 +113,8 @@ const std::uint8_t* BitmapFont::glyph(char32_t c) const {
   return glyphs_.data() + static_cast<std::size_t>(g) * static_cast<std::size_t>(bytesPerGlyph_);
 }
 
-Image paintRip(const RipScreen& screen, const BitmapFont& font, const std::string& strokedFontPath) {
+Image paintRip(const RipScreen& screen, const BitmapFont& font,
+               const std::string& strokedFontPath) {
   Image image(gdImageCreate(SCREEN_WIDTH, SCREEN_HEIGHT));
   if (!image) throw ViewError("cannot make a picture");
   for (const int rgb : RIP_PALETTE) {
@@ -133,7 +136,8 @@ Image paintRip(const RipScreen& screen, const BitmapFont& font, const std::strin
     if (p.font == 0) {
       // The 8 x 8 font, scaled by whole pixels.
       for (std::size_t i = 0; i < p.text.size(); ++i) {
-        const std::uint8_t* rows = font.glyph(cp437ToUnicode(static_cast<unsigned char>(p.text[i])));
+        const std::uint8_t* rows =
+            font.glyph(cp437ToUnicode(static_cast<unsigned char>(p.text[i])));
         for (int row = 0; row < 8 * p.size; ++row) {
           const int sourceRow = row / p.size * font.height() / 8;
           for (int column = 0; column < 8 * p.size; ++column) {
@@ -149,9 +153,9 @@ Image paintRip(const RipScreen& screen, const BitmapFont& font, const std::strin
     gdImageSetClip(image.get(), p.clip.x0, p.clip.y0, p.clip.x1, p.clip.y1);
     int bounds[8];
     std::string text = p.text;
-    char* error = gdImageStringFT(image.get(), bounds, p.colour,
-                                  const_cast<char*>(strokedFontPath.c_str()), 9.0 * p.size, 0.0,
-                                  p.rect.x0, p.rect.y1 - 4 * p.size, text.data());
+    char* error =
+        gdImageStringFT(image.get(), bounds, p.colour, const_cast<char*>(strokedFontPath.c_str()),
+                        9.0 * p.size, 0.0, p.rect.x0, p.rect.y1 - 4 * p.size, text.data());
     gdImageSetClip(image.get(), 0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
     if (error != nullptr) throw ViewError(std::string("cannot draw a stroked text: ") + error);
   }

@@ -121,7 +121,8 @@ class Terminal {
       fill(Rect{r.x1 + 1, r.y0 - b, r.x1 + b, r.y0 - 1}, s.cornerColour);
       fill(Rect{r.x0 - b, r.y1 + 1, r.x0 - 1, r.y1 + b}, s.cornerColour);
     }
-    if (s.flags & button::RECESSED) frame(Rect{r.x0 - 1, r.y0 - 1, r.x1 + 1, r.y1 + 1}, s.dark, s.bright);
+    if (s.flags & button::RECESSED)
+      frame(Rect{r.x0 - 1, r.y0 - 1, r.x1 + 1, r.y1 + 1}, s.dark, s.bright);
     fill(r, s.surface);
     if ((s.flags & button::CHISEL) && r.y1 - r.y0 >= 8 && r.x1 - r.x0 >= 8) {
       frame(Rect{r.x0 + 2, r.y0 + 2, r.x1 - 2, r.y1 - 2}, s.dark, s.bright);
@@ -134,11 +135,20 @@ class Terminal {
     int x = (r.x0 + r.x1 + 1 - w) / 2;
     int y = (r.y0 + r.y1 + 1 - h) / 2;
     switch (s.orientation) {
-      case 0: y = r.y0 - h - 1; break;  // above
-      case 1: x = r.x0 - w - 1; break;  // to the left
-      case 3: x = r.x1 + 2; break;      // to the right
-      case 4: y = r.y1 + 2; break;      // beneath
-      default: break;                   // centred
+      case 0:
+        y = r.y0 - h - 1;
+        break;  // above
+      case 1:
+        x = r.x0 - w - 1;
+        break;  // to the left
+      case 3:
+        x = r.x1 + 2;
+        break;  // to the right
+      case 4:
+        y = r.y1 + 2;
+        break;  // beneath
+      default:
+        break;  // centred
     }
     if (s.flags & button::DROP_SHADOW) text(x + 1, y + 1, label, s.shadowColour);
     text(x, y, label, s.labelColour);

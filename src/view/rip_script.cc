@@ -15,18 +15,18 @@ struct CommandShape {
 
 const std::vector<CommandShape>& commandShapes() {
   static const std::vector<CommandShape> shapes = {
-      {"w", {2, 2, 2, 2, 1, 1}},                                      // text window
-      {"v", {2, 2, 2, 2}},                                            // viewport
-      {"*", {}},                                                      // reset windows
-      {"1K", {}},                                                     // kill mouse fields
-      {"Y", {2, 2, 2, 2}},                                            // font style
-      {"c", {2}},                                                     // colour
-      {"=", {2, 4, 2}},                                               // line style
-      {"W", {2}},                                                     // write mode
-      {"@", {2, 2}, true},                                            // text at a position
-      {"1B", {2, 2, 2, 4, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 6}},          // button style
-      {"1U", {2, 2, 2, 2, 2, 1, 1}, true},                            // button
-      {"#", {}},                                                      // no more RIPscrip
+      {"w", {2, 2, 2, 2, 1, 1}},                              // text window
+      {"v", {2, 2, 2, 2}},                                    // viewport
+      {"*", {}},                                              // reset windows
+      {"1K", {}},                                             // kill mouse fields
+      {"Y", {2, 2, 2, 2}},                                    // font style
+      {"c", {2}},                                             // colour
+      {"=", {2, 4, 2}},                                       // line style
+      {"W", {2}},                                             // write mode
+      {"@", {2, 2}, true},                                    // text at a position
+      {"1B", {2, 2, 2, 4, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 6}},  // button style
+      {"1U", {2, 2, 2, 2, 2, 1, 1}, true},                    // button
+      {"#", {}},                                              // no more RIPscrip
   };
   return shapes;
 }
@@ -47,9 +47,8 @@ void parseLine(std::string_view line, int lineNumber, std::vector<RipCommand>& c
   }
   while (at != std::string_view::npos) {
     const std::size_t next = line.find('|', at + 1);
-    std::string_view body = line.substr(at + 1, next == std::string_view::npos
-                                                    ? std::string_view::npos
-                                                    : next - at - 1);
+    std::string_view body = line.substr(
+        at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
     at = next;
     if (body.empty()) {
       problems.push_back({lineNumber, "an empty command"});
@@ -132,8 +131,8 @@ std::vector<RipProblem> checkRip(std::string_view bytes) {
     const bool inside = n[0] <= n[2] && n[1] <= n[3] && n[2] < SCREEN_WIDTH && n[3] < SCREEN_HEIGHT;
     if (!inside) {
       problems.push_back({command.line, "|" + command.name + ": (" + std::to_string(n[0]) + ", " +
-                                            std::to_string(n[1]) + ") to (" +
-                                            std::to_string(n[2]) + ", " + std::to_string(n[3]) +
+                                            std::to_string(n[1]) + ") to (" + std::to_string(n[2]) +
+                                            ", " + std::to_string(n[3]) +
                                             ") lies outside the 640 x 350 screen"});
     }
   }

@@ -87,7 +87,8 @@ std::string readWhole(const std::string& path) {
 bool isTextMenu(const std::string& bytes) {
   if (bytes.find('\0') != std::string::npos) return false;
   for (std::size_t at = bytes.find('@'); at != std::string::npos; at = bytes.find('@', at + 1)) {
-    if (at + 3 < bytes.size() && bytes[at + 3] == '@' && std::isxdigit(static_cast<unsigned char>(bytes[at + 1])) &&
+    if (at + 3 < bytes.size() && bytes[at + 3] == '@' &&
+        std::isxdigit(static_cast<unsigned char>(bytes[at + 1])) &&
         std::isxdigit(static_cast<unsigned char>(bytes[at + 2]))) {
       return true;
     }
@@ -109,7 +110,8 @@ int run(const Options& options) {
   const std::string bytes = readWhole(options.menuFile);
   const bool rip = isRipFile(bytes);
   if (!rip && !isTextMenu(bytes)) {
-    throw ViewError(options.menuFile + " is not a menu file: neither RIPscrip nor host colour codes");
+    throw ViewError(options.menuFile +
+                    " is not a menu file: neither RIPscrip nor host colour codes");
   }
 
   if (options.check) {

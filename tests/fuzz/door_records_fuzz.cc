@@ -30,8 +30,7 @@ int entriesIn(const std::string& doorList) {
   NodeConfig config;
   config.dataDir = "DATA";
   try {
-    return loadAndRecord(platform, config, tavrell::RunOptions{}, tavrell::DropFile{})
-        .doorCount();
+    return loadAndRecord(platform, config, tavrell::RunOptions{}, tavrell::DropFile{}).doorCount();
   } catch (const RunFailure&) {
     return -1;
   }

@@ -26,12 +26,12 @@ const std::string EDGE = "@0B@ \xB3";
 
 TEST(MenuRows, TheExampleDoorOnPageRowThree) {
   const DoorEntry chess = door("Chess Club", "FIRST LAST", 12, "Yes", "06-12", "14:05");
-  EXPECT_EQ(ripRowLine(3, 3, chess),
-            "!|1U0K64H86O0W00<>Chess Club" + std::string(15, ' ') + "FIRST LAST" +
-                std::string(10, ' ') + "   12  Yes  06-12   14:05<>S3^M");
-  EXPECT_EQ(textRowLine(3, 3, chess),
-            EDGE + "  @0F@3 Chess Club" + std::string(14, ' ') + "FIRST LAST" +
-                std::string(10, ' ') + "   12  Yes  06-12  14:05" + EDGE);
+  EXPECT_EQ(ripRowLine(3, 3, chess), "!|1U0K64H86O0W00<>Chess Club" + std::string(15, ' ') +
+                                         "FIRST LAST" + std::string(10, ' ') +
+                                         "   12  Yes  06-12   14:05<>S3^M");
+  EXPECT_EQ(textRowLine(3, 3, chess), EDGE + "  @0F@3 Chess Club" + std::string(14, ' ') +
+                                          "FIRST LAST" + std::string(10, ' ') +
+                                          "   12  Yes  06-12  14:05" + EDGE);
 }
 
 TEST(MenuRows, ColumnsCutPadAndAlign) {

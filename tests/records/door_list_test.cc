@@ -13,8 +13,8 @@ const std::string LIST = "DATA\\tavrell.dat";
 // One entry as the program writes it.
 std::string entry(const std::string& name, const std::string& user, const std::string& count,
                   const std::string& rip, const std::string& date, const std::string& time) {
-  return name + "\r\n" + user + "\r\n" + count + "\r\n" + rip + "\r\n" + date + "\r\n" +
-         time + "\r\n";
+  return name + "\r\n" + user + "\r\n" + count + "\r\n" + rip + "\r\n" + date + "\r\n" + time +
+         "\r\n";
 }
 
 std::string doorN(int n) {
@@ -83,16 +83,20 @@ TEST_F(DoorListTest, ValuesAreNormalisedByTheFieldRules) {
        entry("Door", "USER", " 7 ", "Yes", "01-01", "10:00")},
       {"bare LF lines", "Door\nUSER\n7\nYes\n01-01\n10:00\n",
        entry("Door", "USER", " 7 ", "Yes", "01-01", "10:00")},
-      {"two- and five-character RIP flags", entry("A", "U", "1", "No", "", "") +
-       entry("B", "U", "1", "Maybe", "", ""),
+      {"two- and five-character RIP flags",
+       entry("A", "U", "1", "No", "", "") + entry("B", "U", "1", "Maybe", "", ""),
        entry("A", "U", " 1 ", "No ", "", "") + entry("B", "U", " 1 ", "May", "", "")},
-      {"counts", entry("A", "U", "", "Yes", "", "") + entry("B", "U", "2.5", "Yes", "", "") +
-       entry("C", "U", "3.5", "Yes", "", "") + entry("D", "U", "-3", "Yes", "", ""),
+      {"counts",
+       entry("A", "U", "", "Yes", "", "") + entry("B", "U", "2.5", "Yes", "", "") +
+           entry("C", "U", "3.5", "Yes", "", "") + entry("D", "U", "-3", "Yes", "", ""),
        entry("A", "U", " 0 ", "Yes", "", "") + entry("B", "U", " 2 ", "Yes", "", "") +
-       entry("C", "U", " 4 ", "Yes", "", "") + entry("D", "U", "-3 ", "Yes", "", "")},
+           entry("C", "U", " 4 ", "Yes", "", "") + entry("D", "U", "-3 ", "Yes", "", "")},
       {"blanks around names", entry("  Chess Club  ", " U ", "1", "Yes", "", ""),
        entry("Chess Club", "U", " 1 ", "Yes", "", "")},
-      {"a file that ends in 0x1A", doorN(1) + "\x1A" "junk", doorN(1)},
+      {"a file that ends in 0x1A",
+       doorN(1) + "\x1A"
+                  "junk",
+       doorN(1)},
       {"a value that begins with a quote", entry("\t\"Quoted\" name", "U", "1", "Yes", "", ""),
        entry("\t\"Quoted\" name", "U", " 1 ", "Yes", "", "")},
   };

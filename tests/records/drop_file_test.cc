@@ -42,7 +42,9 @@ TEST(DropFile, RewritesOnlyWhenAConversionApplies) {
     std::string before;
     std::string after;  // empty: the file stays as the host wrote it
   };
-  const std::string junk = "\x1A" "after the end\r\n";
+  const std::string junk =
+      "\x1A"
+      "after the end\r\n";
   const Case cases[] = {
       {"RIP becomes GR", "*1 /NR", dropBytes("28800", "RIP"), dropBytes("28800", "GR")},
       {"rip is not RIP", "*1 /NR", dropBytes("28800", "rip"), ""},
@@ -58,8 +60,7 @@ TEST(DropFile, RewritesOnlyWhenAConversionApplies) {
       {"fewer than 20 lines", "*1 /NR", dropBytes("28800", "RIP", "\r\n", 19), ""},
       {"trailing empty line", "*1 /NR", dropBytes("2400", "RIP") + "\r\n",
        dropBytes("2400", "GR") + "\r\n"},
-      {"0x1A ends the file", "*1 /NR", dropBytes("2400", "RIP") + junk,
-       dropBytes("2400", "GR")},
+      {"0x1A ends the file", "*1 /NR", dropBytes("2400", "RIP") + junk, dropBytes("2400", "GR")},
       {"bare LF in and out", "*1 /NR /BD", dropBytes("38400", "RIP", "\n"),
        dropBytes("19200", "GR", "\n")},
       {"lone CR lines come back CR LF", "*1 /NR", dropBytes("2400", "RIP", "\r"),

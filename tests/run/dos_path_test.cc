@@ -32,8 +32,7 @@ TEST(DosPath, BothSeparatorsSplitNames) {
 }
 
 TEST(DosPath, ExactNameWinsThenTheFirstCaseFoldedMatch) {
-  const std::vector<std::string> entries = {"tavrell.dat", "TAVRELL.DAT", "Tavrell.Dat",
-                                            "other"};
+  const std::vector<std::string> entries = {"tavrell.dat", "TAVRELL.DAT", "Tavrell.Dat", "other"};
   EXPECT_EQ(pickName("Tavrell.Dat", entries), "Tavrell.Dat");
   EXPECT_EQ(pickName("TaVrElL.dAt", entries), "TAVRELL.DAT");
   EXPECT_EQ(pickName("missing", entries), "");

@@ -5,8 +5,8 @@
 #include <ctime>
 #include <memory>
 
-#include "expected_menus.h"
 #include "console_texts.h"
+#include "expected_menus.h"
 #include "fake_platform.h"
 #include "records/door_list.h"
 #include "scratch.h"
@@ -28,7 +28,6 @@ const std::string DOOR_LIST_SHOWN = "DATA\\tavrell.dat";
 #else
 const std::string DOOR_LIST_SHOWN = "DATA\\tavrell.dat (data/tavrell.dat)";
 #endif
-
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   const std::size_t at = text.find(from);

@@ -20,14 +20,12 @@ TEST(NodeConfig, ReadsFourPathsAndTheOptionalClearScreenFlag) {
     std::string bytes;
     bool clearScreen;
   };
-  const std::string paths = "C:\\BBS\\DOORS\r\nC:\\BBS\\NODE1\\DOOR.SYS\r\nMENU.RIP\r\nMENU.TXT\r\n";
+  const std::string paths =
+      "C:\\BBS\\DOORS\r\nC:\\BBS\\NODE1\\DOOR.SYS\r\nMENU.RIP\r\nMENU.TXT\r\n";
   const Case cases[] = {
-      {paths, false},
-      {paths + "y\r\n", true},
-      {paths + "Y", true},
-      {paths + "Yes\r\n", false},
-      {paths + "N\r\n", false},
-      {paths + "\r\n", false},
+      {paths, false},           {paths + "y\r\n", true},
+      {paths + "Y", true},      {paths + "Yes\r\n", false},
+      {paths + "N\r\n", false}, {paths + "\r\n", false},
   };
   for (const Case& c : cases) {
     FakePlatform platform;

@@ -7,9 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "console_texts.h"
 #include "run/run_failure.h"
 #include "run/values.h"
-#include "console_texts.h"
 #include "scratch.h"
 
 namespace tavrell {
@@ -52,8 +52,7 @@ TEST_F(PosixPlatformTest, DriveLettersAndMissingFilesFailWithTheReason) {
   EXPECT_EQ(failureOf([&] { platform.readFile(at("DATA\\tavrell.dat")); }),
             "cannot open " + at("DATA\\tavrell.dat") + " (" + at("data/tavrell.dat") +
                 ") for reading: No such file or directory");
-  EXPECT_NE(failureOf([&] { platform.createFile(at("nodir\\menu.txt")); })
-                .find("cannot create"),
+  EXPECT_NE(failureOf([&] { platform.createFile(at("nodir\\menu.txt")); }).find("cannot create"),
             std::string::npos);
 }
 
@@ -107,11 +106,13 @@ TEST_F(PosixPlatformTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
 TEST_F(PosixPlatformTest, OneFileIsOpenForWritingOnceWhateverItsName) {
   dir.write("menus/x", "");
   auto first = platform.createFile(at("menus/DOORS.MNU"));
-  EXPECT_NE(failureOf([&] { platform.createFile(at("MENUS\\doors.mnu")); })
-                .find("already open for writing"),
+  EXPECT_NE(failureOf([&] {
+              platform.createFile(at("MENUS\\doors.mnu"));
+            }).find("already open for writing"),
             std::string::npos);
-  EXPECT_NE(failureOf([&] { platform.createFile(at("menus/./DOORS.MNU")); })
-                .find("already open for writing"),
+  EXPECT_NE(failureOf([&] {
+              platform.createFile(at("menus/./DOORS.MNU"));
+            }).find("already open for writing"),
             std::string::npos);
   first.reset();
   EXPECT_NO_THROW(platform.createFile(at("MENUS\\doors.mnu")));

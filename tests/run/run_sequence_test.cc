@@ -13,7 +13,6 @@ using testing::BANNER;
 using testing::COMPLETE;
 using testing::USAGE;
 
-
 TEST(RunSequence, MissingNodeConfigurationFailsAfterTheBanner) {
   FakePlatform platform;
   EXPECT_THROW(runTavrell(platform, "*07"), RunFailure);
@@ -32,8 +31,7 @@ TEST(RunSequence, NodeNumberChoosesTheConfigurationFile) {
   try {
     runTavrell(platform, "*07 #12");
   } catch (const RunFailure& failure) {
-    EXPECT_STREQ(failure.what(),
-                 "cannot open trcfg.012 for reading: No such file or directory");
+    EXPECT_STREQ(failure.what(), "cannot open trcfg.012 for reading: No such file or directory");
   }
 }
 
@@ -60,7 +58,7 @@ TEST_F(WholeRun, InitModeLeavesTheDropFileAloneAndRebuildsTheMenus) {
 TEST_F(WholeRun, ALockedDoorListEndsTheRunBeforeItIsRead) {
   platform.lockedByOthers.insert("DATA\\tavrell.lck");
   EXPECT_THROW(runTavrell(platform, "*01"), RunFailure);
-  EXPECT_EQ(platform.consoleText, BANNER + "...." );
+  EXPECT_EQ(platform.consoleText, BANNER + "....");
   EXPECT_EQ(platform.files.count("M.RIP"), 0U);
   EXPECT_EQ(platform.clockReadings, 0);
 }

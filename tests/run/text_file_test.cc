@@ -46,7 +46,9 @@ TEST(FieldRule, SplitsAtCommasAndLineEnds) {
       {"\"q\"  ,next\r\n", {"q", "next"}},
       {"\"q\"rest\r\n", {"q", "rest"}},
       {"\"unclosed, to the end", {"unclosed, to the end"}},
-      {"one\r\ntwo\r\n\x1A" "junk\r\n", {"one", "two"}},
+      {"one\r\ntwo\r\n\x1A"
+       "junk\r\n",
+       {"one", "two"}},
       // Bare LF ends a value as CR LF does; a lone CR still ends one.
       {"one\ntwo\n", {"one", "two"}},
       {"one\rtwo\r", {"one", "two"}},
@@ -103,12 +105,12 @@ TEST(IntegerFieldRule, RoundsHalvesToEvenAndConsumesTheLine) {
     std::string next;  // the field that follows
   };
   const Case cases[] = {
-      {" 12 \r\nnext", 12, "next"},  {"12abc\r\nnext", 12, "next"},
-      {"abc\r\nnext", 0, "next"},     {"2.5\r\nnext", 2, "next"},
-      {"3.5\r\nnext", 4, "next"},     {"-3 \r\nnext", -3, "next"},
-      {"\r\nnext", 0, "next"},        {"32767\r\nnext", 32767, "next"},
+      {" 12 \r\nnext", 12, "next"},    {"12abc\r\nnext", 12, "next"},
+      {"abc\r\nnext", 0, "next"},      {"2.5\r\nnext", 2, "next"},
+      {"3.5\r\nnext", 4, "next"},      {"-3 \r\nnext", -3, "next"},
+      {"\r\nnext", 0, "next"},         {"32767\r\nnext", 32767, "next"},
       {"-32768,next", -32768, "next"}, {"12 abc\r\n", 12, "abc"},
-      {"\"5\"\r\nnext", 0, "next"},   {"7\nnext\n", 7, "next"},
+      {"\"5\"\r\nnext", 0, "next"},    {"7\nnext\n", 7, "next"},
   };
   for (const Case& c : cases) {
     TextReader reader(c.bytes, "test");
@@ -124,8 +126,9 @@ TEST(IntegerFieldRule, OutOfRangeOrPastTheEndFailsNamingFileAndValue) {
       reader.readIntegerField("entry 1, use count");
       ADD_FAILURE() << "no failure for '" << bytes << "'";
     } catch (const RunFailure& failure) {
-      EXPECT_EQ(std::string(failure.what()).find("DATA\\tavrell.dat: entry 1, use count: "
-                                                 "the value \""),
+      EXPECT_EQ(std::string(failure.what())
+                    .find("DATA\\tavrell.dat: entry 1, use count: "
+                          "the value \""),
                 0U)
           << failure.what();
     }
@@ -148,8 +151,7 @@ TEST(ReadingPastTheEnd, FailsForEveryKindOfRead) {
   try {
     reader.readField("entry 2, name");
   } catch (const RunFailure& failure) {
-    EXPECT_STREQ(failure.what(),
-                 "empty.txt: entry 2, name: the file ends before this value");
+    EXPECT_STREQ(failure.what(), "empty.txt: entry 2, name: the file ends before this value");
   }
 }
 

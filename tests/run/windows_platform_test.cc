@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "run/run_failure.h"
 #include "console_texts.h"
+#include "run/run_failure.h"
 #include "scratch.h"
 
 namespace tavrell {
@@ -42,8 +42,9 @@ TEST_F(WindowsPlatformTest, DriveLetterPathsWorkAsWritten) {
 TEST_F(WindowsPlatformTest, NamesThatDifferOnlyInCaseAreOneFile) {
   dir.write("menus/doors.txt", "old\r\n");
   auto file = platform.createFile(at("MENUS\\DOORS.TXT"));
-  EXPECT_NE(failureOf([&] { platform.createFile(at("menus\\Doors.Txt")); })
-                .find("already open for writing"),
+  EXPECT_NE(failureOf([&] {
+              platform.createFile(at("menus\\Doors.Txt"));
+            }).find("already open for writing"),
             std::string::npos);
   file->commit("new\r\n");
   file.reset();

@@ -57,9 +57,10 @@ TEST(RipScreen, DoorButtonsStackUpwardsWithCentredLabels) {
   EXPECT_EQ(exits[1].rect, (Rect{220, 310, 420, 330}));
 
   // Row 1's label: 70 characters of the 8 x 8 font, centred, white.
-  auto text = std::find_if(screen.primitives.begin(), screen.primitives.end(), [](const Primitive& p) {
-    return p.kind == Primitive::Kind::Text && p.text.rfind("Door number 1 ", 0) == 0;
-  });
+  auto text =
+      std::find_if(screen.primitives.begin(), screen.primitives.end(), [](const Primitive& p) {
+        return p.kind == Primitive::Kind::Text && p.text.rfind("Door number 1 ", 0) == 0;
+      });
   ASSERT_NE(text, screen.primitives.end());
   EXPECT_EQ(text->text.size(), 70U);
   EXPECT_EQ(text->rect, (Rect{40, 266, 599, 273}));
@@ -73,8 +74,9 @@ TEST(RipScreen, DoorButtonsStackUpwardsWithCentredLabels) {
   EXPECT_EQ(title->size, 2);
   EXPECT_EQ(title->colour, 15);
   EXPECT_EQ(title->rect.x0, 250);
-  auto header = std::find_if(screen.primitives.begin(), screen.primitives.end(),
-                             [](const Primitive& p) { return p.text.find("Door Name") != std::string::npos; });
+  auto header = std::find_if(
+      screen.primitives.begin(), screen.primitives.end(),
+      [](const Primitive& p) { return p.text.find("Door Name") != std::string::npos; });
   ASSERT_NE(header, screen.primitives.end());
   EXPECT_EQ(header->colour, 9);
   EXPECT_EQ(header->font, 0);
@@ -124,7 +126,9 @@ TEST(RipPicture, OneDoorIsDrawnOnPageRowOneAndTheRestStaysBlack) {
 
 TEST(TavrellView, BadInputGivesAnErrorAndNoPicture) {
   const tavrell::testing::ScratchDir dir;
-  dir.write("not-a-menu.bin", std::string("\x7F" "ELF\0\0\0", 7));
+  dir.write("not-a-menu.bin", std::string("\x7F"
+                                          "ELF\0\0\0",
+                                          7));
   dir.write("cut.rip", "@NOPAUSE@\r\n!|*\r\n!|1U0K78H8");
   dir.write("unknown.rip", "!|*|Q00\r\n");
   struct Case {
@@ -132,8 +136,9 @@ TEST(TavrellView, BadInputGivesAnErrorAndNoPicture) {
     std::string error;
   };
   const Case cases[] = {
-      {"not-a-menu.bin", "tavrell-view: not-a-menu.bin is not a menu file: neither RIPscrip nor "
-                         "host colour codes\n"},
+      {"not-a-menu.bin",
+       "tavrell-view: not-a-menu.bin is not a menu file: neither RIPscrip nor "
+       "host colour codes\n"},
       {"cut.rip", "tavrell-view: line 3: |1U: the parameters are cut short\n"},
       {"unknown.rip", "tavrell-view: line 1: unknown command |Q\n"},
       {"missing.rip", "tavrell-view: cannot read missing.rip\n"},
@@ -152,15 +157,15 @@ TEST(TavrellView, DrawsBothMenusOfTheExampleRun) {
   std::filesystem::copy(std::filesystem::path(TAVRELL_SOURCE_DIR) / "examples" / "bbs", dir.path(),
                         std::filesystem::copy_options::recursive);
   ASSERT_EQ(tavrell::testing::runProgram(TAVRELL_EXE, {"*03"}, dir.path()).exitStatus, 0);
-  for (const auto& [menu, page] : {std::pair{"menus/DOORS.RIP", "2"}, std::pair{"menus/DOORS.TXT", "1"}}) {
+  for (const auto& [menu, page] :
+       {std::pair{"menus/DOORS.RIP", "2"}, std::pair{"menus/DOORS.TXT", "1"}}) {
     const auto result = tavrell::testing::runProgram(
         TAVRELL_VIEW_EXE, {"--png", "out.png", "--page", page, menu}, dir.path());
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(dir.read("out.png").substr(1, 3), "PNG") << menu;
     std::filesystem::remove(dir.path() / "out.png");
   }
-  const auto text =
-      tavrell::testing::runProgram(TAVRELL_VIEW_EXE, {"menus/DOORS.TXT"}, dir.path());
+  const auto text = tavrell::testing::runProgram(TAVRELL_VIEW_EXE, {"menus/DOORS.TXT"}, dir.path());
   EXPECT_EQ(text.exitStatus, 0);
   EXPECT_NE(text.out.find("│  3 Barren Realms Elite"), std::string::npos) << text.out;
   EXPECT_EQ(text.out.find('\x1b'), std::string::npos);  // not a terminal: no colour

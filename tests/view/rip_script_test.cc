@@ -38,12 +38,12 @@ TEST(RipCheck, EveryMenuTheWriterMakesIsClean) {
 TEST(RipCheck, ReportsEachProblemWithItsLine) {
   const std::string bytes =
       "@NOPAUSE@\r\n"
-      "!|c0F|Q12\r\n"                    // 2: unknown command
-      "!|c0f\r\n"                         // 3: not a MegaNum
-      "!|1U0K78H8\r\n"                    // 4: cut short
-      "!|c0F0\r\n"                        // 5: wrong length
-      "!|1U0K78HZ7S0W00<>x<>S1^M\r\n"     // 6: x1 = 647
-      "!|v0000HR9Q\r\n"                   // 7: y1 = 350
+      "!|c0F|Q12\r\n"                  // 2: unknown command
+      "!|c0f\r\n"                      // 3: not a MegaNum
+      "!|1U0K78H8\r\n"                 // 4: cut short
+      "!|c0F0\r\n"                     // 5: wrong length
+      "!|1U0K78HZ7S0W00<>x<>S1^M\r\n"  // 6: x1 = 647
+      "!|v0000HR9Q\r\n"                // 7: y1 = 350
       "no RIP here\r\n";
   const std::vector<RipProblem> problems = checkRip(bytes);
   ASSERT_EQ(problems.size(), 6U);
@@ -68,15 +68,17 @@ TEST(RipCheck, TheViewerChecksTheExampleRunsMenus) {
   std::filesystem::copy(std::filesystem::path(TAVRELL_SOURCE_DIR) / "examples" / "bbs", dir.path(),
                         std::filesystem::copy_options::recursive);
   ASSERT_EQ(tavrell::testing::runProgram(TAVRELL_EXE, {"*03"}, dir.path()).exitStatus, 0);
-  const auto clean = tavrell::testing::runProgram(TAVRELL_VIEW_EXE, {"--check", "menus/DOORS.RIP"},
-                                                  dir.path());
+  const auto clean =
+      tavrell::testing::runProgram(TAVRELL_VIEW_EXE, {"--check", "menus/DOORS.RIP"}, dir.path());
   EXPECT_EQ(clean.exitStatus, 0) << clean.out;
   EXPECT_EQ(clean.out, "");
 
   dir.write("bad.rip", "!|c0F\r\n!|1UZZ78H87S0W00<><>\r\n");
-  const auto bad = tavrell::testing::runProgram(TAVRELL_VIEW_EXE, {"--check", "bad.rip"}, dir.path());
+  const auto bad =
+      tavrell::testing::runProgram(TAVRELL_VIEW_EXE, {"--check", "bad.rip"}, dir.path());
   EXPECT_EQ(bad.exitStatus, 1);
-  EXPECT_EQ(bad.out, "bad.rip:2: |1U: (1295, 260) to (620, 280) lies outside the 640 x 350 screen\n");
+  EXPECT_EQ(bad.out,
+            "bad.rip:2: |1U: (1295, 260) to (620, 280) lies outside the 640 x 350 screen\n");
 }
 
 }  // namespace
