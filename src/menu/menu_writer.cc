@@ -1,5 +1,7 @@
 #include "menu/menu_writer.h"
 
+#include <algorithm>
+
 #include "menu/menu_templates.h"
 #include "run/text_file.h"
 #include "run/values.h"
