@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -125,6 +126,13 @@ int run(const Options& options) {
 
   if (!options.png.empty()) {
     if (rip) {
+      // Problems anywhere in the file are named by their line in the file.
+      std::vector<RipProblem> problems;
+      parseRip(bytes, problems);
+      if (!problems.empty()) {
+        throw ViewError(options.menuFile + ":" + std::to_string(problems.front().line) + ": " +
+                        problems.front().message);
+      }
       const RipScreen screen =
           interpretRip(chosenPage(ripPages(bytes), options.page, options.menuFile));
       const BitmapFont font = BitmapFont::load(options.bitmapFont);

@@ -139,8 +139,8 @@ TEST(TavrellView, BadInputGivesAnErrorAndNoPicture) {
       {"not-a-menu.bin",
        "tavrell-view: not-a-menu.bin is not a menu file: neither RIPscrip nor "
        "host colour codes\n"},
-      {"cut.rip", "tavrell-view: line 3: |1U: the parameters are cut short\n"},
-      {"unknown.rip", "tavrell-view: line 1: unknown command |Q\n"},
+      {"cut.rip", "tavrell-view: cut.rip:3: |1U: the parameters are cut short\n"},
+      {"unknown.rip", "tavrell-view: unknown.rip:1: unknown command |Q\n"},
       {"missing.rip", "tavrell-view: cannot read missing.rip\n"},
   };
   for (const Case& c : cases) {
