@@ -62,7 +62,7 @@ class Terminal {
       screen_.mouseFields.clear();
     } else if (c.name == "Y") {
       font_ = n[0];
-      fontSize_ = std::max(1, n[2]);
+      fontSize_ = std::clamp(n[2], 1, 10);  // the sizes RIPscrip fonts come in
     } else if (c.name == "c") {
       colour_ = n[0] & 15;
     } else if (c.name == "W") {

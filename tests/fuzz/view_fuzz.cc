@@ -1,0 +1,25 @@
+// libFuzzer target: arbitrary bytes as a menu file for tavrell-view's readers.
+// Bad input may be refused with ViewError; it must never crash.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "view/host_text.h"
+#include "view/rip_screen.h"
+#include "view/rip_script.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  using namespace tavrell::view;
+  checkRip(bytes);
+  textForTerminal(bytes, SampleValues{}, true);
+  for (const std::string& page : hostPages(bytes)) textForPcBoard(page, SampleValues{});
+  for (const std::string& page : ripPages(bytes)) {
+    try {
+      interpretRip(page);
+    } catch (const ViewError&) {
+    }
+  }
+  return 0;
+}
