@@ -36,8 +36,9 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
-std::string minuteNow() {
-  const std::time_t now = std::time(nullptr) + 1;  // the program rounds to the second
+// The date and time lines of the minute `ahead` seconds from now.
+std::string minuteFromNow(int ahead) {
+  const std::time_t now = std::time(nullptr) + ahead;
   char text[32];
   std::strftime(text, sizeof text, "%m-%d\r\n%H:%M", std::localtime(&now));
   return text;
@@ -88,9 +89,11 @@ TEST_F(EndToEnd, InitModeRebuildsTheMenusAndChangesNothingElse) {
 }
 
 TEST_F(EndToEnd, ADoorRunRecordsTheUseConvertsTheDropFileAndRebuildsTheMenus) {
-  const std::string before = minuteNow();
+  // The program rounds its one reading to the nearest second, so it lies
+  // between the whole second before the run and the one after it.
+  const std::string before = minuteFromNow(0);
   const auto result = runProgram(TAVRELL_EXE, {"*03", "/nr", "/BD"}, dir.path());
-  const std::string after = minuteNow();
+  const std::string after = minuteFromNow(1);
 
   EXPECT_EQ(result.out, consoleLines(BANNER + ".." + std::string(52, '.') + "Setting RIP to GR\n" +
                                      std::string(52, '.') + "." + "." + std::string(12, '.') +
