@@ -17,7 +17,8 @@ for attempt in 1 2 3; do
   minute=$(date +%Y%m%d%H%M)
   (cd "$work/linux" && "$linux_exe" '*03' /NR /BD >"$work/linux.out")
   (cd "$work/windows" && "$wine" "$windows_exe" '*03' /NR /BD >"$work/windows.out")
-  if [ "$minute" != "$(date +%Y%m%d%H%M)" ]; then
+  # Each run rounds its clock to the nearest second: a second's margin.
+  if [ "$minute" != "$(date -d '1 second' +%Y%m%d%H%M)" ]; then
     rm -rf "$work"
     continue  # the clock turned a minute between the runs; try again
   fi
