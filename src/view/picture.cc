@@ -136,6 +136,7 @@ Image paintRip(const RipScreen& screen, const BitmapFont& font,
     if (p.font == 0) {
       // The 8 x 8 font, scaled by whole pixels.
       for (std::size_t i = 0; i < p.text.size(); ++i) {
+        if (p.rect.x0 + static_cast<long>(i) * 8 * p.size > p.clip.x1) break;  // off the screen
         const std::uint8_t* rows =
             font.glyph(cp437ToUnicode(static_cast<unsigned char>(p.text[i])));
         for (int row = 0; row < 8 * p.size; ++row) {

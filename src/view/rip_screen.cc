@@ -196,7 +196,9 @@ Rect textBox(int x, int y, int font, int size, std::size_t length) {
   // the same proportion at its larger height.
   const int cellWidth = font == 0 ? 8 * size : 7 * size * 2;
   const int cellHeight = font == 0 ? 8 * size : 11 * size * 2;
-  const int width = std::max(1, cellWidth * static_cast<int>(length));
+  // No line is wider than a few screens; longer texts are cut off there.
+  const int cells = static_cast<int>(std::min<std::size_t>(length, 4 * SCREEN_WIDTH));
+  const int width = std::max(1, cellWidth * cells);
   return Rect{x, y, x + width - 1, y + cellHeight - 1};
 }
 

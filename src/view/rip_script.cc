@@ -1,6 +1,7 @@
 #include "view/rip_script.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tavrell::view {
 namespace {
@@ -96,15 +97,16 @@ void parseLine(std::string_view line, int lineNumber, std::vector<RipCommand>& c
 }  // namespace
 
 int megaNum(std::string_view digits) {
-  int value = 0;
+  // Six digits reach past an int; such values (reserved fields) saturate.
+  long long value = 0;
   for (char c : digits) {
     int digit = -1;
     if (c >= '0' && c <= '9') digit = c - '0';
     if (c >= 'A' && c <= 'Z') digit = c - 'A' + 10;
     if (digit < 0) return -1;
-    value = value * 36 + digit;
+    value = std::min<long long>(value * 36 + digit, std::numeric_limits<int>::max());
   }
-  return value;
+  return static_cast<int>(value);
 }
 
 std::vector<RipCommand> parseRip(std::string_view bytes, std::vector<RipProblem>& problems) {

@@ -31,7 +31,8 @@ struct RipProblem {
   std::string message;
 };
 
-/// The value of a MegaNum, or -1 when `digits` holds anything but 0-9 and A-Z.
+/// The value of a MegaNum, or -1 when `digits` holds anything but 0-9 and A-Z;
+/// values beyond an int saturate.
 int megaNum(std::string_view digits);
 
 /// The commands of one file, line by line; problems are collected, not thrown.

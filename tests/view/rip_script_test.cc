@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "expected_menus.h"
 #include "fake_platform.h"
 #include "menu/menu_writer.h"
@@ -15,6 +17,7 @@ TEST(MegaNum, Base36Digits) {
   EXPECT_EQ(megaNum("HR"), 639);
   EXPECT_EQ(megaNum("9P"), 349);
   EXPECT_EQ(megaNum("00ZY"), 1294);
+  EXPECT_EQ(megaNum("ZZZZZZ"), std::numeric_limits<int>::max());
   EXPECT_EQ(megaNum("0k"), -1);
   EXPECT_EQ(megaNum("0-"), -1);
 }
