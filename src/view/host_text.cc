@@ -35,6 +35,14 @@ struct CodeMatch {
   std::string replacement;
 };
 
+// The host macros filled in with samples, and the no-pause code dropped.
+CodeMatch sampleMacro(std::string_view text, std::size_t at, const SampleValues& samples) {
+  if (startsWithAt(text, at, "@NOPAUSE@")) return {9, ""};
+  if (startsWithAt(text, at, "@FIRST@")) return {7, samples.first};
+  if (startsWithAt(text, at, "@LEFT@")) return {6, samples.left};
+  return {};
+}
+
 // Walks `bytes`, writing each run of plain bytes through `onPlain` and each
 // host code that `matchCode` knows through its replacement.
 template <typename MatchCode, typename OnPlain>
@@ -66,6 +74,14 @@ std::string withoutCarriageReturns(std::string_view text) {
 
 }  // namespace
 
+bool holdsColourCode(std::string_view bytes) {
+  for (std::size_t at = bytes.find('@'); at != std::string_view::npos;
+       at = bytes.find('@', at + 1)) {
+    if (isColourCode(bytes, at)) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> hostPages(std::string_view bytes) {
   std::vector<std::string> pages;
   std::size_t start = 0;
@@ -88,14 +104,11 @@ std::string textForTerminal(std::string_view bytes, const SampleValues& samples,
           return {4, colour ? ansiColour(text[at + 1], text[at + 2]) : ""};
         }
         if (startsWithAt(text, at, "@CLS@")) return {5, colour ? "\x1b[2J\x1b[H" : ""};
-        if (startsWithAt(text, at, "@NOPAUSE@")) return {9, ""};
         if (startsWithAt(text, at, PAUSE)) {
           return {PAUSE.size(), (colour ? "\x1b[0m-- page " : "-- page ") + std::to_string(page++) +
                                     " ends: the host waits for a key --"};
         }
-        if (startsWithAt(text, at, "@FIRST@")) return {7, samples.first};
-        if (startsWithAt(text, at, "@LEFT@")) return {6, samples.left};
-        return {};
+        return sampleMacro(text, at, samples);
       },
       [](std::string_view plain) { return cp437ToUtf8(withoutCarriageReturns(plain)); });
   if (colour) out += "\x1b[0m";
@@ -108,10 +121,7 @@ std::string textForPcBoard(std::string_view page, const SampleValues& samples) {
       [&](std::string_view text, std::size_t at) -> CodeMatch {
         if (isColourCode(text, at)) return {4, "@X" + std::string(text.substr(at + 1, 2))};
         if (startsWithAt(text, at, "@CLS@")) return {5, ""};
-        if (startsWithAt(text, at, "@NOPAUSE@")) return {9, ""};
-        if (startsWithAt(text, at, "@FIRST@")) return {7, samples.first};
-        if (startsWithAt(text, at, "@LEFT@")) return {6, samples.left};
-        return {};
+        return sampleMacro(text, at, samples);
       },
       [](std::string_view plain) { return std::string(plain); });
   // Lines that held only codes are left empty at the top of the page.

@@ -12,6 +12,9 @@ struct SampleValues {
   std::string left = "60";       // @LEFT@: the caller's minutes left
 };
 
+/// True when `bytes` hold a host colour code "@XY@".
+bool holdsColourCode(std::string_view bytes);
+
 /// The pages of a host display file: the text before each "@PAUSE@" line,
 /// and what follows the last one when it holds more than line ends.
 std::vector<std::string> hostPages(std::string_view bytes);

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -86,15 +85,7 @@ std::string readWhole(const std::string& path) {
 }
 
 bool isTextMenu(const std::string& bytes) {
-  if (bytes.find('\0') != std::string::npos) return false;
-  for (std::size_t at = bytes.find('@'); at != std::string::npos; at = bytes.find('@', at + 1)) {
-    if (at + 3 < bytes.size() && bytes[at + 3] == '@' &&
-        std::isxdigit(static_cast<unsigned char>(bytes[at + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(bytes[at + 2]))) {
-      return true;
-    }
-  }
-  return false;
+  return bytes.find('\0') == std::string::npos && holdsColourCode(bytes);
 }
 
 template <typename Pages>
