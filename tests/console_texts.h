@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "run/run_failure.h"
+#include "files/run_failure.h"
 
 namespace tavrell::testing {
 

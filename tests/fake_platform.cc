@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "run/run_failure.h"
+#include "files/run_failure.h"
 
 namespace tavrell {
 namespace {

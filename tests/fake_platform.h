@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "run/platform.h"
+#include "files/platform.h"
 
 namespace tavrell {
 

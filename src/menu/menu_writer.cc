@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "menu/menu_templates.h"
-#include "run/text_file.h"
-#include "run/values.h"
+#include "files/text_file.h"
+#include "files/values.h"
 
 namespace tavrell {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "records/door_list.h"
 #include "run/node_config.h"
-#include "run/platform.h"
+#include "files/platform.h"
 
 namespace tavrell {
 

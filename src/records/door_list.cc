@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "run/run_failure.h"
-#include "run/text_file.h"
-#include "run/values.h"
+#include "files/run_failure.h"
+#include "files/text_file.h"
+#include "files/values.h"
 
 namespace tavrell {
 namespace {

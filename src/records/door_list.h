@@ -8,7 +8,7 @@
 
 #include "records/drop_file.h"
 #include "run/node_config.h"
-#include "run/platform.h"
+#include "files/platform.h"
 #include "run/run_options.h"
 
 namespace tavrell {

@@ -1,7 +1,7 @@
 #include "records/drop_file.h"
 
-#include "run/text_file.h"
-#include "run/values.h"
+#include "files/text_file.h"
+#include "files/values.h"
 
 namespace tavrell {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "run/node_config.h"
-#include "run/platform.h"
+#include "files/platform.h"
 #include "run/run_options.h"
 
 namespace tavrell {

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "run/values.h"
+#include "files/values.h"
 
 namespace tavrell {
 namespace {

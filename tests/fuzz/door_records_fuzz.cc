@@ -11,8 +11,8 @@
 #include "records/door_list.h"
 #include "records/drop_file.h"
 #include "run/node_config.h"
-#include "run/run_failure.h"
-#include "run/run_sequence.h"
+#include "files/run_failure.h"
+#include "program/run_sequence.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "expected_menus.h"
 #include "fake_platform.h"
 #include "menu/menu_templates.h"
-#include "run/run_failure.h"
+#include "files/run_failure.h"
 
 namespace tavrell {
 namespace {

@@ -3,12 +3,12 @@
 // The platform of the system the program is built for.
 
 #ifdef _WIN32
-#include "run/windows_platform.h"
+#include "files/windows_platform.h"
 namespace tavrell {
 using SystemPlatform = WindowsPlatform;
 }
 #else
-#include "run/posix_platform.h"
+#include "files/posix_platform.h"
 namespace tavrell {
 using SystemPlatform = PosixPlatform;
 }

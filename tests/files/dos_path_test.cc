@@ -1,4 +1,4 @@
-#include "run/dos_path.h"
+#include "files/dos_path.h"
 
 #include <gtest/gtest.h>
 

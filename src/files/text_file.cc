@@ -1,11 +1,11 @@
-#include "run/text_file.h"
+#include "files/text_file.h"
 
 #include <cmath>
 #include <limits>
 #include <utility>
 
-#include "run/run_failure.h"
-#include "run/values.h"
+#include "files/run_failure.h"
+#include "files/values.h"
 
 namespace tavrell {
 namespace {

@@ -5,8 +5,8 @@
 #include <exception>
 
 #include "run/run_options.h"
-#include "run/run_sequence.h"
-#include "run/system_platform.h"
+#include "program/run_sequence.h"
+#include "files/system_platform.h"
 
 int main(int argc, char* argv[]) {
   tavrell::SystemPlatform platform;

@@ -1,4 +1,4 @@
-#include "run/windows_platform.h"
+#include "files/windows_platform.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "console_texts.h"
-#include "run/run_failure.h"
+#include "files/run_failure.h"
 #include "scratch.h"
 
 namespace tavrell {

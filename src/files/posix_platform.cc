@@ -1,4 +1,4 @@
-#include "run/posix_platform.h"
+#include "files/posix_platform.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "run/dos_path.h"
-#include "run/run_failure.h"
-#include "run/values.h"
+#include "files/dos_path.h"
+#include "files/run_failure.h"
+#include "files/values.h"
 
 namespace tavrell {
 namespace {

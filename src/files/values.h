@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/platform.h"
+#include "files/platform.h"
 
 namespace tavrell {
 

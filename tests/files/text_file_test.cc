@@ -1,11 +1,11 @@
-#include "run/text_file.h"
+#include "files/text_file.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "fake_platform.h"
-#include "run/run_failure.h"
+#include "files/run_failure.h"
 
 namespace tavrell {
 namespace {

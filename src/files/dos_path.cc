@@ -1,8 +1,8 @@
-#include "run/dos_path.h"
+#include "files/dos_path.h"
 
 #include <algorithm>
 
-#include "run/values.h"
+#include "files/values.h"
 
 namespace tavrell {
 

@@ -1,4 +1,4 @@
-#include "run/values.h"
+#include "files/values.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "run/run_sequence.h"
+#include "program/run_sequence.h"
 
 #include "menu/menu_writer.h"
 #include "records/door_list.h"
 #include "records/drop_file.h"
 #include "run/node_config.h"
 #include "run/run_options.h"
-#include "run/values.h"
+#include "files/values.h"
 
 namespace tavrell {
 namespace {

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "run/platform.h"
+#include "files/platform.h"
 
 namespace tavrell {
 

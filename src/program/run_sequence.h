@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "run/platform.h"
+#include "files/platform.h"
 
 namespace tavrell {
 

@@ -1,10 +1,10 @@
-#include "run/run_sequence.h"
+#include "program/run_sequence.h"
 
 #include <gtest/gtest.h>
 
 #include "console_texts.h"
 #include "fake_platform.h"
-#include "run/run_failure.h"
+#include "files/run_failure.h"
 
 namespace tavrell {
 namespace {

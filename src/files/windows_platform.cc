@@ -1,4 +1,4 @@
-#include "run/windows_platform.h"
+#include "files/windows_platform.h"
 
 #include <windows.h>
 
@@ -6,8 +6,8 @@
 #include <thread>
 #include <utility>
 
-#include "run/run_failure.h"
-#include "run/values.h"
+#include "files/run_failure.h"
+#include "files/values.h"
 
 namespace tavrell {
 namespace {

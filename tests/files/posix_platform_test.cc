@@ -1,4 +1,4 @@
-#include "run/posix_platform.h"
+#include "files/posix_platform.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "console_texts.h"
-#include "run/run_failure.h"
-#include "run/values.h"
+#include "files/run_failure.h"
+#include "files/values.h"
 #include "scratch.h"
 
 namespace tavrell {

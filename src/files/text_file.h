@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/platform.h"
+#include "files/platform.h"
 
 namespace tavrell {
 
