@@ -43,13 +43,13 @@ ExpectedMenus expectedMenus(const std::vector<DoorEntry>& doors, bool clearScree
       const std::string number = std::to_string(i + 1);
       const bool offLine = d.lastUser.find("** OFF LINE **") != std::string::npos;
       char label[256];
-      std::snprintf(label, sizeof label, "%-25.25s%-20.20s%s  %s  %.5s   %.5s<>S%s^M",
+      std::snprintf(label, sizeof label, "%-25.25s%-20.20s%s  %s  %-5.5s   %-5.5s<>S%s^M",
                     d.name.c_str(), d.lastUser.c_str(), expectedCount(d.useCount).c_str(),
                     d.ripFlag.c_str(), d.lastDate.c_str(), d.lastTime.c_str(),
                     offLine ? "L" : number.c_str());
       menus.rip += crlf(RIP_ROW_BUTTON[static_cast<std::size_t>(row - 1)] + label);
       char fields[256];
-      std::snprintf(fields, sizeof fields, "%*s%s%s %-24.24s%-20.20s%s  %s  %.5s  %.5s",
+      std::snprintf(fields, sizeof fields, "%*s%s%s %-24.24s%-20.20s%s  %s  %-5.5s  %-5.5s",
                     static_cast<int>(3 - number.size()), "", row % 2 ? "@0F@" : "@0A@",
                     number.c_str(), d.name.c_str(), d.lastUser.c_str(),
                     expectedCount(d.useCount).c_str(), d.ripFlag.c_str(), d.lastDate.c_str(),

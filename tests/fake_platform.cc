@@ -13,12 +13,14 @@ class FakeOutputFile : public OutputFile {
       : platform_(platform), path_(std::move(path)) {}
   ~FakeOutputFile() override { platform_.openForWrite.erase(path_); }
 
-  void commit(std::string_view bytes) override { platform_.files[path_] = std::string(bytes); }
+  void write(std::string_view bytes) override { bytes_ = bytes; }
+  void replace() override { platform_.files[path_] = bytes_; }
   const std::string& shownName() const override { return path_; }
 
  private:
   FakePlatform& platform_;
   std::string path_;
+  std::string bytes_;
 };
 
 class FakeLock : public HeldLock {

@@ -12,6 +12,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,6 +122,10 @@ RunningProgram::~RunningProgram() {
   if (!finished_) finish();
 }
 
+void RunningProgram::kill() {
+  ::TerminateProcess(reinterpret_cast<HANDLE>(process_), 137);
+}
+
 ProcessResult RunningProgram::finish() {
   HANDLE process = reinterpret_cast<HANDLE>(process_);
   ::WaitForSingleObject(process, INFINITE);
@@ -174,6 +179,8 @@ RunningProgram::RunningProgram(const std::string& program,
 RunningProgram::~RunningProgram() {
   if (!finished_) finish();
 }
+
+void RunningProgram::kill() { ::kill(static_cast<pid_t>(process_), SIGKILL); }
 
 ProcessResult RunningProgram::finish() {
   int status = 0;

@@ -44,6 +44,8 @@ class RunningProgram {
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
 
+  /// Ends the program at once, as a power cut would: no handler runs.
+  void kill();
   /// Waits for the program to end.
   ProcessResult finish();
 

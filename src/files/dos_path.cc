@@ -1,6 +1,8 @@
 #include "files/dos_path.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 
 #include "files/values.h"
 
@@ -40,6 +42,27 @@ std::string pickName(std::string_view wanted, const std::vector<std::string>& en
     }
   }
   return best;
+}
+
+std::string temporaryNameFor(std::string_view name) {
+  constexpr std::string_view PREFIX = ".";
+  constexpr std::string_view SUFFIX = ".tavrell-new";
+  const std::size_t room = MAX_NAME_LENGTH - PREFIX.size() - SUFFIX.size();
+  if (name.size() <= room) return std::string(PREFIX) + std::string(name) + std::string(SUFFIX);
+  // A name this long keeps its head and a fingerprint of the whole (FNV-1a),
+  // so two long names that share a head still get two temporary files.
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ULL;
+  char fingerprint[18];
+  std::snprintf(fingerprint, sizeof fingerprint, "-%016llx", static_cast<unsigned long long>(hash));
+  const std::size_t head = room - (sizeof fingerprint - 1);
+  return std::string(PREFIX) + std::string(name.substr(0, head)) + fingerprint + std::string(SUFFIX);
+}
+
+std::string_view whyNoFileName(std::string_view path) {
+  if (path.empty()) return "the path is empty";
+  if (path.back() == '\\' || path.back() == '/') return "the path names a folder, not a file";
+  return {};
 }
 
 }  // namespace tavrell

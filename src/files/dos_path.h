@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,5 +23,18 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b);
 /// otherwise the byte-wise first of the names equal to it but for letter case,
 /// otherwise the empty text.
 std::string pickName(std::string_view wanted, const std::vector<std::string>& entries);
+
+/// The longest name of one file in a folder that common file systems take.
+inline constexpr std::size_t MAX_NAME_LENGTH = 255;
+
+/// The name of the one file in which a new `name` is made before it replaces
+/// `name` in the same folder. Derived from the name alone, so a writer that
+/// crashed leaves at most this file behind, and the next writer of the same
+/// file reuses it. Never longer than `MAX_NAME_LENGTH`.
+std::string temporaryNameFor(std::string_view name);
+
+/// Why `path` cannot name a file to write (it is empty, or it ends in a
+/// separator and so names a folder), or the empty text when it can.
+std::string_view whyNoFileName(std::string_view path);
 
 }  // namespace tavrell

@@ -23,14 +23,24 @@ struct FileContents {
   std::string shownName;
 };
 
-/// A file being written. Nothing reaches the target until `commit`; a file
-/// destroyed without a commit leaves the target as it was.
+/// A file being written. Opening it finds every problem with the path at
+/// once; nothing reaches the target until `replace`, and a file destroyed
+/// before that leaves the target as it was.
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
-  /// Replaces the target with exactly `bytes`.
-  virtual void commit(std::string_view bytes) = 0;
+  /// Writes `bytes` as the whole new content and flushes them to disk; the
+  /// target still holds its old bytes.
+  virtual void write(std::string_view bytes) = 0;
+  /// Replaces the target with what `write` wrote.
+  virtual void replace() = 0;
   virtual const std::string& shownName() const = 0;
+
+  /// Replaces the target with exactly `bytes`.
+  void commit(std::string_view bytes) {
+    write(bytes);
+    replace();
+  }
 };
 
 /// An exclusive lock, held until destroyed.

@@ -111,44 +111,46 @@ std::string mapDosPath(const std::string& path) {
   return mapped;
 }
 
-// Writes into a new file beside the target and renames it over the target,
-// so the target holds either its old bytes or all the new ones.
+// Writes into a file beside the target and renames it over the target, so
+// the target holds either its old bytes or all the new ones.
 class PosixOutputFile : public OutputFile {
  public:
   PosixOutputFile(PosixPlatform& platform, std::string key, std::string target, std::string shown,
-                  std::string temporary, int fd)
+                  std::string temporary, int fd, mode_t mode)
       : platform_(platform),
         key_(std::move(key)),
         target_(std::move(target)),
         shown_(std::move(shown)),
         temporary_(std::move(temporary)),
-        fd_(fd) {}
+        fd_(fd),
+        mode_(mode) {}
 
   ~PosixOutputFile() override {
     if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(temporary_.c_str());
+    if (!replaced_) ::unlink(temporary_.c_str());
     platform_.filesBeingWritten_.erase(key_);
   }
 
-  void commit(std::string_view bytes) override {
+  void write(std::string_view bytes) override {
     try {
       writeAll(fd_, bytes);
     } catch (const std::system_error& error) {
       throw RunFailure("cannot write " + shown_ + ": " + error.code().message());
     }
-    struct stat old;
-    const mode_t mode = ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
-    if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) {
+    // A temporary file left by a crashed run has the mode it was made with.
+    if (::fchmod(fd_, mode_) != 0 || ::fsync(fd_) != 0) {
       throw RunFailure("cannot write " + shown_ + ": " + systemReason());
     }
-    const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0) {
+    if (::close(std::exchange(fd_, -1)) != 0) {
       throw RunFailure("cannot write " + shown_ + ": " + systemReason());
     }
+  }
+
+  void replace() override {
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
       throw RunFailure("cannot replace " + shown_ + ": " + systemReason());
     }
-    committed_ = true;
+    replaced_ = true;
   }
 
   const std::string& shownName() const override { return shown_; }
@@ -160,7 +162,8 @@ class PosixOutputFile : public OutputFile {
   std::string shown_;
   std::string temporary_;
   int fd_;
-  bool committed_ = false;
+  mode_t mode_;
+  bool replaced_ = false;
 };
 
 FileContents PosixPlatform::readFile(const std::string& path) {
@@ -187,6 +190,9 @@ FileContents PosixPlatform::readFile(const std::string& path) {
 }
 
 std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path) {
+  if (const std::string_view why = whyNoFileName(path); !why.empty()) {
+    throw RunFailure("cannot create \"" + path + "\": " + std::string(why));
+  }
   const std::string mapped = mapDosPath(path);
   const std::string shown = shownName(path, mapped);
   std::string key = writeKey(mapped);
@@ -194,14 +200,29 @@ std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path) {
     throw RunFailure("cannot open " + shown +
                      " for writing: it is already open for writing in this run");
   }
-  std::string temporary = joinPath(splitParent(mapped).first, ".tavrell-XXXXXX");
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  // Everything that would stop the rename shows now, before a byte is written.
+  mode_t mode = newFileMode();
+  struct stat old;
+  if (::lstat(mapped.c_str(), &old) == 0) {
+    if (S_ISDIR(old.st_mode)) throw RunFailure("cannot create " + shown + ": Is a directory");
+    mode = old.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    throw RunFailure("cannot create " + shown + ": " + systemReason());
+  }
+  // One temporary file per target, named after it: writers of one file take
+  // turns, so whatever stands under that name was left by a crashed run. It
+  // goes first, whatever its mode; a symbolic link there goes unfollowed.
+  const auto [parent, name] = splitParent(mapped);
+  std::string temporary = joinPath(parent, temporaryNameFor(name));
+  ::unlink(temporary.c_str());
+  const int fd =
+      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     throw RunFailure("cannot create " + shown + ": " + systemReason());
   }
   filesBeingWritten_.insert(key);
   return std::make_unique<PosixOutputFile>(*this, std::move(key), mapped, shown,
-                                           std::move(temporary), fd);
+                                           std::move(temporary), fd, mode);
 }
 
 std::unique_ptr<HeldLock> PosixPlatform::lockFile(const std::string& path,

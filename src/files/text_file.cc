@@ -139,9 +139,16 @@ void TextWriter::writeLine(std::string_view text) {
 
 void TextWriter::writeIntegerLine(int value) { writeLine(integerText(value) + " "); }
 
+void TextWriter::flush() {
+  if (!file_ || flushed_) return;
+  file_->write(bytes_);
+  flushed_ = true;
+}
+
 void TextWriter::close() {
   if (!file_) return;
-  file_->commit(bytes_);
+  flush();
+  file_->replace();
   file_.reset();
 }
 

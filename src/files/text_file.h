@@ -45,7 +45,9 @@ class TextReader {
 TextReader openRead(Platform& platform, const std::string& path);
 
 /// Writes the lines of one text file. The file is replaced only by `close`;
-/// a writer destroyed before that leaves the file as it was.
+/// a writer destroyed before that leaves the file as it was. `flush` puts the
+/// lines on disk beside the file first, so that several files can be made
+/// complete before any of them is replaced.
 class TextWriter {
  public:
   explicit TextWriter(std::unique_ptr<OutputFile> file, std::string_view lineEnd = "\r\n");
@@ -53,12 +55,16 @@ class TextWriter {
   void writeLine(std::string_view text);
   /// The integer text of `value`, one blank and the line end: " 12 ".
   void writeIntegerLine(int value);
+  /// Writes the lines so far to disk; no line may follow.
+  void flush();
+  /// Flushes, if not yet done, and replaces the file.
   void close();
 
  private:
   std::unique_ptr<OutputFile> file_;
   std::string lineEnd_;
   std::string bytes_;
+  bool flushed_ = false;
 };
 
 TextWriter openWrite(Platform& platform, const std::string& path,

@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "files/dos_path.h"
 #include "files/run_failure.h"
 #include "files/values.h"
 
@@ -44,11 +45,6 @@ std::string fullPath(const std::string& path) {
   return std::string(buffer, length);
 }
 
-std::string parentOf(const std::string& full) {
-  const std::size_t slash = full.find_last_of("\\/");
-  return slash == std::string::npos ? "." : full.substr(0, slash + 1);
-}
-
 void writeAll(HANDLE file, std::string_view bytes) {
   while (!bytes.empty()) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
@@ -81,7 +77,7 @@ void writeConsole(std::string_view text) {
 
 }  // namespace
 
-// Writes into a new file beside the target and moves it over the target, so
+// Writes into a file beside the target and moves it over the target, so
 // the target holds either its old bytes or all the new ones.
 class WindowsOutputFile : public OutputFile {
  public:
@@ -95,11 +91,11 @@ class WindowsOutputFile : public OutputFile {
 
   ~WindowsOutputFile() override {
     if (file_ != INVALID_HANDLE_VALUE) ::CloseHandle(file_);
-    if (!committed_) ::DeleteFileA(temporary_.c_str());
+    if (!replaced_) ::DeleteFileA(temporary_.c_str());
     platform_.filesBeingWritten_.erase(key_);
   }
 
-  void commit(std::string_view bytes) override {
+  void write(std::string_view bytes) override {
     try {
       writeAll(file_, bytes);
     } catch (DWORD code) {
@@ -109,6 +105,9 @@ class WindowsOutputFile : public OutputFile {
       throw RunFailure("cannot write " + target_ + ": " + systemReason());
     }
     ::CloseHandle(std::exchange(file_, INVALID_HANDLE_VALUE));
+  }
+
+  void replace() override {
     // The old file's attributes stay with the name.
     const DWORD attributes = ::GetFileAttributesA(target_.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0) {
@@ -118,7 +117,7 @@ class WindowsOutputFile : public OutputFile {
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       throw RunFailure("cannot replace " + target_ + ": " + systemReason());
     }
-    committed_ = true;
+    replaced_ = true;
   }
 
   const std::string& shownName() const override { return target_; }
@@ -129,7 +128,7 @@ class WindowsOutputFile : public OutputFile {
   std::string target_;
   std::string temporary_;
   HANDLE file_;
-  bool committed_ = false;
+  bool replaced_ = false;
 };
 
 FileContents WindowsPlatform::readFile(const std::string& path) {
@@ -154,23 +153,47 @@ FileContents WindowsPlatform::readFile(const std::string& path) {
   return contents;
 }
 
+namespace {
+
+HANDLE createTemporary(const std::string& temporary) {
+  // Writers of one file take turns, so whatever stands under this name was
+  // left by a crashed run. It goes first, even read-only; a symbolic link
+  // there goes itself, unfollowed.
+  if (!::DeleteFileA(temporary.c_str()) && ::GetLastError() == ERROR_ACCESS_DENIED &&
+      ::SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL)) {
+    ::DeleteFileA(temporary.c_str());
+  }
+  return ::CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
 std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path) {
+  if (const std::string_view why = whyNoFileName(path); !why.empty()) {
+    throw RunFailure("cannot create \"" + path + "\": " + std::string(why));
+  }
   const std::string full = fullPath(path);
   std::string key = upperCase(full);
   if (filesBeingWritten_.count(key) != 0) {
     throw RunFailure("cannot open " + path +
                      " for writing: it is already open for writing in this run");
   }
-  char temporary[MAX_PATH * 4];
-  if (::GetTempFileNameA(parentOf(full).c_str(), "tav", 0, temporary) == 0) {
+  // Everything that would stop the move shows now, before a byte is written.
+  const DWORD attributes = ::GetFileAttributesA(full.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    throw RunFailure("cannot create " + path + ": Is a directory");
+  }
+  if (attributes == INVALID_FILE_ATTRIBUTES && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
     throw RunFailure("cannot create " + path + ": " + systemReason());
   }
-  HANDLE file = ::CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  // One temporary file per target, named after it: writers of one file take
+  // turns, and the next one reuses whatever a crashed run left.
+  const std::size_t slash = full.find_last_of("\\/");  // npos + 1 is 0: no folder part
+  const std::string temporary = full.substr(0, slash + 1) + temporaryNameFor(full.substr(slash + 1));
+  HANDLE file = createTemporary(temporary);
   if (file == INVALID_HANDLE_VALUE) {
-    const std::string reason = systemReason();
-    ::DeleteFileA(temporary);
-    throw RunFailure("cannot create " + path + ": " + reason);
+    throw RunFailure("cannot create " + path + ": " + systemReason());
   }
   filesBeingWritten_.insert(key);
   return std::make_unique<WindowsOutputFile>(*this, std::move(key), path, temporary, file);

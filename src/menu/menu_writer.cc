@@ -26,8 +26,6 @@ std::string choice(int doorNumber, const DoorEntry& entry) {
   return isOffLine(entry) ? "L" : plainNumberText(doorNumber);
 }
 
-std::string firstChars(const std::string& text, std::size_t count) { return text.substr(0, count); }
-
 class MenuFiles {
  public:
   MenuFiles(Platform& platform, const NodeConfig& config)
@@ -84,8 +82,12 @@ class MenuFiles {
     text_.writeLine(TXT_TIME_LEFT);
   }
 
+  // Both menus are complete on disk before either replaces the old one, so
+  // a failure leaves the host the old pair.
   void close() {
     rip_.writeLine(RIP_END);
+    rip_.flush();
+    text_.flush();
     rip_.close();
     text_.close();
   }
@@ -102,8 +104,8 @@ class MenuFiles {
 std::string ripRowLine(int row, int doorNumber, const DoorEntry& entry) {
   return RIP_ROW_BUTTON[static_cast<std::size_t>(row - 1)] + fitText(entry.name, NAME_WIDTH) +
          fitText(entry.lastUser, USER_WIDTH) + countText(entry.useCount) + "  " + entry.ripFlag +
-         "  " + firstChars(entry.lastDate, DATE_TIME_WIDTH) + "   " +
-         firstChars(entry.lastTime, DATE_TIME_WIDTH) + "<>S" + choice(doorNumber, entry) + "^M";
+         "  " + fitText(entry.lastDate, DATE_TIME_WIDTH) + "   " +
+         fitText(entry.lastTime, DATE_TIME_WIDTH) + "<>S" + choice(doorNumber, entry) + "^M";
 }
 
 std::string textRowLine(int row, int doorNumber, const DoorEntry& entry) {
@@ -112,8 +114,8 @@ std::string textRowLine(int row, int doorNumber, const DoorEntry& entry) {
   return TXT_ROW_EDGE + std::string(3 - std::min<std::size_t>(number.size(), 3), ' ') + colour +
          number + " " + fitText(entry.name, TEXT_NAME_WIDTH) + fitText(entry.lastUser, USER_WIDTH) +
          countText(entry.useCount) + "  " + entry.ripFlag + "  " +
-         firstChars(entry.lastDate, DATE_TIME_WIDTH) + "  " +
-         firstChars(entry.lastTime, DATE_TIME_WIDTH) + TXT_ROW_EDGE;
+         fitText(entry.lastDate, DATE_TIME_WIDTH) + "  " +
+         fitText(entry.lastTime, DATE_TIME_WIDTH) + TXT_ROW_EDGE;
 }
 
 void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config) {

@@ -39,5 +39,24 @@ TEST(DosPath, ExactNameWinsThenTheFirstCaseFoldedMatch) {
   EXPECT_EQ(pickName("\xE4", {"\xC4"}), "");  // only a-z fold
 }
 
+TEST(DosPath, EachNameHasOneTemporaryNameThatFitsInAFolder) {
+  EXPECT_EQ(temporaryNameFor("DOORS.RIP"), ".DOORS.RIP.tavrell-new");
+  const std::string longName(300, 'N');
+  const std::string twin = std::string(299, 'N') + "M";
+  const std::string temporary = temporaryNameFor(longName);
+  EXPECT_EQ(temporary.size(), MAX_NAME_LENGTH);
+  EXPECT_EQ(temporary.rfind(".NNNN", 0), 0U);
+  EXPECT_EQ(temporary.substr(temporary.size() - 12), ".tavrell-new");
+  EXPECT_NE(temporaryNameFor(twin), temporary);
+  EXPECT_EQ(temporaryNameFor(longName), temporary);
+}
+
+TEST(DosPath, APathToWriteMustEndInAName) {
+  EXPECT_EQ(whyNoFileName(""), "the path is empty");
+  EXPECT_EQ(whyNoFileName("MENUS\\"), "the path names a folder, not a file");
+  EXPECT_EQ(whyNoFileName("menus/"), "the path names a folder, not a file");
+  EXPECT_EQ(whyNoFileName("MENUS\\DOORS.TXT"), "");
+}
+
 }  // namespace
 }  // namespace tavrell

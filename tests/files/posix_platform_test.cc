@@ -103,6 +103,25 @@ TEST_F(PosixPlatformTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(dir.read("tavrell.dat"), "old\r\n");
 }
 
+TEST_F(PosixPlatformTest, ATemporaryFileLeftByACrashIsReusedAndGone) {
+  dir.write("tavrell.dat", "old\r\n");
+  dir.write(".tavrell.dat.tavrell-new", std::string(5000, 'x'));
+  ::chmod(at(".tavrell.dat.tavrell-new").c_str(), 0);
+  platform.createFile(at("TAVRELL.DAT"))->commit("new\r\n");
+  EXPECT_EQ(dir.listing(), std::vector<std::string>{"tavrell.dat"});
+  EXPECT_EQ(dir.read("tavrell.dat"), "new\r\n");
+}
+
+TEST_F(PosixPlatformTest, ASymbolicLinkInPlaceOfTheTemporaryFileIsNotFollowed) {
+  dir.write("menu.txt", "old\r\n");
+  dir.write("elsewhere", "keep\r\n");
+  ASSERT_EQ(::symlink(at("elsewhere").c_str(), at(".menu.txt.tavrell-new").c_str()), 0);
+  platform.createFile(at("menu.txt"))->commit("new\r\n");
+  EXPECT_EQ(dir.read("elsewhere"), "keep\r\n");
+  EXPECT_EQ(dir.read("menu.txt"), "new\r\n");
+  EXPECT_EQ(dir.listing(), (std::vector<std::string>{"elsewhere", "menu.txt"}));
+}
+
 TEST_F(PosixPlatformTest, OneFileIsOpenForWritingOnceWhateverItsName) {
   dir.write("menus/x", "");
   auto first = platform.createFile(at("menus/DOORS.MNU"));

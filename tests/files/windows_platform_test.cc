@@ -61,6 +61,16 @@ TEST_F(WindowsPlatformTest, AFileNotCommittedLeavesTheOldBytesAndNoTemporaryFile
             std::string::npos);
 }
 
+TEST_F(WindowsPlatformTest, ATemporaryFileLeftByACrashIsReusedAndGone) {
+  dir.write("tavrell.dat", "old\r\n");
+  dir.write(".tavrell.dat.tavrell-new", std::string(5000, 'x'));
+  ::SetFileAttributesA(at(".tavrell.dat.tavrell-new").c_str(),
+                       FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+  platform.createFile(at("TAVRELL.DAT"))->commit("new\r\n");
+  EXPECT_EQ(dir.listing(), std::vector<std::string>{"tavrell.dat"});
+  EXPECT_EQ(dir.read("tavrell.dat"), "new\r\n");
+}
+
 TEST_F(WindowsPlatformTest, ALockIsExclusiveUntilReleased) {
   const std::string lockPath = at("tavrell.lck");
   {

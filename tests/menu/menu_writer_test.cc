@@ -49,18 +49,23 @@ TEST(MenuRows, ColumnsCutPadAndAlign) {
       {"long name and user", 1, 1, door(thirty, long29, 0, "No ", "01-02", "03:04"),
        "ABCDEFGHIJKLMNOPQRSTUVWXYabcdefghijklmnopqrst    0  No   01-02   03:04<>S1^M",
        "  @0F@1 ABCDEFGHIJKLMNOPQRSTUVWXabcdefghijklmnopqrst    0  No   01-02  03:04"},
+      // Date and time fill five columns each, so every row ends in line.
       {"never used", 2, 2, door("New", "", 0, "Yes", "", ""),
-       "New" + std::string(22 + 20, ' ') + "    0  Yes     <>S2^M",
-       "  @0A@2 New" + std::string(21 + 20, ' ') + "    0  Yes    "},
-      {"negative count", 4, 14, door("D", "U", -5, "Yes", "1-1", "2:2"),
-       "D" + std::string(24, ' ') + "U" + std::string(19, ' ') + "   -5  Yes  1-1   2:2<>S14^M",
-       " @0A@14 D" + std::string(23, ' ') + "U" + std::string(19, ' ') + "   -5  Yes  1-1  2:2"},
-      {"four-digit negative", 5, 5, door("D", "U", -1234, "Yes", "", ""),
-       "D" + std::string(24, ' ') + "U" + std::string(19, ' ') + "-1234  Yes     <>S5^M",
-       "  @0F@5 D" + std::string(23, ' ') + "U" + std::string(19, ' ') + "-1234  Yes    "},
-      {"wrapped count", 6, 6, door("D", "U", -32768, "Yes", "", ""),
-       "D" + std::string(24, ' ') + "U" + std::string(19, ' ') + "Reset  Yes     <>S6^M",
-       "  @0A@6 D" + std::string(23, ' ') + "U" + std::string(19, ' ') + "Reset  Yes    "},
+       "New" + std::string(22 + 20, ' ') + "    0  Yes       " + std::string(8, ' ') + "<>S2^M",
+       "  @0A@2 New" + std::string(21 + 20, ' ') + "    0  Yes       " + std::string(7, ' ')},
+      {"short date and time", 4, 14, door("D", "U", -5, "Yes", "1-1", "2:2"),
+       "D" + std::string(24, ' ') + "U" + std::string(19, ' ') + "   -5  Yes  1-1     2:2  <>S14^M",
+       " @0A@14 D" + std::string(23, ' ') + "U" + std::string(19, ' ') + "   -5  Yes  1-1    2:2  "},
+      {"four-digit negative, long time", 5, 5, door("D", "U", -1234, "Yes", "", "14:05:3"),
+       "D" + std::string(24, ' ') + "U" + std::string(19, ' ') + "-1234  Yes  " +
+           std::string(8, ' ') + "14:05<>S5^M",
+       "  @0F@5 D" + std::string(23, ' ') + "U" + std::string(19, ' ') + "-1234  Yes  " +
+           std::string(7, ' ') + "14:05"},
+      {"wrapped count, three-character date", 6, 6, door("D", "U", -32768, "Yes", "6-1", ""),
+       "D" + std::string(24, ' ') + "U" + std::string(19, ' ') + "Reset  Yes  6-1  " +
+           std::string(8, ' ') + "<>S6^M",
+       "  @0A@6 D" + std::string(23, ' ') + "U" + std::string(19, ' ') + "Reset  Yes  6-1  " +
+           std::string(7, ' ')},
       {"off line", 7, 7, door("D", "** OFF LINE **", 3, "No ", "12-31", "23:59"),
        "D" + std::string(24, ' ') + "** OFF LINE **      " + "    3  No   12-31   23:59<>SL^M",
        "  @0F@7 D" + std::string(23, ' ') + "** OFF LINE **      " + "    3  No   12-31  23:59"},
@@ -76,8 +81,10 @@ TEST(MenuRows, ColumnsCutPadAndAlign) {
               RIP_ROW_BUTTON[static_cast<std::size_t>(c.row - 1)] + c.ripLabel);
     EXPECT_EQ(textRowLine(c.row, c.number, c.entry), EDGE + c.textRow + EDGE);
   }
-  // A full row shows 76 columns, as wide as the frame.
-  EXPECT_EQ(textRowLine(1, 1, cases[0].entry).size(), 76U + 8U + 4U);
+  // Every row shows 76 columns, as wide as the frame: colour codes take none.
+  for (const Case& c : cases) {
+    EXPECT_EQ(textRowLine(c.row, c.number, c.entry).size(), 76U + 8U + 4U) << c.name;
+  }
 }
 
 class WriteMenusTest : public ::testing::Test {

@@ -2,8 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <memory>
+#include <thread>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "console_texts.h"
 #include "expected_menus.h"
@@ -141,6 +151,40 @@ TEST_F(EndToEnd, AFailedMenuWriteLeavesTheOldMenuAndNoTemporaryFile) {
                                       "menus/DOORS.RIP", "node1/door.sys", "trcfg.001"}));
 }
 
+// Both menus are opened before the first menu line: a path that cannot be
+// written ends the run before any menu dot, and neither old menu changes.
+TEST_F(EndToEnd, AMenuPathThatCannotBeWrittenChangesNeitherMenu) {
+  struct Case {
+    const char* what;
+    std::string ripPath;
+    std::string textPath;
+  };
+  const std::string fine = "MENUS\\DOORS.RIP";
+  const std::vector<Case> cases = {
+      {"text menu in a missing folder", fine, "NOWHERE\\DOORS.TXT"},
+      {"text menu path names a folder", fine, "MENUS"},
+      {"text menu path empty", fine, ""},
+      {"text menu path ends in a separator", fine, "MENUS\\"},
+      {"text menu name too long", fine, "MENUS\\" + std::string(300, 'N')},
+      {"RIP menu in a missing folder", "NOWHERE\\DOORS.RIP", "MENUS\\DOORS.TXT"},
+  };
+  dir.write("menus/DOORS.RIP", "old rip\r\n");
+  dir.write("menus/DOORS.TXT", "old text\r\n");
+  dir.write("data/tavrell.lck", "");
+  const std::vector<std::string> files = dir.listing();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("trcfg.001", "DATA\r\nNODE1\\DOOR.SYS\r\n" + c.ripPath + "\r\n" + c.textPath + "\r\n");
+    const auto result = runProgram(TAVRELL_EXE, {}, dir.path());
+    EXPECT_EQ(result.out, consoleLines(USAGE + BANNER + ".." + "." + "." + " error\n"));
+    EXPECT_EQ(result.err.find("tavrell: cannot create "), 0U) << result.err;
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(dir.read("menus/DOORS.RIP"), "old rip\r\n");
+    EXPECT_EQ(dir.read("menus/DOORS.TXT"), "old text\r\n");
+    EXPECT_EQ(dir.listing(), files);
+  }
+}
+
 TEST_F(EndToEnd, MissingConfigurationEndsThroughTheErrorExit) {
   const auto result = runProgram(TAVRELL_EXE, {"*07", "#4"}, dir.path());
   EXPECT_EQ(result.out, consoleLines(BANNER + " error\n"));
@@ -182,6 +226,121 @@ TEST_F(EndToEnd, RunsOfManyNodesAtOnceLoseNoUse) {
   EXPECT_EQ(doors[0].useCount, 1432 + NODES * RUNS);
   expectMenusFor(dir.read("data/tavrell.dat"));
 }
+
+// Runs killed at many points of their writing: every file stays whole, the
+// old one or a complete new one, and the next good run leaves nothing of the
+// killed run behind.
+class KilledRuns : public EndToEnd {
+ protected:
+  KilledRuns()
+      : converted(replaced(replaced(dropFile, "\r\n38400\r\n8\r\n", "\r\n19200\r\n8\r\n"),
+                           "\r\nRIP\r\n", "\r\nGR\r\n")) {
+    goodRun();
+  }
+
+  static std::vector<std::string> args() { return {"*03", "/NR", "/BD"}; }
+
+  // Gives the next run a drop file to convert again.
+  void beforeKilledRun() const { dir.write("node1/door.sys", dropFile); }
+
+  void expectWholeFiles() {
+    const std::string list = dir.read("data/tavrell.dat");
+    std::vector<DoorEntry> doors;
+    ASSERT_NO_THROW(doors = doorsOf(list)) << list;
+    ASSERT_EQ(doors.size(), 12U);
+    const int count = doors[2].useCount;
+    EXPECT_TRUE(count == uses || count == uses + 1) << count << " after " << uses;
+    const auto before = testing::expectedMenus(doorsOf(lastList), true);
+    const auto after = testing::expectedMenus(doors, true);
+    const std::string rip = dir.read("menus/DOORS.RIP");
+    const std::string text = dir.read("menus/DOORS.TXT");
+    EXPECT_TRUE(rip == before.rip || rip == after.rip) << rip;
+    EXPECT_TRUE(text == before.text || text == after.text) << text;
+    const std::string drop = dir.read("node1/door.sys");
+    EXPECT_TRUE(drop == dropFile || drop == converted) << drop;
+    uses = count;
+    lastList = list;
+  }
+
+  void goodRun() {
+    const auto result = runProgram(TAVRELL_EXE, args(), dir.path());
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    ++uses;
+    lastList = dir.read("data/tavrell.dat");
+    EXPECT_EQ(doorsOf(lastList)[2].useCount, uses);
+    expectMenusFor(lastList);
+    EXPECT_EQ(dir.read("node1/door.sys"), converted);
+    EXPECT_EQ(dir.listing(),
+              (std::vector<std::string>{"data/tavrell.dat", "data/tavrell.lck", "menus/.keep",
+                                        "menus/DOORS.RIP", "menus/DOORS.TXT", "node1/door.sys",
+                                        "trcfg.001"}));
+  }
+
+  std::string converted;
+  std::string lastList;
+  int uses = 412;
+};
+
+TEST_F(KilledRuns, KilledAtAnyMomentLeaveWholeFiles) {
+  const auto start = std::chrono::steady_clock::now();
+  goodRun();
+  const auto runTime = std::chrono::steady_clock::now() - start;
+  constexpr int POINTS = 40;
+  for (int point = 0; point <= POINTS; ++point) {
+    SCOPED_TRACE("killed after " + std::to_string(point) + "/" + std::to_string(POINTS) +
+                 " of a run's time");
+    beforeKilledRun();
+    testing::RunningProgram running(TAVRELL_EXE, args(), dir.path());
+    std::this_thread::sleep_for(runTime * point / POINTS);
+    running.kill();
+    running.finish();
+    expectWholeFiles();
+    goodRun();
+  }
+}
+
+#ifndef _WIN32
+// Runs the program with no file allowed past `limit` bytes: the write that
+// would pass it ends the run with SIGXFSZ, wherever in its writing that is.
+void runWithFileSizeLimit(const std::filesystem::path& directory, rlim_t limit) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    ::signal(SIGXFSZ, SIG_DFL);
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    const rlimit size{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &size);
+    ::execl(TAVRELL_EXE, TAVRELL_EXE, "*03", "/NR", "/BD", nullptr);
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+}
+
+TEST_F(KilledRuns, StoppedByAFileSizeLimitAtManySizesLeaveWholeFiles) {
+  std::vector<rlim_t> limits;
+  std::uintmax_t largest = 0;
+  for (const char* name : {"data/tavrell.dat", "node1/door.sys", "menus/DOORS.RIP",
+                           "menus/DOORS.TXT"}) {
+    const std::uintmax_t size = std::filesystem::file_size(dir.path() / name);
+    limits.insert(limits.end(), {size - 1, size, size + 1});
+    largest = std::max(largest, size);
+  }
+  for (rlim_t limit = 0; limit <= largest; limit += 97) limits.push_back(limit);
+  for (const rlim_t limit : limits) {
+    SCOPED_TRACE("files limited to " + std::to_string(limit) + " bytes");
+    beforeKilledRun();
+    runWithFileSizeLimit(dir.path(), limit);
+    expectWholeFiles();
+    goodRun();
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace tavrell
