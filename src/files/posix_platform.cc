@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -225,6 +224,29 @@ std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path) {
                                            std::move(temporary), fd, mode);
 }
 
+namespace {
+
+// A write lock on byte 0, the byte the Windows build locks: Samba maps its
+// clients' byte-range locks onto record locks of the server's file, and NFS
+// carries record locks between machines, so nodes on several machines take
+// turns too. An open-file-description lock belongs to this descriptor alone
+// and dies with it, so a run that crashed blocks nobody; where the system
+// lacks them, a process-owned lock does the same for one lock per run.
+bool lockByteZero(int fd) {
+  struct flock byteZero {};
+  byteZero.l_type = F_WRLCK;
+  byteZero.l_whence = SEEK_SET;
+  byteZero.l_start = 0;
+  byteZero.l_len = 1;
+#ifdef F_OFD_SETLK
+  if (::fcntl(fd, F_OFD_SETLK, &byteZero) == 0) return true;
+  if (errno != EINVAL) return false;
+#endif
+  return ::fcntl(fd, F_SETLK, &byteZero) == 0;
+}
+
+}  // namespace
+
 std::unique_ptr<HeldLock> PosixPlatform::lockFile(const std::string& path,
                                                   std::chrono::milliseconds wait) {
   const std::string mapped = mapDosPath(path);
@@ -233,11 +255,10 @@ std::unique_ptr<HeldLock> PosixPlatform::lockFile(const std::string& path,
   if (fd < 0) {
     throw RunFailure("cannot open the lock file " + shown + ": " + systemReason());
   }
-  // flock() locks die with the process, so a run that crashed blocks nobody.
   const auto deadline = std::chrono::steady_clock::now() + wait;
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
-      const bool busy = errno == EWOULDBLOCK;
+  while (!lockByteZero(fd)) {
+    const bool busy = errno == EAGAIN || errno == EACCES;
+    if ((!busy && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
       const std::string reason = systemReason();
       ::close(fd);
       if (busy) {

@@ -1,5 +1,6 @@
 #include "files/posix_platform.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -176,6 +177,51 @@ TEST(PosixClock, ReadsLocalTimeToTheSecond) {
   EXPECT_GE(now.month, 1);
   EXPECT_LE(now.month, 12);
   EXPECT_LE(now.second, 60);
+}
+
+// The lock is a record lock on byte 0, the lock that file servers carry
+// between machines: a process that takes one the classic way, as Samba does
+// for its clients, and the run's lock exclude each other.
+TEST_F(PosixPlatformTest, TheLockIsARecordLockOnByteZero) {
+  const std::string lockPath = at("tavrell.lck");
+  int toChild[2];
+  int toParent[2];
+  ASSERT_EQ(::pipe(toChild), 0);
+  ASSERT_EQ(::pipe(toParent), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Holds byte 0 until told, then reports whether byte 0 is free to lock.
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0666);
+    struct flock byteZero {};
+    byteZero.l_type = F_WRLCK;
+    byteZero.l_whence = SEEK_SET;
+    byteZero.l_len = 1;
+    char answer = ::fcntl(fd, F_SETLK, &byteZero) == 0 ? 'y' : 'n';
+    (void)!::write(toParent[1], &answer, 1);
+    (void)!::read(toChild[0], &answer, 1);
+    byteZero.l_type = F_UNLCK;
+    ::fcntl(fd, F_SETLK, &byteZero);
+    (void)!::read(toChild[0], &answer, 1);
+    byteZero.l_type = F_WRLCK;
+    answer = ::fcntl(fd, F_SETLK, &byteZero) == 0 ? 'y' : 'n';
+    (void)!::write(toParent[1], &answer, 1);
+    ::_exit(0);
+  }
+  char answer = 0;
+  ASSERT_EQ(::read(toParent[0], &answer, 1), 1);
+  EXPECT_EQ(answer, 'y');
+  EXPECT_NE(failureOf([&] { platform.lockFile(lockPath, 50ms); }).find("locked by another run"),
+            std::string::npos);
+  ASSERT_EQ(::write(toChild[1], "u", 1), 1);  // the child lets go
+  {
+    auto held = platform.lockFile(lockPath, 1000ms);
+    ASSERT_EQ(::write(toChild[1], "t", 1), 1);  // and tries again while the run holds it
+    ASSERT_EQ(::read(toParent[0], &answer, 1), 1);
+    EXPECT_EQ(answer, 'n');
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
 }
 
 }  // namespace
