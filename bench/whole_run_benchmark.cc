@@ -52,6 +52,7 @@ class QuietPlatform : public tavrell::SystemPlatform {
  public:
   void console(std::string_view) override {}
   void consoleLine(std::string_view) override {}
+  void flushConsole() override {}
 };
 
 void onDisk(benchmark::State& state) {

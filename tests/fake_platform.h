@@ -26,6 +26,7 @@ class FakePlatform : public Platform {
   LocalTime now() override;
   void console(std::string_view text) override;
   void consoleLine(std::string_view text) override;
+  void flushConsole() override {}
 
   std::set<std::string> openForWrite;
 };

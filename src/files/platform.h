@@ -63,10 +63,13 @@ class Platform {
                                              std::chrono::milliseconds wait) = 0;
   /// One reading of the clock.
   virtual LocalTime now() = 0;
-  /// Console text without a line end, shown at once.
+  /// Console text without a line end. It may be held back until
+  /// `flushConsole`, which the run calls before a diagnostic and at its end.
   virtual void console(std::string_view text) = 0;
   /// Console text and a line end.
   virtual void consoleLine(std::string_view text) = 0;
+  /// Shows all console text held back.
+  virtual void flushConsole() = 0;
 };
 
 }  // namespace tavrell

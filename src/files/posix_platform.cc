@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <system_error>
@@ -55,15 +54,14 @@ std::pair<std::string, std::string> splitParent(const std::string& mapped) {
   return {mapped.substr(0, slash), mapped.substr(slash + 1)};
 }
 
-// Two names for one file are one file: the key is the real directory and the
-// name in upper case, as DOS compares it.
+// Two names for one file are one file: the key is the directory, as the
+// system identifies it, and the name in upper case, as DOS compares it.
 std::string writeKey(const std::string& mapped) {
-  auto [parent, name] = splitParent(mapped);
-  if (char* real = ::realpath(parent.c_str(), nullptr)) {
-    parent = real;
-    std::free(real);
-  }
-  return parent + "/" + upperCase(name);
+  const auto [parent, name] = splitParent(mapped);
+  struct stat folder;
+  if (::stat(parent.c_str(), &folder) != 0) return parent + "/" + upperCase(name);
+  return std::to_string(folder.st_dev) + ":" + std::to_string(folder.st_ino) + "/" +
+         upperCase(name);
 }
 
 void writeAll(int fd, std::string_view bytes) {
@@ -75,10 +73,13 @@ void writeAll(int fd, std::string_view bytes) {
   }
 }
 
-mode_t newFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+mode_t fileCreationMask() {
+  static const mode_t mask = [] {
+    const mode_t read = ::umask(0);
+    ::umask(read);
+    return read;
+  }();
+  return mask;
 }
 
 class PosixLock : public HeldLock {
@@ -92,7 +93,7 @@ class PosixLock : public HeldLock {
 
 }  // namespace
 
-std::string mapDosPath(const std::string& path) {
+std::string mapDosPath(const std::string& path, NameMemo* memo) {
   const DosPath split = splitDosPath(path);
   if (!split.drive.empty()) {
     throw RunFailure(path + ": drive letters such as " + split.drive +
@@ -100,11 +101,34 @@ std::string mapDosPath(const std::string& path) {
   }
   std::string mapped = split.absolute ? "/" : "";
   for (const std::string& name : split.names) {
+    if (name == "." || name == "..") {
+      mapped = joinPath(mapped, name);
+      continue;
+    }
+    std::string key = mapped + '/' + name;
+    if (memo != nullptr) {
+      if (const auto known = memo->names.find(key); known != memo->names.end()) {
+        mapped = joinPath(mapped, known->second);
+        continue;
+      }
+    }
     std::string found = name;
-    if (name != "." && name != ".." && !exists(joinPath(mapped, name))) {
-      const std::string picked = pickName(name, directoryEntries(mapped));
+    if (!exists(joinPath(mapped, name))) {
+      std::vector<std::string> scanned;
+      const std::vector<std::string>* entries = &scanned;
+      if (memo != nullptr) {
+        auto listing = memo->listings.find(mapped);
+        if (listing == memo->listings.end()) {
+          listing = memo->listings.emplace(mapped, directoryEntries(mapped)).first;
+        }
+        entries = &listing->second;
+      } else {
+        scanned = directoryEntries(mapped);
+      }
+      const std::string picked = pickName(name, *entries);
       if (!picked.empty()) found = picked;
     }
+    if (memo != nullptr) memo->names.emplace(std::move(key), found);
     mapped = joinPath(mapped, found);
   }
   return mapped;
@@ -136,8 +160,10 @@ class PosixOutputFile : public OutputFile {
     } catch (const std::system_error& error) {
       throw RunFailure("cannot write " + shown_ + ": " + error.code().message());
     }
-    // A temporary file left by a crashed run has the mode it was made with.
-    if (::fchmod(fd_, mode_) != 0 || ::fsync(fd_) != 0) {
+    // The file creation mask, or open() itself, may have dropped bits of the
+    // old file's mode.
+    const bool modeDropped = (mode_ & (fileCreationMask() | 07000)) != 0;
+    if ((modeDropped && ::fchmod(fd_, mode_) != 0) || ::fsync(fd_) != 0) {
       throw RunFailure("cannot write " + shown_ + ": " + systemReason());
     }
     if (::close(std::exchange(fd_, -1)) != 0) {
@@ -166,7 +192,7 @@ class PosixOutputFile : public OutputFile {
 };
 
 FileContents PosixPlatform::readFile(const std::string& path) {
-  const std::string mapped = mapDosPath(path);
+  const std::string mapped = mapDosPath(path, &memo_);
   FileContents contents{{}, shownName(path, mapped)};
   const int fd = ::open(mapped.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -192,7 +218,7 @@ std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path) {
   if (const std::string_view why = whyNoFileName(path); !why.empty()) {
     throw RunFailure("cannot create \"" + path + "\": " + std::string(why));
   }
-  const std::string mapped = mapDosPath(path);
+  const std::string mapped = mapDosPath(path, &memo_);
   const std::string shown = shownName(path, mapped);
   std::string key = writeKey(mapped);
   if (filesBeingWritten_.count(key) != 0) {
@@ -200,7 +226,7 @@ std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path) {
                      " for writing: it is already open for writing in this run");
   }
   // Everything that would stop the rename shows now, before a byte is written.
-  mode_t mode = newFileMode();
+  mode_t mode = 0666 & ~fileCreationMask();
   struct stat old;
   if (::lstat(mapped.c_str(), &old) == 0) {
     if (S_ISDIR(old.st_mode)) throw RunFailure("cannot create " + shown + ": Is a directory");
@@ -210,15 +236,18 @@ std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path) {
   }
   // One temporary file per target, named after it: writers of one file take
   // turns, so whatever stands under that name was left by a crashed run. It
-  // goes first, whatever its mode; a symbolic link there goes unfollowed.
+  // goes, whatever its mode; a symbolic link there goes unfollowed.
   const auto [parent, name] = splitParent(mapped);
   std::string temporary = joinPath(parent, temporaryNameFor(name));
-  ::unlink(temporary.c_str());
-  const int fd =
-      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  constexpr int CREATE_NEW = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(temporary.c_str(), CREATE_NEW, mode);
+  if (fd < 0 && errno == EEXIST && ::unlink(temporary.c_str()) == 0) {
+    fd = ::open(temporary.c_str(), CREATE_NEW, mode);
+  }
   if (fd < 0) {
     throw RunFailure("cannot create " + shown + ": " + systemReason());
   }
+  memo_.listings.clear();  // the folder holds a new name now
   filesBeingWritten_.insert(key);
   return std::make_unique<PosixOutputFile>(*this, std::move(key), mapped, shown,
                                            std::move(temporary), fd, mode);
@@ -249,12 +278,13 @@ bool lockByteZero(int fd) {
 
 std::unique_ptr<HeldLock> PosixPlatform::lockFile(const std::string& path,
                                                   std::chrono::milliseconds wait) {
-  const std::string mapped = mapDosPath(path);
+  const std::string mapped = mapDosPath(path, &memo_);
   const std::string shown = shownName(path, mapped);
   const int fd = ::open(mapped.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) {
     throw RunFailure("cannot open the lock file " + shown + ": " + systemReason());
   }
+  memo_.listings.clear();  // the folder may hold a new name now
   const auto deadline = std::chrono::steady_clock::now() + wait;
   while (!lockByteZero(fd)) {
     const bool busy = errno == EAGAIN || errno == EACCES;
@@ -267,6 +297,7 @@ std::unique_ptr<HeldLock> PosixPlatform::lockFile(const std::string& path,
       }
       throw RunFailure("cannot lock " + shown + ": " + reason);
     }
+    flushConsole();  // the dots so far show while the run waits
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return std::make_unique<PosixLock>(fd);
@@ -286,15 +317,22 @@ LocalTime PosixPlatform::now() {
   return roundedLocalTime(instant.tv_sec, instant.tv_nsec);
 }
 
-void PosixPlatform::console(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
-}
+PosixPlatform::~PosixPlatform() { flushConsole(); }
+
+void PosixPlatform::console(std::string_view text) { consoleBuffer_ += text; }
 
 void PosixPlatform::consoleLine(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+  consoleBuffer_ += text;
+  consoleBuffer_ += '\n';
+}
+
+void PosixPlatform::flushConsole() {
+  try {
+    writeAll(STDOUT_FILENO, consoleBuffer_);
+  } catch (const std::system_error&) {
+    // A console that cannot be written to must not end the run.
+  }
+  consoleBuffer_.clear();
 }
 
 }  // namespace tavrell

@@ -1,16 +1,26 @@
 #pragma once
 
 #include <ctime>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "files/platform.h"
 
 namespace tavrell {
 
+/// What one run has learnt of its directories: how each name looked up in
+/// each directory maps, and the names that directories hold.
+struct NameMemo {
+  std::map<std::string, std::string> names;
+  std::map<std::string, std::vector<std::string>> listings;
+};
+
 /// A path mapped onto this system: each name is looked up in its directory
-/// without regard to letter case; names not found stay as written.
-std::string mapDosPath(const std::string& path);
+/// without regard to letter case; names not found stay as written. With a
+/// memo, a name already mapped is not looked up again.
+std::string mapDosPath(const std::string& path, NameMemo* memo = nullptr);
 
 /// The local time of an instant, rounded to the nearest second first, so the
 /// date and the time always agree.
@@ -19,6 +29,11 @@ LocalTime roundedLocalTime(std::time_t seconds, long nanoseconds);
 /// The platform of a Linux or other POSIX host.
 class PosixPlatform : public Platform {
  public:
+  PosixPlatform() = default;
+  PosixPlatform(const PosixPlatform&) = delete;
+  PosixPlatform& operator=(const PosixPlatform&) = delete;
+  /// Shows what is left of the console text.
+  ~PosixPlatform() override;
   FileContents readFile(const std::string& path) override;
   std::unique_ptr<OutputFile> createFile(const std::string& path) override;
   std::unique_ptr<HeldLock> lockFile(const std::string& path,
@@ -26,8 +41,13 @@ class PosixPlatform : public Platform {
   LocalTime now() override;
   void console(std::string_view text) override;
   void consoleLine(std::string_view text) override;
+  void flushConsole() override;
 
  private:
+  // One write at the end instead of one per dot.
+  std::string consoleBuffer_;
+  // A run maps the same few folders again and again.
+  NameMemo memo_;
   friend class PosixOutputFile;
   std::set<std::string> filesBeingWritten_;
 };

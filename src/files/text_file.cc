@@ -1,5 +1,6 @@
 #include "files/text_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -14,22 +15,37 @@ constexpr char END_OF_FILE_MARK = '\x1A';
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-std::string trimmedValue(std::string value) {
-  value.erase(0, value.find_first_not_of(" \t"));
-  value.erase(value.find_last_not_of(' ') + 1);
+// Leading blanks and tabs, and trailing blanks, are not part of a value.
+std::string_view trimmedView(std::string_view value) {
+  value.remove_prefix(std::min(value.find_first_not_of(" \t"), value.size()));
+  value.remove_suffix(value.size() - (value.find_last_not_of(' ') + 1));
   return value;
+}
+
+std::string trimmedValue(const std::string& value) { return std::string(trimmedView(value)); }
+
+// NUL bytes are dropped wherever they stand, before any trimming.
+std::string withoutNulls(std::string_view bytes) {
+  std::string kept;
+  kept.reserve(bytes.size());
+  for (char c : bytes) {
+    if (c != '\0') kept += c;
+  }
+  return kept;
 }
 
 }  // namespace
 
-TextReader::TextReader(std::string_view bytes, std::string shownName)
-    : bytes_(bytes.substr(0, bytes.find(END_OF_FILE_MARK))), shownName_(std::move(shownName)) {}
+TextReader::TextReader(std::string bytes, std::string shownName)
+    : bytes_(std::move(bytes)), shownName_(std::move(shownName)) {
+  bytes_.resize(std::min(bytes_.find(END_OF_FILE_MARK), bytes_.size()));
+}
 
 bool TextReader::atEnd() const { return pos_ >= bytes_.size(); }
 
 void TextReader::fail(std::string_view what, std::string_view why) const {
   std::string diagnostic = shownName_ + ": ";
-  if (!what.empty()) diagnostic += std::string(what) + ": ";
+  if (!what.empty()) diagnostic += whatPrefix_ + std::string(what) + ": ";
   throw RunFailure(diagnostic + std::string(why));
 }
 
@@ -53,33 +69,30 @@ void TextReader::skipLineEnd() {
 std::string TextReader::readField(std::string_view what) {
   skipBlanks();
   requireData(what);
-  std::string value;
-  if (bytes_[pos_] == '"') {
-    for (++pos_; pos_ < bytes_.size() && bytes_[pos_] != '"'; ++pos_) {
-      if (bytes_[pos_] != '\0') value += bytes_[pos_];
-    }
-    if (pos_ < bytes_.size()) ++pos_;  // the closing quote
+  const std::string_view bytes = bytes_;
+  if (bytes[pos_] == '"') {
+    const std::size_t start = ++pos_;
+    pos_ = std::min(bytes.find('"', start), bytes.size());
+    std::string value = withoutNulls(bytes.substr(start, pos_ - start));
+    if (pos_ < bytes.size()) ++pos_;  // the closing quote
     skipBlanks();
-    if (pos_ < bytes_.size() && bytes_[pos_] == ',') {
+    if (pos_ < bytes.size() && bytes[pos_] == ',') {
       ++pos_;
     } else {
       skipLineEnd();
     }
     return value;
   }
-  for (; pos_ < bytes_.size(); ++pos_) {
-    const char c = bytes_[pos_];
-    if (c == ',') {
-      ++pos_;
-      break;
-    }
-    if (isLineEnd(c)) {
-      skipLineEnd();
-      break;
-    }
-    if (c != '\0') value += c;
+  const std::size_t start = pos_;
+  while (pos_ < bytes.size() && bytes[pos_] != ',' && !isLineEnd(bytes[pos_])) ++pos_;
+  const std::string_view raw = bytes.substr(start, pos_ - start);
+  if (pos_ < bytes.size() && bytes[pos_] == ',') {
+    ++pos_;
+  } else {
+    skipLineEnd();
   }
-  return trimmedValue(std::move(value));
+  if (raw.find('\0') != std::string_view::npos) return trimmedValue(withoutNulls(raw));
+  return std::string(trimmedView(raw));
 }
 
 std::string TextReader::readFixedField(std::size_t width, std::string_view what) {
@@ -126,18 +139,24 @@ std::string TextReader::readLine(std::string_view what) {
 
 TextReader openRead(Platform& platform, const std::string& path) {
   FileContents contents = platform.readFile(path);
-  return TextReader(contents.bytes, std::move(contents.shownName));
+  return TextReader(std::move(contents.bytes), std::move(contents.shownName));
 }
 
 TextWriter::TextWriter(std::unique_ptr<OutputFile> file, std::string_view lineEnd)
-    : file_(std::move(file)), lineEnd_(lineEnd) {}
+    : file_(std::move(file)), lineEnd_(lineEnd) {
+  bytes_.reserve(1 << 14);  // a menu of 100 doors, without growing
+}
 
 void TextWriter::writeLine(std::string_view text) {
   bytes_ += text;
   bytes_ += lineEnd_;
 }
 
-void TextWriter::writeIntegerLine(int value) { writeLine(integerText(value) + " "); }
+void TextWriter::writeIntegerLine(int value) {
+  bytes_ += integerText(value);
+  bytes_ += ' ';
+  bytes_ += lineEnd_;
+}
 
 void TextWriter::flush() {
   if (!file_ || flushed_) return;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "files/platform.h"
 
@@ -16,7 +17,7 @@ namespace tavrell {
 /// integer out of range, throws RunFailure naming the file and `what`.
 class TextReader {
  public:
-  TextReader(std::string_view bytes, std::string shownName);
+  TextReader(std::string bytes, std::string shownName);
 
   /// True exactly when the next read would find no data.
   bool atEnd() const;
@@ -30,6 +31,8 @@ class TextReader {
   std::string readLine(std::string_view what = {});
 
   const std::string& shownName() const { return shownName_; }
+  /// Put before `what` in diagnostics from now on ("entry 3, " for a record).
+  void setWhatPrefix(std::string prefix) { whatPrefix_ = std::move(prefix); }
 
  private:
   [[noreturn]] void fail(std::string_view what, std::string_view why) const;
@@ -40,6 +43,7 @@ class TextReader {
   std::string bytes_;
   std::size_t pos_ = 0;
   std::string shownName_;
+  std::string whatPrefix_;
 };
 
 TextReader openRead(Platform& platform, const std::string& path);
@@ -59,6 +63,10 @@ class TextWriter {
   void flush();
   /// Flushes, if not yet done, and replaces the file.
   void close();
+  /// The bytes written so far, to which a caller may add a line's text in
+  /// place before it ends the line with `endLine`.
+  std::string& lineBuffer() { return bytes_; }
+  void endLine() { bytes_ += lineEnd_; }
 
  private:
   std::unique_ptr<OutputFile> file_;

@@ -1,5 +1,7 @@
 #include "files/values.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +30,12 @@ std::string withoutLeadingBlanks(std::string text) {
 }  // namespace
 
 double numberValue(std::string_view text) {
+  // Most values are a few plain digits: read at once, they are the same.
+  if (!text.empty() && text.size() <= 9 && std::all_of(text.begin(), text.end(), isDigit)) {
+    int value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+  }
   std::string s;
   for (char c : text) {
     if (!isIgnoredInNumber(c)) s += c;
@@ -81,9 +89,10 @@ double numberValue(std::string_view text) {
 }
 
 std::string integerText(int value) {
-  std::string text(1, value < 0 ? '-' : ' ');
-  text += std::to_string(std::abs(static_cast<long>(value)));
-  return text;
+  char text[16];
+  text[0] = value < 0 ? '-' : ' ';
+  const auto end = std::to_chars(text + 1, text + sizeof text, std::abs(static_cast<long>(value)));
+  return std::string(text, end.ptr);
 }
 
 std::string numberText(float value) {
@@ -122,7 +131,10 @@ std::string numberText(float value) {
   return sign + digits.substr(0, wholeDigits) + "." + digits.substr(wholeDigits);
 }
 
-std::string plainNumberText(int value) { return withoutLeadingBlanks(integerText(value)); }
+std::string plainNumberText(int value) {
+  char text[16];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
 
 std::string plainNumberText(float value) { return withoutLeadingBlanks(numberText(value)); }
 

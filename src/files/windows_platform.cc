@@ -224,6 +224,7 @@ std::unique_ptr<HeldLock> WindowsPlatform::lockFile(const std::string& path,
       throw RunFailure("the door list is locked by another run: gave up waiting for " + path +
                        " after " + std::to_string(wait.count()) + " ms");
     }
+    flushConsole();  // the dots so far show while the run waits
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
@@ -243,12 +244,18 @@ LocalTime WindowsPlatform::now() {
                    local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
-void WindowsPlatform::console(std::string_view text) { writeConsole(text); }
+WindowsPlatform::~WindowsPlatform() { flushConsole(); }
+
+void WindowsPlatform::console(std::string_view text) { consoleBuffer_ += text; }
 
 void WindowsPlatform::consoleLine(std::string_view text) {
-  std::string line(text);
-  line += "\r\n";
-  writeConsole(line);
+  consoleBuffer_ += text;
+  consoleBuffer_ += "\r\n";
+}
+
+void WindowsPlatform::flushConsole() {
+  writeConsole(consoleBuffer_);
+  consoleBuffer_.clear();
 }
 
 }  // namespace tavrell

@@ -12,6 +12,11 @@ namespace tavrell {
 /// Paths go to the system as the files give them, as bytes.
 class WindowsPlatform : public Platform {
  public:
+  WindowsPlatform() = default;
+  WindowsPlatform(const WindowsPlatform&) = delete;
+  WindowsPlatform& operator=(const WindowsPlatform&) = delete;
+  /// Shows what is left of the console text.
+  ~WindowsPlatform() override;
   FileContents readFile(const std::string& path) override;
   std::unique_ptr<OutputFile> createFile(const std::string& path) override;
   std::unique_ptr<HeldLock> lockFile(const std::string& path,
@@ -19,8 +24,11 @@ class WindowsPlatform : public Platform {
   LocalTime now() override;
   void console(std::string_view text) override;
   void consoleLine(std::string_view text) override;
+  void flushConsole() override;
 
  private:
+  // One write at the end instead of one per dot.
+  std::string consoleBuffer_;
   friend class WindowsOutputFile;
   std::set<std::string> filesBeingWritten_;
 };

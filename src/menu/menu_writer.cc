@@ -22,6 +22,14 @@ std::string countText(std::int16_t useCount) {
   return std::string(COUNT_WIDTH - text.size(), ' ') + text;
 }
 
+// `text` cut or padded with blanks to `width` columns, at the end of `line`.
+void appendFitted(std::string& line, std::string_view text, std::size_t width) {
+  static constexpr std::string_view BLANKS = "                                ";
+  static_assert(BLANKS.size() >= NAME_WIDTH);
+  text = text.substr(0, width);
+  line.append(text).append(BLANKS.substr(0, width - text.size()));
+}
+
 std::string choice(int doorNumber, const DoorEntry& entry) {
   return isOffLine(entry) ? "L" : plainNumberText(doorNumber);
 }
@@ -56,8 +64,11 @@ class MenuFiles {
   }
 
   void door(int row, int doorNumber, const DoorEntry& entry) {
-    rip_.writeLine(ripRowLine(row, doorNumber, entry));
-    text_.writeLine(textRowLine(row, doorNumber, entry));
+    // Built in place: the rows are most of the menus' bytes.
+    appendRipRow(rip_.lineBuffer(), row, doorNumber, entry);
+    rip_.endLine();
+    appendTextRow(text_.lineBuffer(), row, doorNumber, entry);
+    text_.endLine();
     platform_.console(".");
   }
 
@@ -101,21 +112,51 @@ class MenuFiles {
 
 }  // namespace
 
+void appendRipRow(std::string& line, int row, int doorNumber, const DoorEntry& entry) {
+  line += RIP_ROW_BUTTON[static_cast<std::size_t>(row - 1)];
+  appendFitted(line, entry.name, NAME_WIDTH);
+  appendFitted(line, entry.lastUser, USER_WIDTH);
+  line += countText(entry.useCount);
+  line += "  ";
+  line += entry.ripFlag;
+  line += "  ";
+  appendFitted(line, entry.lastDate, DATE_TIME_WIDTH);
+  line += "   ";
+  appendFitted(line, entry.lastTime, DATE_TIME_WIDTH);
+  line += "<>S";
+  line += choice(doorNumber, entry);
+  line += "^M";
+}
+
+void appendTextRow(std::string& line, int row, int doorNumber, const DoorEntry& entry) {
+  const std::string number = plainNumberText(doorNumber);
+  line += TXT_ROW_EDGE;
+  line.append(3 - std::min<std::size_t>(number.size(), 3), ' ');
+  line += row % 2 == 0 ? "@0A@" : "@0F@";
+  line += number;
+  line += ' ';
+  appendFitted(line, entry.name, TEXT_NAME_WIDTH);
+  appendFitted(line, entry.lastUser, USER_WIDTH);
+  line += countText(entry.useCount);
+  line += "  ";
+  line += entry.ripFlag;
+  line += "  ";
+  appendFitted(line, entry.lastDate, DATE_TIME_WIDTH);
+  line += "  ";
+  appendFitted(line, entry.lastTime, DATE_TIME_WIDTH);
+  line += TXT_ROW_EDGE;
+}
+
 std::string ripRowLine(int row, int doorNumber, const DoorEntry& entry) {
-  return RIP_ROW_BUTTON[static_cast<std::size_t>(row - 1)] + fitText(entry.name, NAME_WIDTH) +
-         fitText(entry.lastUser, USER_WIDTH) + countText(entry.useCount) + "  " + entry.ripFlag +
-         "  " + fitText(entry.lastDate, DATE_TIME_WIDTH) + "   " +
-         fitText(entry.lastTime, DATE_TIME_WIDTH) + "<>S" + choice(doorNumber, entry) + "^M";
+  std::string line;
+  appendRipRow(line, row, doorNumber, entry);
+  return line;
 }
 
 std::string textRowLine(int row, int doorNumber, const DoorEntry& entry) {
-  const std::string number = plainNumberText(doorNumber);
-  const std::string colour = row % 2 == 0 ? "@0A@" : "@0F@";
-  return TXT_ROW_EDGE + std::string(3 - std::min<std::size_t>(number.size(), 3), ' ') + colour +
-         number + " " + fitText(entry.name, TEXT_NAME_WIDTH) + fitText(entry.lastUser, USER_WIDTH) +
-         countText(entry.useCount) + "  " + entry.ripFlag + "  " +
-         fitText(entry.lastDate, DATE_TIME_WIDTH) + "  " +
-         fitText(entry.lastTime, DATE_TIME_WIDTH) + TXT_ROW_EDGE;
+  std::string line;
+  appendTextRow(line, row, doorNumber, entry);
+  return line;
 }
 
 void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config) {

@@ -12,6 +12,9 @@ namespace tavrell {
 std::string ripRowLine(int row, int doorNumber, const DoorEntry& entry);
 /// The text menu line of the same door.
 std::string textRowLine(int row, int doorNumber, const DoorEntry& entry);
+/// The same two lines, added to the end of `line`.
+void appendRipRow(std::string& line, int row, int doorNumber, const DoorEntry& entry);
+void appendTextRow(std::string& line, int row, int doorNumber, const DoorEntry& entry);
 
 /// Writes both menu files anew, ten doors to a page, one "." per door.
 void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config);

@@ -12,12 +12,14 @@ int main(int argc, char* argv[]) {
   tavrell::SystemPlatform platform;
   try {
     tavrell::runTavrell(platform, tavrell::commandTail(argc, argv));
+    platform.flushConsole();
     return tavrell::EXIT_RUN_OK;
   } catch (const std::exception& failure) {
     // RunFailure, and the few failures of the runtime itself (no memory),
     // end the run the same way. Files still being written were discarded
     // while the failure unwound the run.
     platform.consoleLine(tavrell::ERROR_LINE);
+    platform.flushConsole();  // " error" and the dots before it come before the diagnostic
     std::fprintf(stderr, "tavrell: %s\n", failure.what());
     return tavrell::EXIT_RUN_FAILED;
   }

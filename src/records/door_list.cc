@@ -1,5 +1,6 @@
 #include "records/door_list.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "files/run_failure.h"
@@ -23,11 +24,16 @@ bool isMarkupByte(unsigned char c) {
 // double quotes. A value that begins with a quote would read back as a
 // quoted value swallowing the lines after it; a leading tab, which reading
 // removes, keeps it an ordinary value.
-std::string storedValue(const std::string& value) {
-  const bool splits = value.find_first_of(",\r\n") != std::string::npos;
-  if (splits && value.find('"') == std::string::npos) return '"' + value + '"';
-  if (!value.empty() && value.front() == '"') return '\t' + value;
-  return value;
+void writeStored(TextWriter& file, const std::string& value) {
+  const bool splits = std::any_of(value.begin(), value.end(),
+                                  [](char c) { return c == ',' || c == '\r' || c == '\n'; });
+  if (splits && value.find('"') == std::string::npos) {
+    file.writeLine('"' + value + '"');
+  } else if (!value.empty() && value.front() == '"') {
+    file.writeLine('\t' + value);
+  } else {
+    file.writeLine(value);
+  }
 }
 
 void recordUse(DoorEntry& entry, const DropFile& dropFile, const LocalTime& now) {
@@ -67,20 +73,21 @@ DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunO
                         const DropFile& dropFile) {
   TextReader file = openRead(platform, doorListPath(config));
   DoorTable table;
+  table.entries.reserve(MAX_DOORS);
   while (!file.atEnd()) {
     if (table.doorCount() == MAX_DOORS) {
       throw RunFailure(file.shownName() + ": more than " + std::to_string(MAX_DOORS) +
                        " doors; the door list holds at most " + std::to_string(MAX_DOORS) +
                        " entries");
     }
-    const std::string entryName = "entry " + std::to_string(table.doorCount() + 1);
+    file.setWhatPrefix("entry " + std::to_string(table.doorCount() + 1) + ", ");
     DoorEntry entry;
-    entry.name = file.readField(entryName + ", name");
-    entry.lastUser = file.readField(entryName + ", last user");
-    entry.useCount = file.readIntegerField(entryName + ", use count");
-    entry.ripFlag = file.readFixedField(RIP_FLAG_WIDTH, entryName + ", RIP flag");
-    entry.lastDate = file.readField(entryName + ", date");
-    entry.lastTime = file.readField(entryName + ", time");
+    entry.name = file.readField("name");
+    entry.lastUser = file.readField("last user");
+    entry.useCount = file.readIntegerField("use count");
+    entry.ripFlag = file.readFixedField(RIP_FLAG_WIDTH, "RIP flag");
+    entry.lastDate = file.readField("date");
+    entry.lastTime = file.readField("time");
     table.entries.push_back(std::move(entry));
 
     DoorEntry& added = table.entries.back();
@@ -95,12 +102,12 @@ DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunO
 void save(Platform& platform, const NodeConfig& config, const DoorTable& table) {
   TextWriter file = openWrite(platform, doorListPath(config));
   for (const DoorEntry& entry : table.entries) {
-    file.writeLine(storedValue(entry.name));
-    file.writeLine(storedValue(entry.lastUser));
+    writeStored(file, entry.name);
+    writeStored(file, entry.lastUser);
     file.writeIntegerLine(entry.useCount);
-    file.writeLine(storedValue(entry.ripFlag));
-    file.writeLine(storedValue(entry.lastDate));
-    file.writeLine(storedValue(entry.lastTime));
+    writeStored(file, entry.ripFlag);
+    writeStored(file, entry.lastDate);
+    writeStored(file, entry.lastTime);
   }
   file.close();
   platform.console(".");

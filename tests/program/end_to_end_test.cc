@@ -193,6 +193,19 @@ TEST_F(EndToEnd, MissingConfigurationEndsThroughTheErrorExit) {
   EXPECT_EQ(result.exitStatus, 1);
 }
 
+#ifndef _WIN32
+// The console is written out in one piece, but before the diagnostic: with
+// both streams in one file, " error" still stands between the dots and it.
+TEST_F(EndToEnd, TheConsoleComesBeforeTheDiagnosticInOneStream) {
+  const auto result = runProgram("/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>&1", TAVRELL_EXE, "*07"},
+                                 dir.path() / "node1");
+  EXPECT_EQ(result.out, BANNER + " error\n" +
+                            "tavrell: cannot open trcfg.001 for reading: No such file or "
+                            "directory\n");
+  EXPECT_EQ(result.exitStatus, 1);
+}
+#endif
+
 TEST_F(EndToEnd, RunsOfManyNodesAtOnceLoseNoUse) {
   constexpr int NODES = 8;
   constexpr int RUNS = 25;

@@ -1,0 +1,63 @@
+/* The least work a door run needs, as a yardstick for tavrell's own cost:
+ * take the lock, read the node configuration, the drop file and the door
+ * list, and rewrite the door list and both menus (their present bytes), each
+ * through a file beside it, fsync and rename, in the order the run does it:
+ * the door list, then both menus written and flushed before either is
+ * renamed. Nothing else: no parsing, no console, no case mapping. Run in the
+ * bench installation's folder. */
+#define _GNU_SOURCE /* F_OFD_SETLKW */
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+static char buffer[1 << 20];
+
+static void die(const char* what) {
+  perror(what);
+  exit(1);
+}
+
+static size_t readAll(const char* path) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) die(path);
+  size_t size = 0;
+  ssize_t got;
+  while ((got = read(fd, buffer + size, sizeof buffer - size)) > 0) size += (size_t)got;
+  if (got < 0) die(path);
+  close(fd);
+  return size;
+}
+
+/* Writes the present bytes of `path` into `temporary` and flushes them. */
+static void writeFlushed(const char* path, const char* temporary) {
+  size_t size = readAll(path);
+  int fd = open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) die(temporary);
+  if (write(fd, buffer, size) != (ssize_t)size || fsync(fd) != 0 || close(fd) != 0) die(temporary);
+}
+
+static void replace(const char* temporary, const char* path) {
+  if (rename(temporary, path) != 0) die(path);
+}
+
+int main(void) {
+  int lock = open("data/tavrell.lck", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  struct flock byteZero;
+  memset(&byteZero, 0, sizeof byteZero);
+  byteZero.l_type = F_WRLCK;
+  byteZero.l_whence = SEEK_SET;
+  byteZero.l_len = 1;
+  if (lock < 0 || fcntl(lock, F_OFD_SETLKW, &byteZero) != 0) die("data/tavrell.lck");
+  readAll("trcfg.001");
+  readAll("node1/door.sys");
+  writeFlushed("data/tavrell.dat", "data/.tavrell.dat.new");
+  replace("data/.tavrell.dat.new", "data/tavrell.dat");
+  writeFlushed("menus/DOORS.RIP", "menus/.DOORS.RIP.new");
+  writeFlushed("menus/DOORS.TXT", "menus/.DOORS.TXT.new");
+  replace("menus/.DOORS.RIP.new", "menus/DOORS.RIP");
+  replace("menus/.DOORS.TXT.new", "menus/DOORS.TXT");
+  close(lock);
+  return 0;
+}
