@@ -3,19 +3,22 @@
 #include <ansilove.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "view/cp437.h"
+#include "view/file_bytes.h"
 
 namespace tavrell::view {
 namespace {
 
 std::vector<std::uint8_t> readCompressed(const std::string& path) {
   gzFile file = gzopen(path.c_str(), "rb");
-  if (file == nullptr) throw ViewError("cannot open the font " + path);
+  if (file == nullptr) {
+    throw ViewError("cannot read the font " + path + ": " + std::strerror(errno));
+  }
   std::vector<std::uint8_t> bytes;
   std::uint8_t buffer[8192];
   int got = 0;
@@ -167,20 +170,15 @@ void writePng(const Image& image, const std::string& path) {
   int size = 0;
   void* png = gdImagePngPtr(image.get(), &size);
   if (png == nullptr) throw ViewError("cannot encode the picture");
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(static_cast<const char*>(png), size);
+  const std::string bytes(static_cast<const char*>(png), static_cast<std::size_t>(size));
   gdFree(png);
-  if (!out) throw ViewError("cannot write " + path);
+  writeFileBytes(path, bytes);
 }
 
 void writeTextMenuPng(const std::string& pcBoardPage, const std::string& path) {
   // libansilove reads its input from a file.
   const std::string input = path + ".pcb";
-  {
-    std::ofstream out(input, std::ios::binary | std::ios::trunc);
-    out.write(pcBoardPage.data(), static_cast<std::streamsize>(pcBoardPage.size()));
-    if (!out) throw ViewError("cannot write " + input);
-  }
+  writeFileBytes(input, pcBoardPage);
   ansilove_ctx context{};
   ansilove_options options{};
   const auto fail = [&](const std::string& what) {

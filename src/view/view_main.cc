@@ -4,11 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
+#include "view/file_bytes.h"
 #include "view/host_text.h"
 #include "view/picture.h"
 #include "view/rip_screen.h"
@@ -25,7 +24,28 @@ const char* const USAGE =
     "usage: tavrell-view [--no-color] [--first NAME] [--left MINUTES] TEXTMENU\n"
     "       tavrell-view --png OUT.png [--page N] [--font8x8 PSF] [--stroked-font TTF]\n"
     "                    [--first NAME] [--left MINUTES] MENUFILE\n"
-    "       tavrell-view --check RIPMENU\n";
+    "       tavrell-view --check RIPMENU\n"
+    "       tavrell-view --help | --version\n";
+
+const char* const HELP =
+    "Shows the menus that tavrell writes as callers will see them.\n"
+    "\n"
+    "  TEXTMENU              the text menu in this terminal, host codes expanded\n"
+    "  --no-color            without colours\n"
+    "  --first NAME          the caller's first name for @FIRST@ (default CALLER)\n"
+    "  --left MINUTES        the minutes left for @LEFT@ (default 60)\n"
+    "  --png OUT.png         draws a page of a RIP or text menu as a picture\n"
+    "  --page N              the page to draw, from 1 (default 1)\n"
+    "  --font8x8 PSF         the 8 x 8 console font for RIP text\n"
+    "  --stroked-font TTF    the outline font standing in for the stroked RIP fonts\n"
+    "  --check RIPMENU       lists what a RIPscrip 1.54 terminal would not take\n"
+    "  --help                this text\n"
+    "  --version             the version\n"
+    "\n"
+    "Exit status: 0 done, 1 --check found problems, 2 bad input or a file error.\n";
+
+// What the command line asks for before any menu is read.
+enum class Request { RUN, HELP, VERSION };
 
 struct Options {
   std::string menuFile;
@@ -37,6 +57,15 @@ struct Options {
   std::string bitmapFont = TAVRELL_VIEW_BITMAP_FONT;
   std::string strokedFont = TAVRELL_VIEW_STROKED_FONT;
 };
+
+Request requestOf(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--help") return Request::HELP;
+    if (argument == "--version") return Request::VERSION;
+  }
+  return Request::RUN;
+}
 
 Options parseArguments(int argc, char* argv[]) {
   Options options;
@@ -76,14 +105,6 @@ Options parseArguments(int argc, char* argv[]) {
   return options;
 }
 
-std::string readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ViewError("cannot read " + path);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 bool isTextMenu(const std::string& bytes) {
   return bytes.find('\0') == std::string::npos && holdsColourCode(bytes);
 }
@@ -99,7 +120,7 @@ std::string chosenPage(const Pages& pages, int page, const std::string& file) {
 }
 
 int run(const Options& options) {
-  const std::string bytes = readWhole(options.menuFile);
+  const std::string bytes = readFileBytes(options.menuFile);
   const bool rip = isRipFile(bytes);
   if (!rip && !isTextMenu(bytes)) {
     throw ViewError(options.menuFile +
@@ -144,6 +165,16 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  switch (requestOf(argc, argv)) {
+    case Request::HELP:
+      std::cout << USAGE << "\n" << HELP;
+      return EXIT_SUCCESS;
+    case Request::VERSION:
+      std::cout << "tavrell-view " << TAVRELL_VERSION << "\n";
+      return EXIT_SUCCESS;
+    case Request::RUN:
+      break;
+  }
   try {
     return run(parseArguments(argc, argv));
   } catch (const ViewError& error) {

@@ -124,6 +124,20 @@ TEST(RipPicture, OneDoorIsDrawnOnPageRowOneAndTheRestStaysBlack) {
   EXPECT_EQ(gdImageGetPixel(image.get(), 18, 320), 15);  // Exit Doors bevel, bright side
 }
 
+TEST(TavrellView, HelpAndVersionAnswerOnStandardOutput) {
+  const tavrell::testing::ScratchDir dir;
+  const auto help = tavrell::testing::runProgram(TAVRELL_VIEW_EXE, {"--help"}, dir.path());
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_EQ(help.out.rfind("usage: tavrell-view ", 0), 0U) << help.out;
+  EXPECT_NE(help.out.find("  --check RIPMENU "), std::string::npos);
+  EXPECT_EQ(help.err, "");
+  const auto version =
+      tavrell::testing::runProgram(TAVRELL_VIEW_EXE, {"--png", "x.png", "--version"}, dir.path());
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_EQ(version.out, "tavrell-view 1.1\n");
+  EXPECT_FALSE(dir.exists("x.png"));
+}
+
 TEST(TavrellView, BadInputGivesAnErrorAndNoPicture) {
   const tavrell::testing::ScratchDir dir;
   dir.write("not-a-menu.bin", std::string("\x7F"
@@ -141,7 +155,7 @@ TEST(TavrellView, BadInputGivesAnErrorAndNoPicture) {
        "host colour codes\n"},
       {"cut.rip", "tavrell-view: cut.rip:3: |1U: the parameters are cut short\n"},
       {"unknown.rip", "tavrell-view: unknown.rip:1: unknown command |Q\n"},
-      {"missing.rip", "tavrell-view: cannot read missing.rip\n"},
+      {"missing.rip", "tavrell-view: cannot read missing.rip: No such file or directory\n"},
   };
   for (const Case& c : cases) {
     const auto result =

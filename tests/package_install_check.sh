@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Installs the two Debian packages from the files cpack built, runs what they
+# installed on a scratch copy of the installed example, then purges them and
+# checks that no file of theirs is left.
+#
+#   bash tests/package_install_check.sh BUILD_DIR
+#
+# Needs root (apt-get and dpkg).
+set -euo pipefail
+
+build=$(realpath "$1")
+core=$(ls "$build"/tavrell_*_amd64.deb)
+view=$(ls "$build"/tavrell-view_*_amd64.deb)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$core" "$view" >/dev/null
+# Every file the packages put in place, for the check after the purge.
+dpkg -L tavrell tavrell-view | while read -r path; do
+  [ -d "$path" ] || echo "$path"
+done >"$scratch/files"
+echo "installed $(wc -l <"$scratch/files") files"
+
+cp -r /usr/share/doc/tavrell/examples "$scratch/bbs"
+cd "$scratch/bbs"
+/usr/bin/tavrell >"$scratch/init.out"
+grep -q "Door Number  0  Updated" "$scratch/init.out"
+/usr/bin/tavrell '*03' >"$scratch/run.out"
+grep -q "Door Number  3  Updated" "$scratch/run.out"
+grep -q "JOHN Q CALLER" data/tavrell.dat
+/usr/bin/tavrell-view --check menus/DOORS.RIP
+/usr/bin/tavrell-view --png "$scratch/rip.png" --page 2 menus/DOORS.RIP
+/usr/bin/tavrell-view --png "$scratch/text.png" menus/DOORS.TXT
+/usr/bin/tavrell-view --no-color menus/DOORS.TXT | grep -q "Barren Realms Elite"
+for png in rip text; do
+  [ "$(head -c 8 "$scratch/$png.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || {
+    echo "$png.png is not a PNG picture"; exit 1; }
+done
+/usr/bin/tavrell-view --version
+cd /
+
+DEBIAN_FRONTEND=noninteractive apt-get purge -y tavrell tavrell-view >/dev/null
+left=0
+while read -r path; do
+  if [ -e "$path" ]; then echo "left behind: $path"; left=1; fi
+done <"$scratch/files"
+if dpkg -s tavrell >/dev/null 2>&1 || dpkg -s tavrell-view >/dev/null 2>&1; then
+  echo "a package is still known to dpkg"; left=1
+fi
+[ "$left" = 0 ] || exit 1
+echo "package install check: installed, ran and purged both packages cleanly"
