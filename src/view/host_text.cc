@@ -28,6 +28,19 @@ std::string ansiColour(char background, char foreground) {
          std::to_string((bg & 8 ? 100 : 40) + PC_TO_ANSI[bg & 7]) + "m";
 }
 
+// The attribute as DOS's ANSI driver takes it: colours 0-7, bold for the
+// bright foregrounds and blink for the bright backgrounds.
+std::string dosAnsiColour(char background, char foreground) {
+  static constexpr char PC_TO_ANSI[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
+  const int fg = hexValue(foreground);
+  const int bg = hexValue(background);
+  std::string sequence = "\x1b[0;";
+  if (fg & 8) sequence += "1;";
+  if (bg & 8) sequence += "5;";
+  sequence += {'3', PC_TO_ANSI[fg & 7], ';', '4', PC_TO_ANSI[bg & 7], 'm'};
+  return sequence;
+}
+
 // A host code at the start of a text: how many bytes it takes, and what
 // stands for it in the output. Zero bytes: no code here.
 struct CodeMatch {
@@ -127,6 +140,23 @@ std::string textForPcBoard(std::string_view page, const SampleValues& samples) {
   // Lines that held only codes are left empty at the top of the page.
   while (out.substr(0, 2) == "\r\n") out.erase(0, 2);
   return out;
+}
+
+std::string textForAnsi(std::string_view bytes, const std::optional<std::string>& first,
+                        const std::optional<std::string>& left) {
+  return scanHostCodes(
+             bytes,
+             [&](std::string_view text, std::size_t at) -> CodeMatch {
+               if (isColourCode(text, at)) return {4, dosAnsiColour(text[at + 1], text[at + 2])};
+               if (startsWithAt(text, at, "@CLS@")) return {5, "\x1b[2J\x1b[H"};
+               if (startsWithAt(text, at, PAUSE)) return {PAUSE.size(), ""};
+               if (startsWithAt(text, at, "@NOPAUSE@")) return {9, ""};
+               if (first && startsWithAt(text, at, "@FIRST@")) return {7, *first};
+               if (left && startsWithAt(text, at, "@LEFT@")) return {6, *left};
+               return {};
+             },
+             [](std::string_view plain) { return std::string(plain); }) +
+         "\x1b[0m";
 }
 
 }  // namespace tavrell::view

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,5 +28,14 @@ std::string textForTerminal(std::string_view bytes, const SampleValues& samples,
 /// One page in the PCBoard form that libansilove reads: "@X" and two digits
 /// for a colour; the other host codes dropped or filled in.
 std::string textForPcBoard(std::string_view page, const SampleValues& samples);
+
+/// A text menu as a plain CP437 ANSI file, for hosts that show ANSI files
+/// but do not expand these codes: each "@XY@" becomes the ANSI colour
+/// (background X, foreground Y; a bright foreground as bold, a bright
+/// background as blink, as DOS shows them), "@CLS@" a clear screen, and
+/// "@PAUSE@" and "@NOPAUSE@" are dropped. "@FIRST@" and "@LEFT@" stay for the
+/// host unless a value is given. Every other byte stays as it is.
+std::string textForAnsi(std::string_view bytes, const std::optional<std::string>& first,
+                        const std::optional<std::string>& left);
 
 }  // namespace tavrell::view

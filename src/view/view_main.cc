@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "view/file_bytes.h"
@@ -24,6 +25,7 @@ const char* const USAGE =
     "usage: tavrell-view [--no-color] [--first NAME] [--left MINUTES] TEXTMENU\n"
     "       tavrell-view --png OUT.png [--page N] [--font8x8 PSF] [--stroked-font TTF]\n"
     "                    [--first NAME] [--left MINUTES] MENUFILE\n"
+    "       tavrell-view --ansi OUT.ans [--first NAME] [--left MINUTES] TEXTMENU\n"
     "       tavrell-view --check RIPMENU\n"
     "       tavrell-view --help | --version\n";
 
@@ -38,6 +40,8 @@ const char* const HELP =
     "  --page N              the page to draw, from 1 (default 1)\n"
     "  --font8x8 PSF         the 8 x 8 console font for RIP text\n"
     "  --stroked-font TTF    the outline font standing in for the stroked RIP fonts\n"
+    "  --ansi OUT.ans        writes the text menu as a plain CP437 ANSI file; @FIRST@\n"
+    "                        and @LEFT@ stay for the host unless --first or --left\n"
     "  --check RIPMENU       lists what a RIPscrip 1.54 terminal would not take\n"
     "  --help                this text\n"
     "  --version             the version\n"
@@ -50,6 +54,9 @@ enum class Request { RUN, HELP, VERSION };
 struct Options {
   std::string menuFile;
   std::string png;
+  std::string ansi;
+  bool firstGiven = false;
+  bool leftGiven = false;
   bool check = false;
   bool colour = true;
   int page = 1;
@@ -81,14 +88,18 @@ Options parseArguments(int argc, char* argv[]) {
       options.check = true;
     } else if (argument == "--png") {
       options.png = value();
+    } else if (argument == "--ansi") {
+      options.ansi = value();
     } else if (argument == "--page") {
       const std::string page = value();
       options.page = std::atoi(page.c_str());
       if (options.page < 1) throw ViewError("--page takes a page number from 1");
     } else if (argument == "--first") {
       options.samples.first = value();
+      options.firstGiven = true;
     } else if (argument == "--left") {
       options.samples.left = value();
+      options.leftGiven = true;
     } else if (argument == "--font8x8") {
       options.bitmapFont = value();
     } else if (argument == "--stroked-font") {
@@ -134,6 +145,16 @@ int run(const Options& options) {
       std::cout << options.menuFile << ":" << problem.line << ": " << problem.message << "\n";
     }
     return problems.empty() ? EXIT_SUCCESS : EXIT_PROBLEMS;
+  }
+
+  if (!options.ansi.empty()) {
+    if (rip) throw ViewError(options.menuFile + " is a RIP menu; --ansi takes a text menu");
+    const auto given = [](bool isGiven, const std::string& value) {
+      return isGiven ? std::optional<std::string>(value) : std::nullopt;
+    };
+    writeFileBytes(options.ansi, textForAnsi(bytes, given(options.firstGiven, options.samples.first),
+                                             given(options.leftGiven, options.samples.left)));
+    return EXIT_SUCCESS;
   }
 
   if (!options.png.empty()) {

@@ -1,3 +1,4 @@
+#include "view/host_text.h"
 #include "view/rip_screen.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,12 @@ TEST(TavrellView, DrawsBothMenusOfTheExampleRun) {
   EXPECT_EQ(text.exitStatus, 0);
   EXPECT_NE(text.out.find("│  3 Barren Realms Elite"), std::string::npos) << text.out;
   EXPECT_EQ(text.out.find('\x1b'), std::string::npos);  // not a terminal: no colour
+
+  const auto ansi = tavrell::testing::runProgram(
+      TAVRELL_VIEW_EXE, {"--ansi", "doors.ans", "--left", "9", "menus/DOORS.TXT"}, dir.path());
+  EXPECT_EQ(ansi.exitStatus, 0) << ansi.err;
+  EXPECT_EQ(dir.read("doors.ans"),
+            textForAnsi(dir.read("menus/DOORS.TXT"), std::nullopt, std::string("9")));
 }
 
 }  // namespace
