@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -116,8 +117,7 @@ const std::uint8_t* BitmapFont::glyph(char32_t c) const {
   return glyphs_.data() + static_cast<std::size_t>(g) * static_cast<std::size_t>(bytesPerGlyph_);
 }
 
-Image paintRip(const RipScreen& screen, const BitmapFont& font,
-               const std::string& strokedFontPath) {
+Image paintRip(const RipScreen& screen, const BitmapFont& font, StrokedFonts& strokedFonts) {
   Image image(gdImageCreate(SCREEN_WIDTH, SCREEN_HEIGHT));
   if (!image) throw ViewError("cannot make a picture");
   for (const int rgb : RIP_PALETTE) {
@@ -153,15 +153,20 @@ Image paintRip(const RipScreen& screen, const BitmapFont& font,
       }
       continue;
     }
-    // Stroked fonts: an outline font stands in.
-    gdImageSetClip(image.get(), p.clip.x0, p.clip.y0, p.clip.x1, p.clip.y1);
-    int bounds[8];
-    std::string text = p.text;
-    char* error =
-        gdImageStringFT(image.get(), bounds, p.colour, const_cast<char*>(strokedFontPath.c_str()),
-                        9.0 * p.size, 0.0, p.rect.x0, p.rect.y1 - 4 * p.size, text.data());
-    gdImageSetClip(image.get(), 0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
-    if (error != nullptr) throw ViewError(std::string("cannot draw a stroked text: ") + error);
+    // Stroked fonts: the Hershey strokes, one pixel wide.
+    strokedFonts.draw(p.font, p.size, p.vertical, p.text, p.rect.x0,
+                      p.vertical ? p.rect.y1 : p.rect.y0, [&](int x0, int y0, int x1, int y1) {
+                        // Bresenham, every pixel once, ends included.
+                        const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+                        const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+                        for (int error = dx + dy;;) {
+                          plot(x0, y0, p);
+                          if (x0 == x1 && y0 == y1) break;
+                          const int twice = 2 * error;
+                          if (twice >= dy) error += dy, x0 += sx;
+                          if (twice <= dx) error += dx, y0 += sy;
+                        }
+                      });
   }
   return image;
 }

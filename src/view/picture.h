@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "view/rip_screen.h"
+#include "view/stroked_font.h"
 
 namespace tavrell::view {
 
@@ -41,7 +42,7 @@ using Image = std::unique_ptr<gdImage, ImageDeleter>;
 extern const std::array<int, 16> RIP_PALETTE;
 
 /// Paints a RIP page at 640 x 350; palette index i is RIP colour i.
-Image paintRip(const RipScreen& screen, const BitmapFont& font, const std::string& strokedFontPath);
+Image paintRip(const RipScreen& screen, const BitmapFont& font, StrokedFonts& strokedFonts);
 
 void writePng(const Image& image, const std::string& path);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@ struct Primitive {
   int colour = 0;
   int font = 0;  // 0: the 8 x 8 bitmap font; others: a stroked font
   int size = 1;
+  bool vertical = false;  // a text that reads upwards
   std::string text;
   bool exclusiveOr = false;
   Rect clip{0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1};
@@ -58,17 +60,38 @@ inline constexpr int PLAIN = 256;
 inline constexpr int BEVEL = 512;
 inline constexpr int MOUSE = 1024;
 inline constexpr int UNDERLINE_HOTKEY = 2048;
+inline constexpr int ADJUST_CENTRING = 8192;
+inline constexpr int SUNKEN = 32768;
+// In the second flags field.
+inline constexpr int HIGHLIGHT_HOTKEY = 2;
+inline constexpr int LEFT_JUSTIFY = 8;
+inline constexpr int RIGHT_JUSTIFY = 16;
 }  // namespace button
+
+/// Rows of a font's character cell, from its top: to the top of the
+/// capitals, to the crest of the small letters, to the baseline, to the
+/// lowest pixel of the descenders.
+struct FontMetric {
+  int top = 0, bow = 0, base = 0, drop = 0;
+};
+
+/// RIPscrip's metrics of `font` (0 to 10) at `size` (1 to 10).
+FontMetric fontMetric(int font, int size);
+
+/// True for the characters that reach below the baseline.
+bool hasDescender(unsigned char c);
+
+/// How many pixels a text advances in a font at a size.
+using TextWidth = std::function<int(int font, int size, std::string_view text)>;
 
 /// The pages of a RIP menu file: the parts between "@PAUSE@" lines that reset
 /// the screen.
 std::vector<std::string> ripPages(std::string_view bytes);
 
 /// Runs the commands of one page, from a black screen. Throws ViewError when
-/// the page holds a command that is unknown or cut short.
-RipScreen interpretRip(std::string_view page);
-
-/// The box of `text` at (x, y) in `font` at `size`.
-Rect textBox(int x, int y, int font, int size, std::size_t length);
+/// the page holds a command that is unknown or cut short. `strokedWidth`
+/// measures the stroked fonts; without it they are given the proportions of
+/// the 8 x 8 font at their height.
+RipScreen interpretRip(std::string_view page, const TextWidth& strokedWidth = {});
 
 }  // namespace tavrell::view

@@ -23,7 +23,7 @@ constexpr int EXIT_BAD_INPUT = 2;
 
 const char* const USAGE =
     "usage: tavrell-view [--no-color] [--first NAME] [--left MINUTES] TEXTMENU\n"
-    "       tavrell-view --png OUT.png [--page N] [--font8x8 PSF] [--stroked-font TTF]\n"
+    "       tavrell-view --png OUT.png [--page N] [--font8x8 PSF] [--hershey DIR]\n"
     "                    [--first NAME] [--left MINUTES] MENUFILE\n"
     "       tavrell-view --ansi OUT.ans [--first NAME] [--left MINUTES] TEXTMENU\n"
     "       tavrell-view --check RIPMENU\n"
@@ -39,7 +39,7 @@ const char* const HELP =
     "  --png OUT.png         draws a page of a RIP or text menu as a picture\n"
     "  --page N              the page to draw, from 1 (default 1)\n"
     "  --font8x8 PSF         the 8 x 8 console font for RIP text\n"
-    "  --stroked-font TTF    the outline font standing in for the stroked RIP fonts\n"
+    "  --hershey DIR         the folder of the Hershey fonts for the stroked RIP fonts\n"
     "  --ansi OUT.ans        writes the text menu as a plain CP437 ANSI file; @FIRST@\n"
     "                        and @LEFT@ stay for the host unless --first or --left\n"
     "  --check RIPMENU       lists what a RIPscrip 1.54 terminal would not take\n"
@@ -62,7 +62,7 @@ struct Options {
   int page = 1;
   SampleValues samples;
   std::string bitmapFont = TAVRELL_VIEW_BITMAP_FONT;
-  std::string strokedFont = TAVRELL_VIEW_STROKED_FONT;
+  std::string hersheyFolder = TAVRELL_VIEW_HERSHEY_DIR;
 };
 
 Request requestOf(int argc, char* argv[]) {
@@ -102,8 +102,8 @@ Options parseArguments(int argc, char* argv[]) {
       options.leftGiven = true;
     } else if (argument == "--font8x8") {
       options.bitmapFont = value();
-    } else if (argument == "--stroked-font") {
-      options.strokedFont = value();
+    } else if (argument == "--hershey") {
+      options.hersheyFolder = value();
     } else if (!argument.empty() && argument[0] == '-') {
       throw ViewError("unknown option " + argument);
     } else if (options.menuFile.empty()) {
@@ -166,10 +166,14 @@ int run(const Options& options) {
         throw ViewError(options.menuFile + ":" + std::to_string(problems.front().line) + ": " +
                         problems.front().message);
       }
-      const RipScreen screen =
-          interpretRip(chosenPage(ripPages(bytes), options.page, options.menuFile));
+      StrokedFonts strokedFonts(options.hersheyFolder);
+      const RipScreen screen = interpretRip(
+          chosenPage(ripPages(bytes), options.page, options.menuFile),
+          [&](int font, int size, std::string_view text) {
+            return strokedFonts.width(font, size, text);
+          });
       const BitmapFont font = BitmapFont::load(options.bitmapFont);
-      writePng(paintRip(screen, font, options.strokedFont), options.png);
+      writePng(paintRip(screen, font, strokedFonts), options.png);
     } else {
       const std::string page = chosenPage(hostPages(bytes), options.page, options.menuFile);
       writeTextMenuPng(textForPcBoard(page, options.samples), options.png);

@@ -64,7 +64,7 @@ TEST(RipScreen, DoorButtonsStackUpwardsWithCentredLabels) {
       });
   ASSERT_NE(text, screen.primitives.end());
   EXPECT_EQ(text->text.size(), 70U);
-  EXPECT_EQ(text->rect, (Rect{40, 266, 599, 273}));
+  EXPECT_EQ(text->rect, (Rect{40, 267, 599, 274}));  // capitals centred: rows 267 to 273
   EXPECT_EQ(text->colour, 15);
 
   // Title and column header.
@@ -100,6 +100,34 @@ TEST(RipScreen, ButtonsLeaveMouseFieldsWithTheirCommands) {
   EXPECT_EQ(last.mouseFields[1].hostCommand, "^M");
 }
 
+TEST(RipScreen, TheHotkeyIsHighlightedAndUnderlinedBelowItsDescender) {
+  // A mouse button whose style underlines (2048) and highlights (flags2 2) the
+  // hotkey "g" of "gap" in yellow.
+  const RipScreen screen = interpretRip(
+      "!|*|Y00000100|1B0000020" "2KG000F080F0807000" "20E07000000|1U0A0A5K0U2V00<>gap<>x^M");
+  const std::vector<Primitive>& p = screen.primitives;
+  auto label = std::find_if(p.begin(), p.end(), [](const Primitive& q) { return q.text == "gap"; });
+  ASSERT_NE(label, p.end());
+  EXPECT_EQ(label->rect, (Rect{93, 17, 116, 24}));  // centred on rows 17 to 23, the capitals
+  ASSERT_EQ(p.end() - label, 3);
+  EXPECT_EQ(label[1].text, "g");
+  EXPECT_EQ(label[1].rect, (Rect{93, 17, 100, 24}));
+  EXPECT_EQ(label[1].colour, 14);
+  EXPECT_EQ(label[2].kind, Primitive::Kind::Fill);
+  EXPECT_EQ(label[2].rect, (Rect{93, 25, 100, 25}));  // below the drop, not the baseline
+  EXPECT_EQ(label[2].colour, 14);
+}
+
+TEST(RipScreen, AVerticalTextStandsUpwardsFromItsPoint) {
+  const RipScreen screen = interpretRip("!|*|Y01010200|@1E5AUp", [](int, int, std::string_view t) {
+    return 20 * static_cast<int>(t.size());
+  });
+  const Primitive& text = screen.primitives.back();
+  EXPECT_TRUE(text.vertical);
+  // From (50, 190) up by its advance; across by the 25 rows of triplex 2.
+  EXPECT_EQ(text.rect, (Rect{50, 151, 74, 190}));
+}
+
 TEST(RipScreen, BadPagesAreRefused) {
   EXPECT_THROW(interpretRip("!|*\r\n!|1U0K78H8\r\n"), ViewError);
   EXPECT_THROW(interpretRip("!|*|Q00\r\n"), ViewError);
@@ -109,7 +137,8 @@ TEST(RipScreen, BadPagesAreRefused) {
 TEST(RipPicture, OneDoorIsDrawnOnPageRowOneAndTheRestStaysBlack) {
   const RipScreen screen = interpretRip(ripPages(ripMenuOf(1))[0]);
   const BitmapFont font = BitmapFont::load(TAVRELL_VIEW_BITMAP_FONT);
-  const Image image = paintRip(screen, font, TAVRELL_VIEW_STROKED_FONT);
+  StrokedFonts strokedFonts(TAVRELL_VIEW_HERSHEY_DIR);
+  const Image image = paintRip(screen, font, strokedFonts);
   int black = 0;
   int blue = 0;
   for (int y = 80; y < 260; ++y) {
@@ -121,8 +150,22 @@ TEST(RipPicture, OneDoorIsDrawnOnPageRowOneAndTheRestStaysBlack) {
   EXPECT_EQ(black, 180 * 601);
   EXPECT_GT(blue, 21 * 601 / 2);
   EXPECT_EQ(gdImageGetPixel(image.get(), 30, 270), 1);   // surface
-  EXPECT_EQ(gdImageGetPixel(image.get(), 22, 262), 8);   // chisel groove, dark edge
+  EXPECT_EQ(gdImageGetPixel(image.get(), 23, 262), 8);   // chisel groove, 3 and 2 in: dark
+  EXPECT_EQ(gdImageGetPixel(image.get(), 24, 263), 15);  // and its bright shadow
   EXPECT_EQ(gdImageGetPixel(image.get(), 18, 320), 15);  // Exit Doors bevel, bright side
+  // The title's Hershey strokes, white, inside the box its advance gives.
+  const int titleWidth = strokedFonts.width(1, 2, "Tav Rell");
+  int stroked = 0;
+  int outside = 0;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 200; x < 440; ++x) {
+      const bool white = gdImageGetPixel(image.get(), x, y) == 15;
+      const bool inBox = x >= 250 && x < 250 + titleWidth && y >= 10 && y < 10 + 25;
+      (inBox ? stroked : outside) += white;
+    }
+  }
+  EXPECT_GT(stroked, 150);
+  EXPECT_EQ(outside, 0);
 }
 
 TEST(TavrellView, HelpAndVersionAnswerOnStandardOutput) {

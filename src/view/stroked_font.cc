@@ -1,0 +1,101 @@
+#include "view/stroked_font.h"
+
+// The library's header declares C functions without saying so.
+extern "C" {
+#include <hersheyfont.h>
+}
+
+#include <cmath>
+
+#include "view/rip_screen.h"
+
+namespace tavrell::view {
+namespace {
+
+// Hershey glyphs stand on a baseline at y = 0 and reach y = 21 with their
+// capitals; RIPscrip gives each font and size the rows from the top of its
+// cell to the top of the capitals and to the baseline.
+constexpr double HERSHEY_CAP_HEIGHT = 21.0;
+
+double scaleOf(int font, int size) {
+  const FontMetric m = fontMetric(font, size);
+  return (m.base - m.top) / HERSHEY_CAP_HEIGHT;
+}
+
+}  // namespace
+
+StrokedFonts::StrokedFonts(std::string directory) : directory_(std::move(directory)) {}
+
+StrokedFonts::~StrokedFonts() {
+  for (hershey_font* face : faces_) {
+    if (face != nullptr) hershey_font_free(face);
+  }
+}
+
+std::string StrokedFonts::faceName(int font) {
+  // The nearest Hershey face for each of RIPscrip's stroked fonts.
+  switch (font) {
+    case 1: return "rowmant";    // triplex: Roman triplex
+    case 2: return "rowmans";    // small: Roman simplex, drawn small
+    case 3: return "futural";    // sans serif: the plain sans serif face
+    case 4: return "gothiceng";  // gothic (Old English)
+    case 5: return "scripts";    // script: simplex script
+    case 6: return "rowmans";    // simplex: Roman simplex
+    case 7: return "scriptc";    // triplex script: complex script
+    case 8: return "rowmand";    // complex: Roman duplex, the double-stroked Roman
+    case 9: return "futuram";    // european: the heavier sans serif
+    default: return "timesrb";   // bold: Times bold
+  }
+}
+
+hershey_font& StrokedFonts::face(int font) {
+  const std::size_t index = font >= 1 && font <= 10 ? static_cast<std::size_t>(font) : 10;
+  if (faces_[index] == nullptr) {
+    const std::string path = directory_ + "/" + faceName(static_cast<int>(index)) + ".jhf";
+    faces_[index] = hershey_jhf_font_load(path.c_str());
+    if (faces_[index] == nullptr) {
+      throw ViewError("cannot read the Hershey font " + path +
+                      " (Debian: hershey-fonts-data)");
+    }
+  }
+  return *faces_[index];
+}
+
+int StrokedFonts::width(int font, int size, std::string_view text) {
+  hershey_font& hf = face(font);
+  long units = 0;
+  for (unsigned char c : text) units += hershey_font_glyph(&hf, c)->width;
+  return static_cast<int>(std::lround(static_cast<double>(units) * scaleOf(font, size)));
+}
+
+void StrokedFonts::draw(int font, int size, bool vertical, std::string_view text, int x, int y,
+                        const std::function<void(int, int, int, int)>& line) {
+  hershey_font& hf = face(font);
+  const double scale = scaleOf(font, size);
+  const int base = fontMetric(font, size).base;
+  // Along the text u, down the cell v; a vertical text turns about its start
+  // and reads upwards, its cell's top to the left (as BGI draws it).
+  const auto point = [&](double u, double v, int& px, int& py) {
+    const int along = static_cast<int>(std::lround(u * scale));
+    const int down = static_cast<int>(std::lround(v));
+    px = vertical ? x + down : x + along;
+    py = vertical ? y - along : y + down;
+  };
+  long pen = 0;
+  for (unsigned char c : text) {
+    const hershey_glyph* glyph = hershey_font_glyph(&hf, c);
+    for (const hershey_path* path = glyph->paths; path != nullptr; path = path->next) {
+      for (unsigned i = 1; i < path->nverts; ++i) {
+        int x0, y0, x1, y1;
+        point(static_cast<double>(pen + path->verts[i - 1].x), base - path->verts[i - 1].y * scale,
+              x0, y0);
+        point(static_cast<double>(pen + path->verts[i].x), base - path->verts[i].y * scale, x1,
+              y1);
+        line(x0, y0, x1, y1);
+      }
+    }
+    pen += glyph->width;
+  }
+}
+
+}  // namespace tavrell::view
