@@ -83,7 +83,9 @@ cat >"$scratch/client.conf" <<EOF
   private dir = $scratch/client
 EOF
 
-smbd --foreground --no-process-group -s "$scratch/smb.conf" >"$scratch/smbd.log" 2>&1 &
+# In a session of its own: on its way out smbd signals its whole process
+# group, which would otherwise be this script and whatever called it.
+setsid smbd --foreground --no-process-group -s "$scratch/smb.conf" >"$scratch/smbd.log" 2>&1 &
 smbd_pid=$!
 for _ in $(seq 100); do listening "$port" && break; sleep 0.1; done
 listening "$port" || { cat "$scratch/smbd.log"; echo "smbd did not start"; exit 1; }
