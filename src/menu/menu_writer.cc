@@ -30,6 +30,19 @@ void appendFitted(std::string& line, std::string_view text, std::size_t width) {
   line.append(text).append(BLANKS.substr(0, width - text.size()));
 }
 
+// The columns both menus show after the door's name: last user, use count,
+// RIP flag, date and time, the last two `dateTimeGap` apart.
+void appendUseColumns(std::string& line, const DoorEntry& entry, std::string_view dateTimeGap) {
+  appendFitted(line, entry.lastUser, USER_WIDTH);
+  line += countText(entry.useCount);
+  line += "  ";
+  line += entry.ripFlag;
+  line += "  ";
+  appendFitted(line, entry.lastDate, DATE_TIME_WIDTH);
+  line += dateTimeGap;
+  appendFitted(line, entry.lastTime, DATE_TIME_WIDTH);
+}
+
 std::string choice(int doorNumber, const DoorEntry& entry) {
   return isOffLine(entry) ? "L" : plainNumberText(doorNumber);
 }
@@ -115,14 +128,7 @@ class MenuFiles {
 void appendRipRow(std::string& line, int row, int doorNumber, const DoorEntry& entry) {
   line += RIP_ROW_BUTTON[static_cast<std::size_t>(row - 1)];
   appendFitted(line, entry.name, NAME_WIDTH);
-  appendFitted(line, entry.lastUser, USER_WIDTH);
-  line += countText(entry.useCount);
-  line += "  ";
-  line += entry.ripFlag;
-  line += "  ";
-  appendFitted(line, entry.lastDate, DATE_TIME_WIDTH);
-  line += "   ";
-  appendFitted(line, entry.lastTime, DATE_TIME_WIDTH);
+  appendUseColumns(line, entry, "   ");
   line += "<>S";
   line += choice(doorNumber, entry);
   line += "^M";
@@ -136,14 +142,7 @@ void appendTextRow(std::string& line, int row, int doorNumber, const DoorEntry& 
   line += number;
   line += ' ';
   appendFitted(line, entry.name, TEXT_NAME_WIDTH);
-  appendFitted(line, entry.lastUser, USER_WIDTH);
-  line += countText(entry.useCount);
-  line += "  ";
-  line += entry.ripFlag;
-  line += "  ";
-  appendFitted(line, entry.lastDate, DATE_TIME_WIDTH);
-  line += "  ";
-  appendFitted(line, entry.lastTime, DATE_TIME_WIDTH);
+  appendUseColumns(line, entry, "  ");
   line += TXT_ROW_EDGE;
 }
 
