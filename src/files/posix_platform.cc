@@ -47,6 +47,14 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
+// The folder of a mapped path as the mapping names it ("" for the current
+// one), the key of its listing in the memo.
+std::string folderOf(const std::string& mapped) {
+  const std::size_t slash = mapped.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : mapped.substr(0, slash);
+}
+
 std::pair<std::string, std::string> splitParent(const std::string& mapped) {
   const std::size_t slash = mapped.rfind('/');
   if (slash == std::string::npos) return {".", mapped};
@@ -247,7 +255,7 @@ std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path) {
   if (fd < 0) {
     throw RunFailure("cannot create " + shown + ": " + systemReason());
   }
-  memo_.listings.clear();  // the folder holds a new name now
+  memo_.listings.erase(folderOf(mapped));  // it holds a new name now
   filesBeingWritten_.insert(key);
   return std::make_unique<PosixOutputFile>(*this, std::move(key), mapped, shown,
                                            std::move(temporary), fd, mode);
@@ -284,7 +292,7 @@ std::unique_ptr<HeldLock> PosixPlatform::lockFile(const std::string& path,
   if (fd < 0) {
     throw RunFailure("cannot open the lock file " + shown + ": " + systemReason());
   }
-  memo_.listings.clear();  // the folder may hold a new name now
+  memo_.listings.erase(folderOf(mapped));  // it may hold a new name now
   const auto deadline = std::chrono::steady_clock::now() + wait;
   while (!lockByteZero(fd)) {
     const bool busy = errno == EAGAIN || errno == EACCES;

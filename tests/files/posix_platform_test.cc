@@ -37,6 +37,17 @@ TEST_F(PosixPlatformTest, NamesAreFoundWithoutRegardToLetterCase) {
   EXPECT_EQ(mapDosPath(at("missing\\DIR\\file")), at("missing/DIR/file"));
 }
 
+// One platform remembers what it has mapped, and forgets a folder's names
+// when it makes a file there.
+TEST_F(PosixPlatformTest, ANameMadeInARunIsFoundInAnyCaseLater) {
+  dir.write("menus/old.txt", "old");
+  EXPECT_EQ(platform.readFile(at("MENUS\\OLD.TXT")).bytes, "old");
+  platform.createFile(at("MENUS\\New.Txt"))->commit("new");
+  EXPECT_EQ(platform.readFile(at("MENUS\\NEW.TXT")).bytes, "new");
+  EXPECT_EQ(platform.readFile(at("Menus\\old.TXT")).bytes, "old");
+  EXPECT_EQ(dir.listing(), (std::vector<std::string>{"menus/New.Txt", "menus/old.txt"}));
+}
+
 TEST_F(PosixPlatformTest, AnExactNameWinsOverOthersThatDifferInCase) {
   dir.write("door.sys", "lower");
   dir.write("DOOR.SYS", "upper");
