@@ -22,8 +22,6 @@ std::string_view trimmedView(std::string_view value) {
   return value;
 }
 
-std::string trimmedValue(const std::string& value) { return std::string(trimmedView(value)); }
-
 // NUL bytes are dropped wherever they stand, before any trimming.
 std::string withoutNulls(std::string_view bytes) {
   std::string kept;
@@ -91,7 +89,7 @@ std::string TextReader::readField(std::string_view what) {
   } else {
     skipLineEnd();
   }
-  if (raw.find('\0') != std::string_view::npos) return trimmedValue(withoutNulls(raw));
+  if (raw.find('\0') != std::string_view::npos) return std::string(trimmedView(withoutNulls(raw)));
   return std::string(trimmedView(raw));
 }
 
