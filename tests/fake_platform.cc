@@ -10,16 +10,27 @@ namespace {
 class FakeOutputFile : public OutputFile {
  public:
   FakeOutputFile(FakePlatform& platform, std::string path)
-      : platform_(platform), path_(std::move(path)) {}
+      : platform_(platform),
+        path_(std::move(path)),
+        folder_(path_.substr(0, path_.find_last_of('\\') + 1)) {}
   ~FakeOutputFile() override { platform_.openForWrite.erase(path_); }
 
   void write(std::string_view bytes) override { bytes_ = bytes; }
-  void replace() override { platform_.files[path_] = bytes_; }
+  void replace() override {
+    if (platform_.replaceFails.count(path_) != 0) {
+      throw RunFailure("cannot replace " + path_ + ": Operation not permitted");
+    }
+    platform_.files[path_] = bytes_;
+    platform_.events.push_back("replace " + path_);
+  }
+  void flushFolder() override { platform_.events.push_back("flush " + folder_); }
+  const std::string& folder() const override { return folder_; }
   const std::string& shownName() const override { return path_; }
 
  private:
   FakePlatform& platform_;
   std::string path_;
+  std::string folder_;
   std::string bytes_;
 };
 

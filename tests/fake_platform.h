@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "files/platform.h"
 
@@ -29,6 +30,9 @@ class FakePlatform : public Platform {
   void flushConsole() override {}
 
   std::set<std::string> openForWrite;
+  std::set<std::string> replaceFails;  // replacing these fails
+  /// "replace PATH" and "flush FOLDER", in the order they happened.
+  std::vector<std::string> events;
 };
 
 }  // namespace tavrell

@@ -34,6 +34,10 @@ class OutputFile {
   virtual void write(std::string_view bytes) = 0;
   /// Replaces the target with what `write` wrote.
   virtual void replace() = 0;
+  /// Puts the replacement itself on disk: flushes the target's folder.
+  virtual void flushFolder() = 0;
+  /// The folder the target stands in; one text for one folder.
+  virtual const std::string& folder() const = 0;
   virtual const std::string& shownName() const = 0;
 
   /// Replaces the target with exactly `bytes`.

@@ -151,6 +151,7 @@ class PosixOutputFile : public OutputFile {
       : platform_(platform),
         key_(std::move(key)),
         target_(std::move(target)),
+        folder_(splitParent(target_).first),
         shown_(std::move(shown)),
         temporary_(std::move(temporary)),
         fd_(fd),
@@ -186,12 +187,27 @@ class PosixOutputFile : public OutputFile {
     replaced_ = true;
   }
 
+  // A rename is on disk only once its folder is. A file system that cannot
+  // flush a folder (EINVAL) keeps its renames in order by itself.
+  void flushFolder() override {
+    const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw RunFailure("cannot flush the folder of " + shown_ + ": " + systemReason());
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+      const std::string reason = systemReason();
+      ::close(fd);
+      throw RunFailure("cannot flush the folder of " + shown_ + ": " + reason);
+    }
+    ::close(fd);
+  }
+
+  const std::string& folder() const override { return folder_; }
   const std::string& shownName() const override { return shown_; }
 
  private:
   PosixPlatform& platform_;
   std::string key_;
   std::string target_;
+  std::string folder_;
   std::string shown_;
   std::string temporary_;
   int fd_;

@@ -87,6 +87,7 @@ class WindowsOutputFile : public OutputFile {
         key_(std::move(key)),
         target_(std::move(target)),
         temporary_(std::move(temporary)),
+        folder_(upperCase(temporary_.substr(0, temporary_.find_last_of("\\/") + 1))),
         file_(file) {}
 
   ~WindowsOutputFile() override {
@@ -120,6 +121,10 @@ class WindowsOutputFile : public OutputFile {
     replaced_ = true;
   }
 
+  // The move was written through to disk, the folder's entry with it.
+  void flushFolder() override {}
+
+  const std::string& folder() const override { return folder_; }
   const std::string& shownName() const override { return target_; }
 
  private:
@@ -127,6 +132,7 @@ class WindowsOutputFile : public OutputFile {
   std::string key_;
   std::string target_;
   std::string temporary_;
+  std::string folder_;
   HANDLE file_;
   bool replaced_ = false;
 };
@@ -190,7 +196,8 @@ std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path)
   // One temporary file per target, named after it: writers of one file take
   // turns, and the next one reuses whatever a crashed run left.
   const std::size_t slash = full.find_last_of("\\/");  // npos + 1 is 0: no folder part
-  const std::string temporary = full.substr(0, slash + 1) + temporaryNameFor(full.substr(slash + 1));
+  const std::string temporary =
+      full.substr(0, slash + 1) + temporaryNameFor(full.substr(slash + 1));
   HANDLE file = createTemporary(temporary);
   if (file == INVALID_HANDLE_VALUE) {
     throw RunFailure("cannot create " + path + ": " + systemReason());

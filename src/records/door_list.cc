@@ -99,7 +99,8 @@ DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunO
   return table;
 }
 
-void save(Platform& platform, const NodeConfig& config, const DoorTable& table) {
+std::unique_ptr<OutputFile> prepareDoorList(Platform& platform, const NodeConfig& config,
+                                            const DoorTable& table) {
   TextWriter file = openWrite(platform, doorListPath(config));
   for (const DoorEntry& entry : table.entries) {
     writeStored(file, entry.name);
@@ -109,8 +110,9 @@ void save(Platform& platform, const NodeConfig& config, const DoorTable& table) 
     writeStored(file, entry.lastDate);
     writeStored(file, entry.lastTime);
   }
-  file.close();
+  std::unique_ptr<OutputFile> prepared = file.prepare();
   platform.console(".");
+  return prepared;
 }
 
 }  // namespace tavrell

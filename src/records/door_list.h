@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "files/platform.h"
 #include "records/drop_file.h"
 #include "run/node_config.h"
-#include "files/platform.h"
 #include "run/run_options.h"
 
 namespace tavrell {
@@ -54,7 +54,9 @@ std::string neutralisedCallerName(std::string_view name);
 DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunOptions& options,
                         const DropFile& dropFile);
 
-/// Writes the whole table back, six lines a door.
-void save(Platform& platform, const NodeConfig& config, const DoorTable& table);
+/// Writes the whole table, six lines a door, beside the door list and flushes
+/// it; the door list changes only when the caller replaces it.
+std::unique_ptr<OutputFile> prepareDoorList(Platform& platform, const NodeConfig& config,
+                                            const DoorTable& table);
 
 }  // namespace tavrell

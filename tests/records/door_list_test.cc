@@ -42,7 +42,7 @@ class DoorListTest : public ::testing::Test {
     drop.lines.assign(20, "x");
     drop.lines[9] = caller;
     DoorTable table = loadAndRecord(platform, config, deriveRunOptions(tail), drop);
-    save(platform, config, table);
+    prepareDoorList(platform, config, table)->replace();
     return table;
   }
 
