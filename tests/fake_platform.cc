@@ -34,11 +34,18 @@ class FakeOutputFile : public OutputFile {
   std::string bytes_;
 };
 
-class FakeLock : public HeldLock {
+class FakeLock : public LockFile {
  public:
   FakeLock(FakePlatform& platform, std::string path)
       : platform_(platform), path_(std::move(path)) {}
   ~FakeLock() override { platform_.locksHeld.erase(path_); }
+
+  bool tryLock() override {
+    if (platform_.lockedByOthers.count(path_) != 0) return false;
+    platform_.locksHeld.insert(path_);
+    return true;
+  }
+  const std::string& shownName() const override { return path_; }
 
  private:
   FakePlatform& platform_;
@@ -62,12 +69,9 @@ std::unique_ptr<OutputFile> FakePlatform::createFile(const std::string& path) {
   return std::make_unique<FakeOutputFile>(*this, path);
 }
 
-std::unique_ptr<HeldLock> FakePlatform::lockFile(const std::string& path,
-                                                 std::chrono::milliseconds) {
-  if (lockedByOthers.count(path) != 0) {
-    throw RunFailure(path + " is locked by another run");
-  }
-  locksHeld.insert(path);
+std::unique_ptr<LockFile> FakePlatform::openLock(const std::string& path,
+                                                 const std::string& likePath) {
+  lockLikePaths[path] = likePath;
   return std::make_unique<FakeLock>(*this, path);
 }
 

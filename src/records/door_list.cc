@@ -13,7 +13,11 @@ namespace {
 constexpr std::size_t CALLER_NAME_LINE = 10;
 constexpr std::size_t RIP_FLAG_WIDTH = 3;
 constexpr std::size_t DATE_TIME_WIDTH = 5;
-constexpr std::chrono::seconds LOCK_WAIT{10};
+constexpr std::chrono::milliseconds LOCK_WAIT{10000};
+// Short pauses at first, so the next run starts soon after the last one ends;
+// longer ones for a long wait.
+constexpr std::chrono::microseconds FIRST_PAUSE{50};
+constexpr std::chrono::microseconds LONGEST_PAUSE{500};
 
 bool isMarkupByte(unsigned char c) {
   return c < 0x20 || c == 0x7F || c == '"' || c == '|' || c == '@' || c == '<' || c == '>' ||
@@ -52,7 +56,20 @@ std::string doorListPath(const NodeConfig& config) { return config.dataDir + "\\
 std::string doorListLockPath(const NodeConfig& config) { return config.dataDir + "\\tavrell.lck"; }
 
 std::unique_ptr<HeldLock> lockDoorList(Platform& platform, const NodeConfig& config) {
-  return platform.lockFile(doorListLockPath(config), LOCK_WAIT);
+  std::unique_ptr<LockFile> lock =
+      platform.openLock(doorListLockPath(config), doorListPath(config));
+  const auto deadline = platform.steadyNow() + LOCK_WAIT;
+  std::chrono::microseconds pause = FIRST_PAUSE;
+  for (bool waited = false; !lock->tryLock(); waited = true) {
+    if (platform.steadyNow() >= deadline) {
+      throw RunFailure("the door list is locked by another run: gave up waiting for " +
+                       lock->shownName() + " after " + std::to_string(LOCK_WAIT.count()) + " ms");
+    }
+    if (!waited) platform.flushConsole();  // the dots so far show while the run waits
+    platform.pause(pause);
+    pause = std::min(pause * 2, LONGEST_PAUSE);
+  }
+  return lock;
 }
 
 std::string neutralisedCallerName(std::string_view name) {

@@ -199,14 +199,11 @@ TEST_F(AllOrNothing, FoldersAreFlushedAfterTheirRenamesTheDoorListsLast) {
     if (end == std::string::npos) end = trace.size();
     std::string line = trace.substr(at, end - at);
     at = end + 1;
-    line = line.substr(line.find(' ') + 1);  // the process id
+    line.erase(0, line.find_first_not_of("0123456789 "));  // the process id
     for (std::size_t r = line.find(root); r != std::string::npos; r = line.find(root)) {
       line.erase(r, root.size() + 1);
     }
-    const std::size_t digits = line.find_first_of("0123456789");
-    if (line.compare(0, 6, "fsync(") == 0 && digits == 6) {
-      line.erase(6, line.find('<') - 6);  // the descriptor's number
-    }
+    if (line.compare(0, 6, "fsync(") == 0) line.erase(6, line.find('<') - 6);  // the descriptor
     calls.push_back(line.substr(0, line.find(" = ")));
   }
   EXPECT_EQ(calls, (std::vector<std::string>{

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "console_texts.h"
 #include "fake_platform.h"
 #include "files/run_failure.h"
 
 namespace tavrell {
 namespace {
+
+using testing::failureOf;
 
 const std::string LIST = "DATA\\tavrell.dat";
 
@@ -155,17 +158,34 @@ TEST_F(DoorListTest, BadFilesFailBeforeAnythingIsWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     platform.files[LIST] = c.bytes;
-    try {
-      run("*1");
-      ADD_FAILURE() << "no failure";
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.what(), c.diagnostic);
-    }
+    EXPECT_EQ(failureOf([&] { run("*1"); }), c.diagnostic);
     EXPECT_EQ(platform.files[LIST], c.bytes);
   }
   platform.files.clear();
   EXPECT_THROW(run("*1"), RunFailure);
   EXPECT_TRUE(platform.files.empty());
+}
+
+// The lock file takes the door list's mode and group when a run makes it;
+// a lock that stays taken ends the run after ten seconds, with the console
+// so far shown once while it waits.
+TEST_F(DoorListTest, ALockHeldByAnotherRunIsWaitedForTenSecondsThenFails) {
+  platform.lockedByOthers.insert("DATA\\tavrell.lck");
+  const auto start = platform.steadyClock;
+  EXPECT_EQ(failureOf([&] { lockDoorList(platform, config); }),
+            "the door list is locked by another run: gave up waiting for DATA\\tavrell.lck "
+            "after 10000 ms");
+  const auto waited = platform.steadyClock - start;
+  EXPECT_GE(waited, std::chrono::seconds(10));
+  EXPECT_LT(waited, std::chrono::milliseconds(10003));
+  EXPECT_EQ(platform.consoleFlushes, 1);
+  EXPECT_EQ(platform.lockLikePaths,
+            (std::map<std::string, std::string>{{"DATA\\tavrell.lck", LIST}}));
+  EXPECT_TRUE(platform.locksHeld.empty());
+
+  platform.lockedByOthers.clear();
+  const auto held = lockDoorList(platform, config);
+  EXPECT_EQ(platform.locksHeld, std::set<std::string>{"DATA\\tavrell.lck"});
 }
 
 TEST(CallerName, MarkupInTheNameBecomesBlanks) {
