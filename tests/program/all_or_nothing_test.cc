@@ -59,20 +59,23 @@ class AllOrNothing : public ::testing::Test {
   std::vector<std::string> files;
 };
 
-// A file the run can write beside but cannot replace: immutable on Linux
-// (needs root), read-only on Windows.
+// A file the run can read and write beside but cannot replace: immutable on
+// Linux (needs root); on Windows held open by another process that does not
+// share deleting, as a host showing the file does.
 class Unreplaceable {
  public:
   explicit Unreplaceable(std::filesystem::path path) : path_(std::move(path)) {
 #ifdef _WIN32
-    made_ = ::SetFileAttributesA(path_.string().c_str(), FILE_ATTRIBUTE_READONLY) != 0;
+    held_ = ::CreateFileA(path_.string().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    made_ = held_ != INVALID_HANDLE_VALUE;
 #elif defined(__linux__)
     made_ = setImmutable(true);
 #endif
   }
   ~Unreplaceable() {
 #ifdef _WIN32
-    if (made_) ::SetFileAttributesA(path_.string().c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (made_) ::CloseHandle(held_);
 #elif defined(__linux__)
     if (made_) setImmutable(false);
 #endif
@@ -96,37 +99,53 @@ class Unreplaceable {
 #endif
   std::filesystem::path path_;
   bool made_ = false;
+#ifdef _WIN32
+  HANDLE held_ = INVALID_HANDLE_VALUE;
+#endif
 };
+
+// The system's reason in a diagnostic "cannot replace NAME: REASON; ...",
+// which differs between systems and versions.
+std::string reasonIn(const std::string& diagnostic, const std::string& name) {
+  const std::string before = "cannot replace " + name + ": ";
+  const std::size_t at = diagnostic.find(before);
+  if (at == std::string::npos) return "(no reason)";
+  const std::size_t from = at + before.size();
+  return diagnostic.substr(from, diagnostic.find_first_of(";\r\n", from) - from);
+}
 
 #ifdef _WIN32
 const std::string RIP_SHOWN = "MENUS\\DOORS.RIP";
 const std::string TEXT_SHOWN = "MENUS\\DOORS.TXT";
 const std::string LIST_SHOWN = "DATA\\tavrell.dat";
-const std::string NOT_PERMITTED = "Permission denied";
 #else
 const std::string RIP_SHOWN = "MENUS\\DOORS.RIP (menus/DOORS.RIP)";
 const std::string TEXT_SHOWN = "MENUS\\DOORS.TXT (menus/DOORS.TXT)";
 const std::string LIST_SHOWN = "DATA\\tavrell.dat (data/tavrell.dat)";
-const std::string NOT_PERMITTED = "Operation not permitted";
 #endif
+const std::string REASON = "@REASON@";
 
 TEST_F(AllOrNothing, AFileThatCannotBeReplacedSaysWhichFilesAreNew) {
   struct Case {
     std::string file;
+    std::string shown;
     std::string diagnostic;
     std::vector<std::string> states;
   };
   const Case cases[] = {
       {"menus/DOORS.RIP",
-       "cannot replace " + RIP_SHOWN + ": " + NOT_PERMITTED,
+       RIP_SHOWN,
+       "cannot replace " + RIP_SHOWN + ": " + REASON,
        {"old", "old", "old"}},
       {"menus/DOORS.TXT",
-       "cannot replace " + TEXT_SHOWN + ": " + NOT_PERMITTED + "; already replaced: " + RIP_SHOWN +
+       TEXT_SHOWN,
+       "cannot replace " + TEXT_SHOWN + ": " + REASON + "; already replaced: " + RIP_SHOWN +
            "; left as they were: " + TEXT_SHOWN + ", " + LIST_SHOWN,
        {"new", "old", "old"}},
       {"data/tavrell.dat",
-       "cannot replace " + LIST_SHOWN + ": " + NOT_PERMITTED + "; already replaced: " + RIP_SHOWN +
-           ", " + TEXT_SHOWN + "; left as they were: " + LIST_SHOWN,
+       LIST_SHOWN,
+       "cannot replace " + LIST_SHOWN + ": " + REASON + "; already replaced: " + RIP_SHOWN + ", " +
+           TEXT_SHOWN + "; left as they were: " + LIST_SHOWN,
        {"new", "new", "old"}},
   };
   for (const Case& c : cases) {
@@ -138,7 +157,9 @@ TEST_F(AllOrNothing, AFileThatCannotBeReplacedSaysWhichFilesAreNew) {
     if (!fixed.made()) GTEST_SKIP() << "cannot make a file immutable here (needs root)";
     const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.err, consoleLines("tavrell: " + c.diagnostic + "\n"));
+    std::string diagnostic = c.diagnostic;
+    diagnostic.replace(diagnostic.find(REASON), REASON.size(), reasonIn(result.err, c.shown));
+    EXPECT_EQ(result.err, consoleLines("tavrell: " + diagnostic + "\n"));
     EXPECT_EQ(result.out.substr(result.out.size() - consoleLines(" error\n").size()),
               consoleLines(" error\n"));
     EXPECT_EQ(states(), c.states);
