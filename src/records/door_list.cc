@@ -83,6 +83,10 @@ std::string neutralisedCallerName(std::string_view name) {
       if (safe[i] == '*') safe[i] = ' ';
     }
   }
+  // Reading drops blanks at either end of a value, so a name stored with
+  // them would read back as another name and shift the menu row.
+  safe.erase(0, std::min(safe.find_first_not_of(' '), safe.size()));
+  safe.erase(safe.find_last_not_of(' ') + 1);
   return safe;
 }
 

@@ -46,7 +46,8 @@ std::string doorListLockPath(const NodeConfig& config);
 std::unique_ptr<HeldLock> lockDoorList(Platform& platform, const NodeConfig& config);
 
 /// The caller's name as it may be recorded: its first 29 characters, with
-/// every byte that is markup in the door list or the menus made a blank.
+/// every byte that is markup in the door list or the menus made a blank, and
+/// no blanks at either end.
 std::string neutralisedCallerName(std::string_view name);
 
 /// Reads the door list and records the use of door `options.doorNumber` by

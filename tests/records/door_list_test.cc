@@ -197,16 +197,32 @@ TEST(CallerName, MarkupInTheNameBecomesBlanks) {
       {"JOHN SMITH", "JOHN SMITH"},
       {"EVIL|1K|#", "EVIL 1K #"},
       {"X<>SL^M", "X  SL^M"},
-      {"@CLS@@PAUSE@", " CLS  PAUSE "},
-      {"\"QUOTED\\PATH", " QUOTED PATH"},
-      {std::string("CTRL\x1A\x1B[2J\x7F", 10), "CTRL  [2J "},
+      {"@CLS@@PAUSE@", "CLS  PAUSE"},
+      {"\"QUOTED\\PATH", "QUOTED PATH"},
+      {std::string("CTRL\x1A\x1B[2J\x7F", 10), "CTRL  [2J"},
       {"X ** OFF LINE ** Y", "X    OFF LINE    Y"},
-      {"** OFF LINE **** OFF LINE **", "   OFF LINE      OFF LINE   "},
+      {"** OFF LINE **** OFF LINE **", "OFF LINE      OFF LINE"},
       {"SMITH, JOHN \x8E\x99", "SMITH, JOHN \x8E\x99"},
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ12|", "ABCDEFGHIJKLMNOPQRSTUVWXYZ12 "},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ12|", "ABCDEFGHIJKLMNOPQRSTUVWXYZ12"},
+      {"@LEADING", "LEADING"},
+      {" \t<JOHN>\r ", "JOHN"},
+      {"@|<>", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(neutralisedCallerName(c.name), c.recorded) << c.name;
+  }
+}
+
+// A name is recorded as it reads back, so the next run writes the same row.
+TEST_F(DoorListTest, ANameWithMarkupAtItsEndsReadsBackAsRecorded) {
+  for (const std::string caller : {"@LEADING", "TRAILING|", "\x01BOTH\x1A", "@"}) {
+    SCOPED_TRACE(caller);
+    platform.files[LIST] = doorN(1);
+    const DoorTable recorded = run("*1", caller);
+    const std::string written = platform.files[LIST];
+    const DoorTable again = run("/NR");
+    EXPECT_EQ(again.entries[0].lastUser, recorded.entries[0].lastUser);
+    EXPECT_EQ(platform.files[LIST], written);
   }
 }
 
