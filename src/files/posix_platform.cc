@@ -365,22 +365,18 @@ std::chrono::steady_clock::time_point PosixPlatform::steadyNow() {
 
 void PosixPlatform::pause(std::chrono::microseconds length) { std::this_thread::sleep_for(length); }
 
-PosixPlatform::~PosixPlatform() { flushConsole(); }
+namespace {
 
-void PosixPlatform::console(std::string_view text) { consoleBuffer_ += text; }
-
-void PosixPlatform::consoleLine(std::string_view text) {
-  consoleBuffer_ += text;
-  consoleBuffer_ += '\n';
-}
-
-void PosixPlatform::flushConsole() {
+void writeStandardOutput(std::string_view bytes) {
   try {
-    writeAll(STDOUT_FILENO, consoleBuffer_);
+    writeAll(STDOUT_FILENO, bytes);
   } catch (const std::system_error&) {
     // A console that cannot be written to must not end the run.
   }
-  consoleBuffer_.clear();
 }
+
+}  // namespace
+
+PosixPlatform::PosixPlatform() : BufferedConsole(writeStandardOutput, "\n") {}
 
 }  // namespace tavrell

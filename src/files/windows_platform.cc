@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <ctime>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -50,7 +51,7 @@ void writeAll(HANDLE file, std::string_view bytes) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
     DWORD written = 0;
     if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) {
-      throw ::GetLastError();
+      throw std::system_error(static_cast<int>(::GetLastError()), std::system_category());
     }
     bytes.remove_prefix(written);
   }
@@ -61,7 +62,7 @@ void writeConsole(std::string_view text) {
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
   try {
     writeAll(out, text);
-  } catch (DWORD) {
+  } catch (const std::system_error&) {
     // A console that cannot be written to must not end the run.
   }
 }
@@ -90,8 +91,9 @@ class WindowsOutputFile : public OutputFile {
   void write(std::string_view bytes) override {
     try {
       writeAll(file_, bytes);
-    } catch (DWORD code) {
-      throw RunFailure("cannot write " + target_ + ": " + systemReason(code));
+    } catch (const std::system_error& error) {
+      throw RunFailure("cannot write " + target_ + ": " +
+                       systemReason(static_cast<DWORD>(error.code().value())));
     }
     if (!::FlushFileBuffers(file_)) {
       throw RunFailure("cannot write " + target_ + ": " + systemReason());
@@ -266,18 +268,6 @@ void WindowsPlatform::pause(std::chrono::microseconds length) {
   std::this_thread::sleep_for(length);
 }
 
-WindowsPlatform::~WindowsPlatform() { flushConsole(); }
-
-void WindowsPlatform::console(std::string_view text) { consoleBuffer_ += text; }
-
-void WindowsPlatform::consoleLine(std::string_view text) {
-  consoleBuffer_ += text;
-  consoleBuffer_ += "\r\n";
-}
-
-void WindowsPlatform::flushConsole() {
-  writeConsole(consoleBuffer_);
-  consoleBuffer_.clear();
-}
+WindowsPlatform::WindowsPlatform() : BufferedConsole(writeConsole, "\r\n") {}
 
 }  // namespace tavrell
