@@ -56,7 +56,8 @@ std::string temporaryNameFor(std::string_view name) {
   char fingerprint[18];
   std::snprintf(fingerprint, sizeof fingerprint, "-%016llx", static_cast<unsigned long long>(hash));
   const std::size_t head = room - (sizeof fingerprint - 1);
-  return std::string(PREFIX) + std::string(name.substr(0, head)) + fingerprint + std::string(SUFFIX);
+  return std::string(PREFIX) + std::string(name.substr(0, head)) + fingerprint +
+         std::string(SUFFIX);
 }
 
 std::string_view whyNoFileName(std::string_view path) {

@@ -32,12 +32,13 @@ class PosixPlatform : public BufferedConsole {
   PosixPlatform();
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
-  FileContents readFile(const std::string& path) override;
+  FileContents readFile(const std::string& path, std::size_t maxBytes) override;
   std::unique_ptr<OutputFile> createFile(const std::string& path) override;
   std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath) override;
   LocalTime now() override;
   std::chrono::steady_clock::time_point steadyNow() override;
   void pause(std::chrono::microseconds length) override;
+  void removeLeftover(const std::string& path) override;
 
  private:
   // A run maps the same few folders again and again.

@@ -46,7 +46,8 @@ class TextReader {
   std::string whatPrefix_;
 };
 
-TextReader openRead(Platform& platform, const std::string& path);
+/// Reads the file whole, failing when it is larger than `maxBytes`.
+TextReader openRead(Platform& platform, const std::string& path, std::size_t maxBytes);
 
 /// Writes the lines of one text file. The file is replaced only by `close`;
 /// a writer destroyed before that leaves the file as it was. `flush` puts the

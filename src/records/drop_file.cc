@@ -10,6 +10,7 @@ constexpr std::size_t SPEED_LINE = 2;
 constexpr std::size_t GRAPHICS_LINE = 20;
 constexpr float SPEED_LIMIT = 14400;
 constexpr std::string_view LIMITED_SPEED = "19200";
+constexpr std::size_t MAX_DROP_FILE_BYTES = 64 * 1024;  // some hundred short lines at most
 
 }  // namespace
 
@@ -24,7 +25,7 @@ bool firstLineEndIsBareLf(std::string_view bytes) {
 }
 
 DropFile adjustDropFile(Platform& platform, const NodeConfig& config, const RunOptions& options) {
-  const FileContents contents = platform.readFile(config.dropFilePath);
+  const FileContents contents = platform.readFile(config.dropFilePath, MAX_DROP_FILE_BYTES);
   DropFile drop;
   drop.bareLf = firstLineEndIsBareLf(contents.bytes);
   TextReader reader(contents.bytes, contents.shownName);

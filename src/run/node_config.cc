@@ -4,6 +4,12 @@
 #include "files/values.h"
 
 namespace tavrell {
+namespace {
+
+// Five short lines; a larger file is not a node configuration.
+constexpr std::size_t MAX_NODE_CONFIG_BYTES = 64 * 1024;
+
+}  // namespace
 
 std::string nodeConfigFileName(float nodeNumber) {
   std::string number = plainNumberText(nodeNumber);
@@ -12,7 +18,7 @@ std::string nodeConfigFileName(float nodeNumber) {
 }
 
 NodeConfig loadNodeConfig(Platform& platform, float nodeNumber) {
-  TextReader file = openRead(platform, nodeConfigFileName(nodeNumber));
+  TextReader file = openRead(platform, nodeConfigFileName(nodeNumber), MAX_NODE_CONFIG_BYTES);
   NodeConfig config;
   config.dataDir = file.readField("data directory (field 1)");
   config.dropFilePath = file.readField("drop file path (field 2)");
