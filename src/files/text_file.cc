@@ -169,6 +169,11 @@ void TextWriter::close() {
   file_.reset();
 }
 
+std::unique_ptr<OutputFile> TextWriter::prepare() {
+  flush();
+  return std::move(file_);
+}
+
 TextWriter openWrite(Platform& platform, const std::string& path, std::string_view lineEnd) {
   return TextWriter(platform.createFile(path), lineEnd);
 }

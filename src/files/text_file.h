@@ -63,6 +63,8 @@ class TextWriter {
   void flush();
   /// Flushes, if not yet done, and replaces the file.
   void close();
+  /// Flushes, if not yet done, and hands over the file, not yet replaced.
+  std::unique_ptr<OutputFile> prepare();
   /// The bytes written so far, to which a caller may add a line's text in
   /// place before it ends the line with `endLine`.
   std::string& lineBuffer() { return bytes_; }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "menu/menu_templates.h"
 #include "files/text_file.h"
 #include "files/values.h"
+#include "menu/menu_templates.h"
 
 namespace tavrell {
 namespace {
@@ -106,14 +106,10 @@ class MenuFiles {
     text_.writeLine(TXT_TIME_LEFT);
   }
 
-  // Both menus are complete on disk before either replaces the old one, so
-  // a failure leaves the host the old pair.
-  void close() {
+  void finish(PendingFiles& outputs) {
     rip_.writeLine(RIP_END);
-    rip_.flush();
-    text_.flush();
-    rip_.close();
-    text_.close();
+    outputs.add(rip_.prepare());
+    outputs.add(text_.prepare());
   }
 
  private:
@@ -158,7 +154,8 @@ std::string textRowLine(int row, int doorNumber, const DoorEntry& entry) {
   return line;
 }
 
-void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config) {
+void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config,
+                PendingFiles& outputs) {
   MenuFiles menus(platform, config);
   menus.pageHeader();
   const int doorCount = table.doorCount();
@@ -173,7 +170,13 @@ void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& co
     }
   }
   if (row > 0) menus.partialPageEnd();
-  menus.close();
+  menus.finish(outputs);
+}
+
+void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config) {
+  PendingFiles outputs;
+  writeMenus(platform, table, config, outputs);
+  outputs.commit();
 }
 
 }  // namespace tavrell

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -144,8 +145,7 @@ TEST_F(EndToEnd, AFailedMenuWriteLeavesTheOldMenuAndNoTemporaryFile) {
   EXPECT_NE(result.err.find("already open for writing"), std::string::npos) << result.err;
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(dir.read("menus/DOORS.RIP"), "old rip\r\n");
-  // The door list was written back before the menus were begun.
-  EXPECT_EQ(dir.read("data/tavrell.dat").find("DAVE JONES"), std::string::npos);
+  EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);  // no use recorded
   EXPECT_EQ(dir.listing(),
             (std::vector<std::string>{"data/tavrell.dat", "data/tavrell.lck", "menus/.keep",
                                       "menus/DOORS.RIP", "node1/door.sys", "trcfg.001"}));
@@ -174,7 +174,8 @@ TEST_F(EndToEnd, AMenuPathThatCannotBeWrittenChangesNeitherMenu) {
   const std::vector<std::string> files = dir.listing();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    dir.write("trcfg.001", "DATA\r\nNODE1\\DOOR.SYS\r\n" + c.ripPath + "\r\n" + c.textPath + "\r\n");
+    dir.write("trcfg.001",
+              "DATA\r\nNODE1\\DOOR.SYS\r\n" + c.ripPath + "\r\n" + c.textPath + "\r\n");
     const auto result = runProgram(TAVRELL_EXE, {}, dir.path());
     EXPECT_EQ(result.out, consoleLines(USAGE + BANNER + ".." + "." + "." + " error\n"));
     EXPECT_EQ(result.err.find("tavrell: cannot create "), 0U) << result.err;
@@ -256,6 +257,10 @@ class KilledRuns : public EndToEnd {
   // Gives the next run a drop file to convert again.
   void beforeKilledRun() const { dir.write("node1/door.sys", dropFile); }
 
+  // The door list is the old one or the one with this run's use, and the
+  // menus are replaced first: each shows the door list as it stands, or, when
+  // the run was killed between the renames, the use about to be recorded;
+  // never an older state than the door list.
   void expectWholeFiles() {
     const std::string list = dir.read("data/tavrell.dat");
     std::vector<DoorEntry> doors;
@@ -263,12 +268,29 @@ class KilledRuns : public EndToEnd {
     ASSERT_EQ(doors.size(), 12U);
     const int count = doors[2].useCount;
     EXPECT_TRUE(count == uses || count == uses + 1) << count << " after " << uses;
-    const auto before = testing::expectedMenus(doorsOf(lastList), true);
-    const auto after = testing::expectedMenus(doors, true);
+    std::vector<testing::ExpectedMenus> allowed{testing::expectedMenus(doors, true)};
+    if (count == uses) {
+      for (const int ago : {0, -1, -2}) {
+        std::vector<DoorEntry> ahead = doors;
+        const std::string when = minuteFromNow(ago);
+        ahead[2].lastUser = "JOHN Q CALLER";
+        ahead[2].useCount = static_cast<std::int16_t>(count + 1);
+        ahead[2].lastDate = when.substr(0, 5);
+        ahead[2].lastTime = when.substr(7, 5);
+        allowed.push_back(testing::expectedMenus(ahead, true));
+      }
+    }
     const std::string rip = dir.read("menus/DOORS.RIP");
     const std::string text = dir.read("menus/DOORS.TXT");
-    EXPECT_TRUE(rip == before.rip || rip == after.rip) << rip;
-    EXPECT_TRUE(text == before.text || text == after.text) << text;
+    // A kill between the two menu renames leaves one menu ahead of the other.
+    EXPECT_TRUE(std::any_of(allowed.begin(), allowed.end(),
+                            [&](const auto& menus) { return rip == menus.rip; }))
+        << "door 3 used " << count << " times; RIP menu:\n"
+        << rip;
+    EXPECT_TRUE(std::any_of(allowed.begin(), allowed.end(),
+                            [&](const auto& menus) { return text == menus.text; }))
+        << "door 3 used " << count << " times; text menu:\n"
+        << text;
     const std::string drop = dir.read("node1/door.sys");
     EXPECT_TRUE(drop == dropFile || drop == converted) << drop;
     uses = count;
@@ -338,8 +360,8 @@ void runWithFileSizeLimit(const std::filesystem::path& directory, rlim_t limit) 
 TEST_F(KilledRuns, StoppedByAFileSizeLimitAtManySizesLeaveWholeFiles) {
   std::vector<rlim_t> limits;
   std::uintmax_t largest = 0;
-  for (const char* name : {"data/tavrell.dat", "node1/door.sys", "menus/DOORS.RIP",
-                           "menus/DOORS.TXT"}) {
+  for (const char* name :
+       {"data/tavrell.dat", "node1/door.sys", "menus/DOORS.RIP", "menus/DOORS.TXT"}) {
     const std::uintmax_t size = std::filesystem::file_size(dir.path() / name);
     limits.insert(limits.end(), {size - 1, size, size + 1});
     largest = std::max(largest, size);

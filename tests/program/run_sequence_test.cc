@@ -55,6 +55,23 @@ TEST_F(WholeRun, InitModeLeavesTheDropFileAloneAndRebuildsTheMenus) {
   EXPECT_TRUE(platform.locksHeld.empty());
 }
 
+TEST_F(WholeRun, TheDoorListIsReplacedLastAfterTheMenusFolder) {
+  runTavrell(platform, "*01");
+  EXPECT_EQ(platform.events,
+            (std::vector<std::string>{"replace M.RIP", "replace M.TXT", "flush ",
+                                      "replace DATA\\tavrell.dat", "flush DATA\\"}));
+}
+
+TEST_F(WholeRun, ADoorListThatCannotBeReplacedRecordsNoUse) {
+  const std::string doorList = platform.files["DATA\\tavrell.dat"];
+  platform.replaceFails.insert("DATA\\tavrell.dat");
+  EXPECT_EQ(testing::failureOf([&] { runTavrell(platform, "*01"); }),
+            "cannot replace DATA\\tavrell.dat: Operation not permitted; already replaced: M.RIP, "
+            "M.TXT; left as they were: DATA\\tavrell.dat");
+  EXPECT_EQ(platform.files["DATA\\tavrell.dat"], doorList);
+  EXPECT_TRUE(platform.locksHeld.empty());
+}
+
 TEST_F(WholeRun, ALockedDoorListEndsTheRunBeforeItIsRead) {
   platform.lockedByOthers.insert("DATA\\tavrell.lck");
   EXPECT_THROW(runTavrell(platform, "*01"), RunFailure);
