@@ -115,5 +115,44 @@ TEST_F(SysopRun, ThreeDigitNodeAndDoorNumbers) {
   }
 }
 
+// Notepad's byte-order mark at the start of the configuration and the door
+// list, and an editor's empty lines after the last door: the run reads
+// through them and writes the door list back without either.
+TEST_F(SysopRun, WhatEditorsAddToTheConfigurationAndTheDoorList) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    std::string name;
+    std::string configuration;
+    std::string doorList;
+  };
+  const std::string configuration = dir.read("trcfg.001");
+  const std::vector<Case> cases = {
+      {"empty lines after the last door", configuration, doorList + "\r\n\r\n"},
+      {"blank lines after the last door", configuration, doorList + "  \r\n\t\r\n"},
+      {"byte-order marks", bom + configuration, bom + doorList},
+      {"both", bom + configuration, bom + doorList + "\r\n"},
+  };
+  ASSERT_EQ(runProgram(TAVRELL_EXE, {}, dir.path()).exitStatus, 0);
+  const std::string rip = dir.read("menus/DOORS.RIP");
+  const std::string text = dir.read("menus/DOORS.TXT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir.path() / "menus" / "DOORS.RIP");
+    std::filesystem::remove(dir.path() / "menus" / "DOORS.TXT");
+    dir.write("trcfg.001", c.configuration);
+    dir.write("data/tavrell.dat", c.doorList);
+    const auto result = runProgram(TAVRELL_EXE, {}, dir.path());
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);
+    EXPECT_EQ(dir.read("menus/DOORS.RIP"), rip);
+    EXPECT_EQ(dir.read("menus/DOORS.TXT"), text);
+    EXPECT_EQ(dir.listing(),
+              (std::vector<std::string>{"data/tavrell.dat", "data/tavrell.lck", "menus/.keep",
+                                        "menus/DOORS.RIP", "menus/DOORS.TXT", "node1/door.sys",
+                                        "trcfg.001"}));
+  }
+}
+
 }  // namespace
 }  // namespace tavrell
