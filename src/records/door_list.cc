@@ -10,7 +10,6 @@
 namespace tavrell {
 namespace {
 
-constexpr std::size_t CALLER_NAME_LINE = 10;
 constexpr std::size_t RIP_FLAG_WIDTH = 3;
 constexpr std::size_t DATE_TIME_WIDTH = 5;
 constexpr std::chrono::seconds LOCK_WAIT{10};
@@ -37,7 +36,7 @@ void writeStored(TextWriter& file, const std::string& value) {
 }
 
 void recordUse(DoorEntry& entry, const DropFile& dropFile, const LocalTime& now) {
-  entry.lastUser = neutralisedCallerName(dropFile.line(CALLER_NAME_LINE));
+  entry.lastUser = neutralisedCallerName(dropFile.callerName);
   entry.useCount = static_cast<std::int16_t>(entry.useCount + 1);  // wraps
   entry.lastDate = dateText(now).substr(0, DATE_TIME_WIDTH);
   entry.lastTime = timeText(now).substr(0, DATE_TIME_WIDTH);
