@@ -41,6 +41,19 @@ TextReader::TextReader(std::string bytes, std::string shownName)
 
 bool TextReader::atEnd() const { return pos_ >= bytes_.size(); }
 
+std::size_t TextReader::lineNumber() const {
+  std::size_t next = pos_;
+  while (next < bytes_.size() && bytes_[next] == ' ') ++next;
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < next; ++i) {
+    // CR LF is one line end; a lone CR and a bare LF are one each.
+    if (bytes_[i] == '\n' || (bytes_[i] == '\r' && (i + 1 >= next || bytes_[i + 1] != '\n'))) {
+      ++line;
+    }
+  }
+  return line;
+}
+
 void TextReader::fail(std::string_view what, std::string_view why) const {
   std::string diagnostic = shownName_ + ": ";
   if (!what.empty()) diagnostic += whatPrefix_ + std::string(what) + ": ";

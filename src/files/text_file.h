@@ -31,6 +31,8 @@ class TextReader {
   std::string readLine(std::string_view what = {});
 
   const std::string& shownName() const { return shownName_; }
+  /// The line, counted from 1, on which the next value begins.
+  std::size_t lineNumber() const;
   /// Put before `what` in diagnostics from now on ("entry 3, " for a record).
   void setWhatPrefix(std::string prefix) { whatPrefix_ = std::move(prefix); }
 

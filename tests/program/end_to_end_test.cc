@@ -136,19 +136,22 @@ TEST_F(EndToEnd, AMissingDoorListEndsThroughTheErrorExit) {
   EXPECT_FALSE(dir.exists("menus/DOORS.TXT"));
 }
 
-TEST_F(EndToEnd, AFailedMenuWriteLeavesTheOldMenuAndNoTemporaryFile) {
+// Two outputs naming one file are found in the configuration, before the
+// drop file or the door list is touched.
+TEST_F(EndToEnd, TwoMenusNamingOneFileEndTheRunBeforeAnyFileChanges) {
   dir.write("menus/DOORS.RIP", "old rip\r\n");
-  dir.write("trcfg.001", "DATA\r\nNODE1\\DOOR.SYS\r\nMENUS\\DOORS.RIP\r\nmenus\\doors.rip\r\n");
-  const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
-  EXPECT_EQ(result.out, consoleLines(BANNER + ".." + std::string(52, '.') + ".." + " error\n"));
-  EXPECT_NE(result.err.find("already open for writing"), std::string::npos) << result.err;
+  dir.write("trcfg.001", "DATA\r\nNODE1\\DOOR.SYS\r\nMENUS\\DOORS.RIP\r\nmenus/doors.rip\r\n");
+  const auto result = runProgram(TAVRELL_EXE, {"*03", "/NR"}, dir.path());
+  EXPECT_EQ(result.out, consoleLines(BANNER + " error\n"));
+  EXPECT_EQ(result.err, consoleLines("tavrell: trcfg.001: line 4: the text menu menus/doors.rip "
+                                     "names the same file as the RIP menu on line 3\n"));
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(dir.read("menus/DOORS.RIP"), "old rip\r\n");
-  // The door list was written back before the menus were begun.
-  EXPECT_EQ(dir.read("data/tavrell.dat").find("DAVE JONES"), std::string::npos);
+  EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);
+  EXPECT_EQ(dir.read("node1/door.sys"), dropFile);
   EXPECT_EQ(dir.listing(),
-            (std::vector<std::string>{"data/tavrell.dat", "data/tavrell.lck", "menus/.keep",
-                                      "menus/DOORS.RIP", "node1/door.sys", "trcfg.001"}));
+            (std::vector<std::string>{"data/tavrell.dat", "menus/.keep", "menus/DOORS.RIP",
+                                      "node1/door.sys", "trcfg.001"}));
 }
 
 // Both menus are opened before the first menu line: a path that cannot be
@@ -174,7 +177,8 @@ TEST_F(EndToEnd, AMenuPathThatCannotBeWrittenChangesNeitherMenu) {
   const std::vector<std::string> files = dir.listing();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    dir.write("trcfg.001", "DATA\r\nNODE1\\DOOR.SYS\r\n" + c.ripPath + "\r\n" + c.textPath + "\r\n");
+    dir.write("trcfg.001",
+              "DATA\r\nNODE1\\DOOR.SYS\r\n" + c.ripPath + "\r\n" + c.textPath + "\r\n");
     const auto result = runProgram(TAVRELL_EXE, {}, dir.path());
     EXPECT_EQ(result.out, consoleLines(USAGE + BANNER + ".." + "." + "." + " error\n"));
     EXPECT_EQ(result.err.find("tavrell: cannot create "), 0U) << result.err;
@@ -338,8 +342,8 @@ void runWithFileSizeLimit(const std::filesystem::path& directory, rlim_t limit) 
 TEST_F(KilledRuns, StoppedByAFileSizeLimitAtManySizesLeaveWholeFiles) {
   std::vector<rlim_t> limits;
   std::uintmax_t largest = 0;
-  for (const char* name : {"data/tavrell.dat", "node1/door.sys", "menus/DOORS.RIP",
-                           "menus/DOORS.TXT"}) {
+  for (const char* name :
+       {"data/tavrell.dat", "node1/door.sys", "menus/DOORS.RIP", "menus/DOORS.TXT"}) {
     const std::uintmax_t size = std::filesystem::file_size(dir.path() / name);
     limits.insert(limits.end(), {size - 1, size, size + 1});
     largest = std::max(largest, size);
