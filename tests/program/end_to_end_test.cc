@@ -72,10 +72,15 @@ class EndToEnd : public ::testing::Test {
     dropFile = dir.read("node1/door.sys");
   }
 
+  // The two menus, and the example's ANSI and Synchronet copies of the text menu.
   void expectMenusFor(const std::string& doorListBytes) const {
     const auto expected = testing::expectedMenus(doorsOf(doorListBytes), true);
     EXPECT_EQ(dir.read("menus/DOORS.RIP"), expected.rip);
     EXPECT_EQ(dir.read("menus/DOORS.TXT"), expected.text);
+    EXPECT_EQ(dir.read("menus/DOORS.ANS"),
+              testing::expectedCopy(expected.text, testing::dialectTable(HostDialect::ANSI)));
+    EXPECT_EQ(dir.read("menus/DOORS.MSG"),
+              testing::expectedCopy(expected.text, testing::dialectTable(HostDialect::SYNCHRONET)));
   }
 
   ScratchDir dir;
@@ -94,8 +99,8 @@ TEST_F(EndToEnd, InitModeRebuildsTheMenusAndChangesNothingElse) {
   expectMenusFor(doorList);
   EXPECT_EQ(dir.listing(),
             (std::vector<std::string>{"data/tavrell.dat", "data/tavrell.lck", "menus/.keep",
-                                      "menus/DOORS.RIP", "menus/DOORS.TXT", "node1/door.sys",
-                                      "trcfg.001"}));
+                                      "menus/DOORS.ANS", "menus/DOORS.MSG", "menus/DOORS.RIP",
+                                      "menus/DOORS.TXT", "node1/door.sys", "trcfg.001"}));
 }
 
 TEST_F(EndToEnd, ADoorRunRecordsTheUseConvertsTheDropFileAndRebuildsTheMenus) {
@@ -217,7 +222,8 @@ TEST_F(EndToEnd, RunsOfManyNodesAtOnceLoseNoUse) {
     const std::string n = std::to_string(node);
     dir.write(std::string("trcfg.00") + n, std::string("DATA\r\nNODE") + n +
                                                "\\DOOR.SYS\r\nMENUS\\DOORS.RIP\r\n"
-                                               "MENUS\\DOORS.TXT\r\nY\r\n");
+                                               "MENUS\\DOORS.TXT\r\nY\r\nANSI=MENUS\\DOORS.ANS\r\n"
+                                               "SYNCHRONET=MENUS\\DOORS.MSG\r\n");
     dir.write(std::string("node") + n + "/door.sys", dropFile);
   }
   // Each round starts one run on every node at once.
@@ -273,6 +279,14 @@ class KilledRuns : public EndToEnd {
     const std::string text = dir.read("menus/DOORS.TXT");
     EXPECT_TRUE(rip == before.rip || rip == after.rip) << rip;
     EXPECT_TRUE(text == before.text || text == after.text) << text;
+    for (const auto& [name, dialect] : {std::pair{"menus/DOORS.ANS", HostDialect::ANSI},
+                                        std::pair{"menus/DOORS.MSG", HostDialect::SYNCHRONET}}) {
+      const std::string copy = dir.read(name);
+      const auto& table = testing::dialectTable(dialect);
+      EXPECT_TRUE(copy == testing::expectedCopy(before.text, table) ||
+                  copy == testing::expectedCopy(after.text, table))
+          << name;
+    }
     const std::string drop = dir.read("node1/door.sys");
     EXPECT_TRUE(drop == dropFile || drop == converted) << drop;
     uses = count;
@@ -289,8 +303,8 @@ class KilledRuns : public EndToEnd {
     EXPECT_EQ(dir.read("node1/door.sys"), converted);
     EXPECT_EQ(dir.listing(),
               (std::vector<std::string>{"data/tavrell.dat", "data/tavrell.lck", "menus/.keep",
-                                        "menus/DOORS.RIP", "menus/DOORS.TXT", "node1/door.sys",
-                                        "trcfg.001"}));
+                                        "menus/DOORS.ANS", "menus/DOORS.MSG", "menus/DOORS.RIP",
+                                        "menus/DOORS.TXT", "node1/door.sys", "trcfg.001"}));
   }
 
   std::string converted;
