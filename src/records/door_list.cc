@@ -10,7 +10,6 @@
 namespace tavrell {
 namespace {
 
-constexpr std::size_t CALLER_NAME_LINE = 10;
 constexpr std::size_t RIP_FLAG_WIDTH = 3;
 constexpr std::size_t VALUES_PER_ENTRY = 6;
 constexpr std::size_t DATE_TIME_WIDTH = 5;
@@ -54,7 +53,7 @@ std::string lackingValue(const TextReader& file, std::size_t valuesRead) {
 }
 
 void recordUse(DoorEntry& entry, const DropFile& dropFile, const LocalTime& now) {
-  entry.lastUser = neutralisedCallerName(dropFile.line(CALLER_NAME_LINE));
+  entry.lastUser = neutralisedCallerName(dropFile.callerName);
   entry.useCount = static_cast<std::int16_t>(entry.useCount + 1);  // wraps
   entry.lastDate = dateText(now).substr(0, DATE_TIME_WIDTH);
   entry.lastTime = timeText(now).substr(0, DATE_TIME_WIDTH);

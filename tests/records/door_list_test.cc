@@ -39,11 +39,10 @@ class DoorListTest : public ::testing::Test {
     platform.clock = LocalTime{2026, 12, 6, 14, 5, 31};
   }
 
-  // A whole read-record-write pass for `tail` with `caller` in drop-file line 10.
+  // A whole read-record-write pass for `tail` with `caller` in the drop file.
   DoorTable run(const std::string& tail, const std::string& caller = "JOHN Q CALLER") {
     DropFile drop;
-    drop.lines.assign(20, "x");
-    drop.lines[9] = caller;
+    drop.callerName = caller;
     DoorTable table = loadAndRecord(platform, config, deriveRunOptions(tail), drop);
     prepareDoorList(platform, config, table)->replace();
     return table;
@@ -270,8 +269,7 @@ TEST(CallerName, AHostileCallerCannotTakeTheDoorOffLine) {
   config.dataDir = "DATA";
   platform.files[LIST] = doorN(1);
   DropFile drop;
-  drop.lines.assign(10, "");
-  drop.lines[9] = "** OFF LINE **";
+  drop.callerName = "** OFF LINE **";
   const DoorTable first = loadAndRecord(platform, config, deriveRunOptions("*1"), drop);
   EXPECT_FALSE(isOffLine(first.entries[0]));
 }
