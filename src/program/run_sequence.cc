@@ -21,10 +21,29 @@ void writeUsage(Platform& platform) {
   platform.consoleLine("  If no params are given TR will run in the Init mode.");
 }
 
+// In a Unix shell "*01" is a file-name pattern and "#2" begins a comment, so
+// the usage shown on request says how to quote them.
+void writeHelp(Platform& platform) {
+  writeUsage(platform);
+  platform.consoleLine("");
+  platform.consoleLine("In a Unix shell, quote the door and node: tavrell '*01' '#2'");
+  platform.consoleLine("(unquoted, *01 is a file-name pattern and #2 begins a comment).");
+  platform.consoleLine("The manual page tavrell(1) and the README describe the files.");
+}
+
 }  // namespace
 
 void runTavrell(Platform& platform, std::string_view commandTail) {
   const RunOptions options = deriveRunOptions(commandTail);
+  // Asked for help or the version, the run touches no file.
+  if (options.showHelp) {
+    writeHelp(platform);
+    return;
+  }
+  if (options.showVersion) {
+    platform.consoleLine("tavrell " TAVRELL_VERSION);
+    return;
+  }
   if (options.initMode) writeUsage(platform);
 
   platform.console("Tavrell AT Work.....");

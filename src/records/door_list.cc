@@ -10,8 +10,8 @@
 namespace tavrell {
 namespace {
 
-constexpr std::size_t CALLER_NAME_LINE = 10;
 constexpr std::size_t RIP_FLAG_WIDTH = 3;
+constexpr std::size_t VALUES_PER_ENTRY = 6;
 constexpr std::size_t DATE_TIME_WIDTH = 5;
 // 100 doors of six short lines come to some 25 KB.
 constexpr std::size_t MAX_DOOR_LIST_BYTES = 256 * 1024;
@@ -42,8 +42,20 @@ void writeStored(TextWriter& file, const std::string& value) {
   }
 }
 
+// Why the values of a file that ends inside an entry do not make whole
+// entries; `valuesRead` is the count of values read before its end.
+std::string lackingValue(const TextReader& file, std::size_t valuesRead) {
+  if (!file.commaSeparated()) {
+    return std::to_string(file.lineCount()) +
+           " lines: an entry lacks a line; each entry is six lines";
+  }
+  return std::to_string(valuesRead) +
+         " values: an entry lacks a value; each entry is six values, one to a line or "
+         "separated by commas";
+}
+
 void recordUse(DoorEntry& entry, const DropFile& dropFile, const LocalTime& now) {
-  entry.lastUser = neutralisedCallerName(dropFile.line(CALLER_NAME_LINE));
+  entry.lastUser = neutralisedCallerName(dropFile.callerName);
   entry.useCount = static_cast<std::int16_t>(entry.useCount + 1);  // wraps
   entry.lastDate = dateText(now).substr(0, DATE_TIME_WIDTH);
   entry.lastTime = timeText(now).substr(0, DATE_TIME_WIDTH);
@@ -97,20 +109,29 @@ DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunO
   TextReader file = openRead(platform, doorListPath(config), MAX_DOOR_LIST_BYTES);
   DoorTable table;
   table.entries.reserve(MAX_DOORS);
-  while (!file.atEnd()) {
+  // Editors leave empty lines at the end; they hold no door.
+  while (!file.onlyBlankLinesLeft()) {
     if (table.doorCount() == MAX_DOORS) {
       throw RunFailure(file.shownName() + ": more than " + std::to_string(MAX_DOORS) +
                        " doors; the door list holds at most " + std::to_string(MAX_DOORS) +
                        " entries");
     }
     file.setWhatPrefix("entry " + std::to_string(table.doorCount() + 1) + ", ");
+    std::size_t valuesRead = VALUES_PER_ENTRY * table.entries.size();
+    // A file that ends inside an entry lacks a line somewhere, not
+    // necessarily in its last door.
+    const auto nextValue = [&]() -> TextReader& {
+      if (file.atEnd()) throw RunFailure(file.shownName() + ": " + lackingValue(file, valuesRead));
+      ++valuesRead;
+      return file;
+    };
     DoorEntry entry;
-    entry.name = file.readField("name");
-    entry.lastUser = file.readField("last user");
-    entry.useCount = file.readIntegerField("use count");
-    entry.ripFlag = file.readFixedField(RIP_FLAG_WIDTH, "RIP flag");
-    entry.lastDate = file.readField("date");
-    entry.lastTime = file.readField("time");
+    entry.name = nextValue().readField("name");
+    entry.lastUser = nextValue().readField("last user");
+    entry.useCount = nextValue().readIntegerField("use count");
+    entry.ripFlag = nextValue().readFixedField(RIP_FLAG_WIDTH, "RIP flag");
+    entry.lastDate = nextValue().readField("date");
+    entry.lastTime = nextValue().readField("time");
     table.entries.push_back(std::move(entry));
 
     DoorEntry& added = table.entries.back();

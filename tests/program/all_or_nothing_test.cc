@@ -42,13 +42,18 @@ class AllOrNothing : public ::testing::Test {
     doorList = dir.read("data/tavrell.dat");
     rip = dir.read("menus/DOORS.RIP");
     text = dir.read("menus/DOORS.TXT");
+    ansi = dir.read("menus/DOORS.ANS");
+    synchronet = dir.read("menus/DOORS.MSG");
     files = dir.listing();
   }
 
-  // The three files a door run replaces, each "old" or "new".
+  // The files a door run replaces (the two menus, the text menu's two
+  // copies, the door list), each "old" or "new".
   std::vector<std::string> states() const {
     return {dir.read("menus/DOORS.RIP") == rip ? "old" : "new",
             dir.read("menus/DOORS.TXT") == text ? "old" : "new",
+            dir.read("menus/DOORS.ANS") == ansi ? "old" : "new",
+            dir.read("menus/DOORS.MSG") == synchronet ? "old" : "new",
             dir.read("data/tavrell.dat") == doorList ? "old" : "new"};
   }
 
@@ -56,6 +61,8 @@ class AllOrNothing : public ::testing::Test {
   std::string doorList;
   std::string rip;
   std::string text;
+  std::string ansi;
+  std::string synchronet;
   std::vector<std::string> files;
 };
 
@@ -117,10 +124,13 @@ std::string reasonIn(const std::string& diagnostic, const std::string& name) {
 #ifdef _WIN32
 const std::string RIP_SHOWN = "MENUS\\DOORS.RIP";
 const std::string TEXT_SHOWN = "MENUS\\DOORS.TXT";
+const std::string COPIES_SHOWN = "MENUS\\DOORS.ANS, MENUS\\DOORS.MSG";
 const std::string LIST_SHOWN = "DATA\\tavrell.dat";
 #else
 const std::string RIP_SHOWN = "MENUS\\DOORS.RIP (menus/DOORS.RIP)";
 const std::string TEXT_SHOWN = "MENUS\\DOORS.TXT (menus/DOORS.TXT)";
+const std::string COPIES_SHOWN =
+    "MENUS\\DOORS.ANS (menus/DOORS.ANS), MENUS\\DOORS.MSG (menus/DOORS.MSG)";
 const std::string LIST_SHOWN = "DATA\\tavrell.dat (data/tavrell.dat)";
 #endif
 const std::string REASON = "@REASON@";
@@ -136,17 +146,17 @@ TEST_F(AllOrNothing, AFileThatCannotBeReplacedSaysWhichFilesAreNew) {
       {"menus/DOORS.RIP",
        RIP_SHOWN,
        "cannot replace " + RIP_SHOWN + ": " + REASON,
-       {"old", "old", "old"}},
+       {"old", "old", "old", "old", "old"}},
       {"menus/DOORS.TXT",
        TEXT_SHOWN,
        "cannot replace " + TEXT_SHOWN + ": " + REASON + "; already replaced: " + RIP_SHOWN +
-           "; left as they were: " + TEXT_SHOWN + ", " + LIST_SHOWN,
-       {"new", "old", "old"}},
+           "; left as they were: " + TEXT_SHOWN + ", " + COPIES_SHOWN + ", " + LIST_SHOWN,
+       {"new", "old", "old", "old", "old"}},
       {"data/tavrell.dat",
        LIST_SHOWN,
        "cannot replace " + LIST_SHOWN + ": " + REASON + "; already replaced: " + RIP_SHOWN + ", " +
-           TEXT_SHOWN + "; left as they were: " + LIST_SHOWN,
-       {"new", "new", "old"}},
+           TEXT_SHOWN + ", " + COPIES_SHOWN + "; left as they were: " + LIST_SHOWN,
+       {"new", "new", "new", "new", "old"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -190,15 +200,16 @@ int runOnAFullDisk(const std::filesystem::path& directory, rlim_t limit) {
 }
 
 TEST_F(AllOrNothing, AFullDiskRecordsNoUseAndReplacesNoMenu) {
-  const std::uintmax_t largest = std::max({doorList.size(), rip.size(), text.size()});
+  const std::uintmax_t largest =
+      std::max({doorList.size(), rip.size(), text.size(), ansi.size(), synchronet.size()});
   for (rlim_t limit = 0; limit < largest; limit += 61) {
     SCOPED_TRACE("files limited to " + std::to_string(limit) + " bytes");
     EXPECT_EQ(runOnAFullDisk(dir.path(), limit), 1);
-    EXPECT_EQ(states(), (std::vector<std::string>{"old", "old", "old"}));
+    EXPECT_EQ(states(), (std::vector<std::string>(5, "old")));
     EXPECT_EQ(dir.listing(), files);
   }
   EXPECT_EQ(runOnAFullDisk(dir.path(), largest), 0);
-  EXPECT_EQ(states(), (std::vector<std::string>{"new", "new", "new"}));
+  EXPECT_EQ(states(), (std::vector<std::string>(5, "new")));
 }
 
 // What reaches the disk, in order, as the system call tracer sees it: every
@@ -231,8 +242,12 @@ TEST_F(AllOrNothing, FoldersAreFlushedAfterTheirRenamesTheDoorListsLast) {
                        "fsync(<data/.tavrell.dat.tavrell-new>)",
                        "fsync(<menus/.DOORS.RIP.tavrell-new>)",
                        "fsync(<menus/.DOORS.TXT.tavrell-new>)",
+                       "fsync(<menus/.DOORS.ANS.tavrell-new>)",
+                       "fsync(<menus/.DOORS.MSG.tavrell-new>)",
                        "rename(\"menus/.DOORS.RIP.tavrell-new\", \"menus/DOORS.RIP\")",
                        "rename(\"menus/.DOORS.TXT.tavrell-new\", \"menus/DOORS.TXT\")",
+                       "rename(\"menus/.DOORS.ANS.tavrell-new\", \"menus/DOORS.ANS\")",
+                       "rename(\"menus/.DOORS.MSG.tavrell-new\", \"menus/DOORS.MSG\")",
                        "fsync(<menus>)",
                        "rename(\"data/.tavrell.dat.tavrell-new\", \"data/tavrell.dat\")",
                        "fsync(<data>)",

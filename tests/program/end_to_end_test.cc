@@ -73,10 +73,15 @@ class EndToEnd : public ::testing::Test {
     dropFile = dir.read("node1/door.sys");
   }
 
+  // The two menus, and the example's ANSI and Synchronet copies of the text menu.
   void expectMenusFor(const std::string& doorListBytes) const {
     const auto expected = testing::expectedMenus(doorsOf(doorListBytes), true);
     EXPECT_EQ(dir.read("menus/DOORS.RIP"), expected.rip);
     EXPECT_EQ(dir.read("menus/DOORS.TXT"), expected.text);
+    EXPECT_EQ(dir.read("menus/DOORS.ANS"),
+              testing::expectedCopy(expected.text, testing::dialectTable(HostDialect::ANSI)));
+    EXPECT_EQ(dir.read("menus/DOORS.MSG"),
+              testing::expectedCopy(expected.text, testing::dialectTable(HostDialect::SYNCHRONET)));
   }
 
   ScratchDir dir;
@@ -95,8 +100,8 @@ TEST_F(EndToEnd, InitModeRebuildsTheMenusAndChangesNothingElse) {
   expectMenusFor(doorList);
   EXPECT_EQ(dir.listing(),
             (std::vector<std::string>{"data/tavrell.dat", "data/tavrell.lck", "menus/.keep",
-                                      "menus/DOORS.RIP", "menus/DOORS.TXT", "node1/door.sys",
-                                      "trcfg.001"}));
+                                      "menus/DOORS.ANS", "menus/DOORS.MSG", "menus/DOORS.RIP",
+                                      "menus/DOORS.TXT", "node1/door.sys", "trcfg.001"}));
 }
 
 TEST_F(EndToEnd, ADoorRunRecordsTheUseConvertsTheDropFileAndRebuildsTheMenus) {
@@ -137,18 +142,22 @@ TEST_F(EndToEnd, AMissingDoorListEndsThroughTheErrorExit) {
   EXPECT_FALSE(dir.exists("menus/DOORS.TXT"));
 }
 
-TEST_F(EndToEnd, AFailedMenuWriteLeavesTheOldMenuAndNoTemporaryFile) {
+// Two outputs naming one file are found in the configuration, before the
+// drop file or the door list is touched.
+TEST_F(EndToEnd, TwoMenusNamingOneFileEndTheRunBeforeAnyFileChanges) {
   dir.write("menus/DOORS.RIP", "old rip\r\n");
-  dir.write("trcfg.001", "DATA\r\nNODE1\\DOOR.SYS\r\nMENUS\\DOORS.RIP\r\nmenus\\doors.rip\r\n");
-  const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
-  EXPECT_EQ(result.out, consoleLines(BANNER + ".." + std::string(52, '.') + ".." + " error\n"));
-  EXPECT_NE(result.err.find("already open for writing"), std::string::npos) << result.err;
+  dir.write("trcfg.001", "DATA\r\nNODE1\\DOOR.SYS\r\nMENUS\\DOORS.RIP\r\nmenus/doors.rip\r\n");
+  const auto result = runProgram(TAVRELL_EXE, {"*03", "/NR"}, dir.path());
+  EXPECT_EQ(result.out, consoleLines(BANNER + " error\n"));
+  EXPECT_EQ(result.err, consoleLines("tavrell: trcfg.001: line 4: the text menu menus/doors.rip "
+                                     "names the same file as the RIP menu on line 3\n"));
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(dir.read("menus/DOORS.RIP"), "old rip\r\n");
-  EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);  // no use recorded
+  EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);
+  EXPECT_EQ(dir.read("node1/door.sys"), dropFile);
   EXPECT_EQ(dir.listing(),
-            (std::vector<std::string>{"data/tavrell.dat", "data/tavrell.lck", "menus/.keep",
-                                      "menus/DOORS.RIP", "node1/door.sys", "trcfg.001"}));
+            (std::vector<std::string>{"data/tavrell.dat", "menus/.keep", "menus/DOORS.RIP",
+                                      "node1/door.sys", "trcfg.001"}));
 }
 
 // Both menus are opened before the first menu line: a path that cannot be
@@ -214,7 +223,8 @@ TEST_F(EndToEnd, RunsOfManyNodesAtOnceLoseNoUse) {
     const std::string n = std::to_string(node);
     dir.write(std::string("trcfg.00") + n, std::string("DATA\r\nNODE") + n +
                                                "\\DOOR.SYS\r\nMENUS\\DOORS.RIP\r\n"
-                                               "MENUS\\DOORS.TXT\r\nY\r\n");
+                                               "MENUS\\DOORS.TXT\r\nY\r\nANSI=MENUS\\DOORS.ANS\r\n"
+                                               "SYNCHRONET=MENUS\\DOORS.MSG\r\n");
     dir.write(std::string("node") + n + "/door.sys", dropFile);
   }
   // Each round starts one run on every node at once.
@@ -291,6 +301,14 @@ class KilledRuns : public EndToEnd {
                             [&](const auto& menus) { return text == menus.text; }))
         << "door 3 used " << count << " times; text menu:\n"
         << text;
+    for (const auto& [name, dialect] : {std::pair{"menus/DOORS.ANS", HostDialect::ANSI},
+                                        std::pair{"menus/DOORS.MSG", HostDialect::SYNCHRONET}}) {
+      const std::string copy = dir.read(name);
+      const auto& table = testing::dialectTable(dialect);
+      EXPECT_TRUE(std::any_of(allowed.begin(), allowed.end(), [&](const auto& menus) {
+        return copy == testing::expectedCopy(menus.text, table);
+      })) << name;
+    }
     const std::string drop = dir.read("node1/door.sys");
     EXPECT_TRUE(drop == dropFile || drop == converted) << drop;
     uses = count;
@@ -307,8 +325,8 @@ class KilledRuns : public EndToEnd {
     EXPECT_EQ(dir.read("node1/door.sys"), converted);
     EXPECT_EQ(dir.listing(),
               (std::vector<std::string>{"data/tavrell.dat", "data/tavrell.lck", "menus/.keep",
-                                        "menus/DOORS.RIP", "menus/DOORS.TXT", "node1/door.sys",
-                                        "trcfg.001"}));
+                                        "menus/DOORS.ANS", "menus/DOORS.MSG", "menus/DOORS.RIP",
+                                        "menus/DOORS.TXT", "node1/door.sys", "trcfg.001"}));
   }
 
   std::string converted;

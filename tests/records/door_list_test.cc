@@ -39,11 +39,10 @@ class DoorListTest : public ::testing::Test {
     platform.clock = LocalTime{2026, 12, 6, 14, 5, 31};
   }
 
-  // A whole read-record-write pass for `tail` with `caller` in drop-file line 10.
+  // A whole read-record-write pass for `tail` with `caller` in the drop file.
   DoorTable run(const std::string& tail, const std::string& caller = "JOHN Q CALLER") {
     DropFile drop;
-    drop.lines.assign(20, "x");
-    drop.lines[9] = caller;
+    drop.callerName = caller;
     DoorTable table = loadAndRecord(platform, config, deriveRunOptions(tail), drop);
     prepareDoorList(platform, config, table)->replace();
     return table;
@@ -149,9 +148,18 @@ TEST_F(DoorListTest, BadFilesFailBeforeAnythingIsWritten) {
       {"count out of range", doorN(1) + entry("A", "U", "32768", "Yes", "", ""),
        "DATA\\tavrell.dat: entry 2, use count: the value \"32768\" is outside -32768..32767"},
       {"ends inside an entry", doorN(1) + "Door 2\r\nU\r\n5\r\n",
-       "DATA\\tavrell.dat: entry 2, RIP flag: the file ends before this value"},
-      {"trailing empty line", doorN(1) + "\r\n",
-       "DATA\\tavrell.dat: entry 2, last user: the file ends before this value"},
+       "DATA\\tavrell.dat: 9 lines: an entry lacks a line; each entry is six lines"},
+      {"a line lacking in the first door", "Door 1\r\nUSER 1\r\n 1 \r\nYes\r\n01-01\r\n" + doorN(2),
+       "DATA\\tavrell.dat: 11 lines: an entry lacks a line; each entry is six lines"},
+      {"one line short without a last line end", doorN(1) + "D\r\nU\r\n1\r\nYes\r\n01-01",
+       "DATA\\tavrell.dat: 11 lines: an entry lacks a line; each entry is six lines"},
+      {"values separated by commas", "Door,USER,7,Yes,01-01,10:00\r\nDoor 2,U\r\n",
+       "DATA\\tavrell.dat: 8 values: an entry lacks a value; each entry is six values, one to a "
+       "line or separated by commas"},
+      {"a blank line inside the list", doorN(1) + "\r\n" + doorN(2),
+       "DATA\\tavrell.dat: 13 lines: an entry lacks a line; each entry is six lines"},
+      {"trailing blanks without a line end", doorN(1) + "D\r\nU\r\n1\r\nYes\r\n01-01\r\n  ",
+       "DATA\\tavrell.dat: entry 2, time: the file ends before this value"},
       {"more than 100 doors", hundredAndOne,
        "DATA\\tavrell.dat: more than 100 doors; the door list holds at most 100 entries"},
   };
@@ -186,6 +194,35 @@ TEST_F(DoorListTest, ALockHeldByAnotherRunIsWaitedForTenSecondsThenFails) {
   platform.lockedByOthers.clear();
   const auto held = lockDoorList(platform, config);
   EXPECT_EQ(platform.locksHeld, std::set<std::string>{"DATA\\tavrell.lck"});
+}
+
+// Empty lines an editor leaves after the last door hold no door and are not
+// written back; a byte-order mark at the start is no part of the first name.
+TEST_F(DoorListTest, WhatEditorsAddAroundTheListIsDropped) {
+  struct Case {
+    std::string name;
+    std::string before;
+  };
+  const Case cases[] = {
+      {"one empty line", fiveDoors() + "\r\n"},
+      {"empty lines with blanks and tabs", fiveDoors() + "\r\n  \r\n\t\n\n"},
+      {"blanks without a line end", fiveDoors() + "   "},
+      {"empty lines before 0x1A", fiveDoors() + "\r\n\r\n\x1A"
+                                                "junk"},
+      {"a byte-order mark", "\xEF\xBB\xBF" + fiveDoors()},
+      {"a byte-order mark and empty lines", "\xEF\xBB\xBF" + fiveDoors() + "\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.files[LIST] = c.before;
+    EXPECT_EQ(run("*9").doorCount(), 5);
+    EXPECT_EQ(platform.files[LIST], fiveDoors());
+  }
+  for (const std::string empty : {"", "\r\n", "\xEF\xBB\xBF\r\n \r\n"}) {
+    platform.files[LIST] = empty;
+    EXPECT_EQ(run("*1").doorCount(), 0);
+    EXPECT_EQ(platform.files[LIST], "");
+  }
 }
 
 TEST(CallerName, MarkupInTheNameBecomesBlanks) {
@@ -232,8 +269,7 @@ TEST(CallerName, AHostileCallerCannotTakeTheDoorOffLine) {
   config.dataDir = "DATA";
   platform.files[LIST] = doorN(1);
   DropFile drop;
-  drop.lines.assign(10, "");
-  drop.lines[9] = "** OFF LINE **";
+  drop.callerName = "** OFF LINE **";
   const DoorTable first = loadAndRecord(platform, config, deriveRunOptions("*1"), drop);
   EXPECT_FALSE(isOffLine(first.entries[0]));
 }

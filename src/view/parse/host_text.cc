@@ -1,6 +1,6 @@
-#include "view/host_text.h"
+#include "view/parse/host_text.h"
 
-#include "view/cp437.h"
+#include "view/base/cp437.h"
 
 namespace tavrell::view {
 namespace {
@@ -157,6 +157,18 @@ std::string textForAnsi(std::string_view bytes, const std::optional<std::string>
              },
              [](std::string_view plain) { return std::string(plain); }) +
          "\x1b[0m";
+}
+
+std::string ripPageForHost(std::string_view page, const SampleValues& samples) {
+  return scanHostCodes(
+      page,
+      [&](std::string_view text, std::size_t at) -> CodeMatch {
+        if (isColourCode(text, at)) return {4, ""};
+        if (startsWithAt(text, at, "@CLS@")) return {5, ""};
+        if (startsWithAt(text, at, PAUSE)) return {PAUSE.size(), ""};
+        return sampleMacro(text, at, samples);
+      },
+      [](std::string_view plain) { return std::string(plain); });
 }
 
 }  // namespace tavrell::view
