@@ -10,8 +10,14 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
 #endif
 
 #include "console_texts.h"
@@ -31,6 +37,12 @@ const std::string DOOR_LIST_SHOWN = "DATA\\tavrell.dat";
 #else
 const std::string DOOR_LIST_SHOWN = "DATA\\tavrell.dat (data/tavrell.dat)";
 #endif
+
+std::string replacedFirst(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
 
 class RealInstallation : public ::testing::Test {
  protected:
@@ -72,6 +84,20 @@ TEST_F(RealInstallation, TheNextDoorRunRemovesALeftoverBesideTheDropFile) {
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_FALSE(dir.exists("node1/.door.sys.tavrell-new"));
   EXPECT_EQ(dir.read("node1/door.sys"), dropFile);
+}
+
+// A host that lets markup into a caller's name: the name is recorded
+// without the blanks its first and last bytes became, so the next run
+// reads and writes the same row.
+TEST_F(RealInstallation, ANameWithMarkupAtItsEndsStaysTheSameFromRunToRun) {
+  dir.write("node1/door.sys", replacedFirst(dropFile, "JOHN Q CALLER", "@JOHN Q CALLER|\x07"));
+  const auto door = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
+  ASSERT_EQ(door.exitStatus, 0) << door.err;
+  const std::string recorded = dir.read("data/tavrell.dat");
+  EXPECT_TRUE(doorThreeRecorded()) << recorded;
+  const auto init = runProgram(TAVRELL_EXE, {}, dir.path());
+  ASSERT_EQ(init.exitStatus, 0) << init.err;
+  EXPECT_EQ(dir.read("data/tavrell.dat"), recorded);
 }
 
 // Each input has a size that no real one reaches; beyond it the run ends at
@@ -210,6 +236,124 @@ TEST_F(RealInstallation, ALinkInPlaceOfTheLockFileIsRefused) {
             "symbolic link\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "planted"));
   EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);
+}
+
+// Two system users who share one group, made for the test and removed after
+// it; needs root.
+class TwoUsers : public RealInstallation {
+ protected:
+  TwoUsers() : prefix("tvr" + std::to_string(::getpid())) {
+    if (::geteuid() != 0) return;
+    const std::string group = prefix + "g";
+    made = std::system(("groupadd " + group + " && useradd -M -U -s /usr/sbin/nologin -G " + group +
+                        " " + prefix + "a && useradd -M -U -s /usr/sbin/nologin -G " + group + " " +
+                        prefix + "b")
+                           .c_str()) == 0;
+    const ::group* shared = ::getgrnam(group.c_str());
+    if (!made || shared == nullptr) return;
+    gid = shared->gr_gid;
+    for (const char* user : {"a", "b"}) {
+      const ::passwd* entry = ::getpwnam((prefix + user).c_str());
+      if (entry == nullptr) return;
+      users.push_back(*entry);
+    }
+  }
+  ~TwoUsers() override {
+    if (::geteuid() != 0) return;
+    (void)!std::system(("userdel " + prefix + "a 2>/dev/null; userdel " + prefix +
+                        "b 2>/dev/null; groupdel " + prefix + "g 2>/dev/null")
+                           .c_str());
+  }
+
+  // Runs the program as `user`, with the shared group as its only extra one.
+  testing::ProcessResult runAs(const ::passwd& user, const std::vector<std::string>& arguments) {
+    int err[2];
+    if (::pipe(err) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::dup2(err[1], 2);
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      const gid_t groups[] = {gid};
+      if (::setgroups(1, groups) != 0 || ::setgid(user.pw_gid) != 0 || ::setuid(user.pw_uid) != 0 ||
+          ::chdir(dir.path().c_str()) != 0) {
+        ::_exit(126);
+      }
+      std::vector<char*> argv{const_cast<char*>(TAVRELL_EXE)};
+      for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+      argv.push_back(nullptr);
+      ::execv(TAVRELL_EXE, argv.data());
+      ::_exit(127);
+    }
+    ::close(err[1]);
+    testing::ProcessResult result;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(err[0], buffer, sizeof buffer)) > 0;) {
+      result.err.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(err[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+  }
+
+  // Every file and folder below the installation that is not in the shared
+  // group with the mode the sysop gave it.
+  std::vector<std::string> strays() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+      struct stat info;
+      if (::lstat(entry.path().c_str(), &info) != 0) continue;
+      const mode_t wanted = S_ISDIR(info.st_mode) ? 02770 : 0660;
+      if (info.st_gid != gid || (info.st_mode & 07777) != wanted) {
+        found.push_back(std::filesystem::relative(entry.path(), dir.path()).string());
+      }
+    }
+    return found;
+  }
+
+  std::string prefix;
+  bool made = false;
+  gid_t gid = 0;
+  std::vector< ::passwd> users;
+};
+
+// Two nodes run as two users of one group, in setgid folders with files
+// 0660: every run succeeds, and every file stays 0660 in that group, the
+// lock file that the first run makes included.
+TEST_F(TwoUsers, NodesOfTwoUsersOfOneGroupTakeTurns) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make the two users";
+  ASSERT_TRUE(made && users.size() == 2) << "cannot make the test's users and group";
+  const auto init = runProgram(TAVRELL_EXE, {}, dir.path());
+  ASSERT_EQ(init.exitStatus, 0) << init.err;
+  std::filesystem::remove(dir.path() / "data" / "tavrell.lck");
+  dir.write("trcfg.002", replacedFirst(dir.read("trcfg.001"), "NODE1", "NODE2"));
+  dir.write("node2/door.sys", dropFile);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    ASSERT_EQ(::chown(entry.path().c_str(), 0, gid), 0);
+    ::chmod(entry.path().c_str(), entry.is_directory() ? 02770 : 0660);
+  }
+  ASSERT_EQ(::chown(dir.path().c_str(), 0, gid), 0);
+  ::chmod(dir.path().c_str(), 02770);
+  ASSERT_EQ(strays(), std::vector<std::string>{});
+
+  constexpr int TURNS = 3;
+  for (int turn = 0; turn < TURNS; ++turn) {
+    for (std::size_t node = 1; node <= 2; ++node) {
+      SCOPED_TRACE("turn " + std::to_string(turn) + ", node " + std::to_string(node));
+      const auto result = runAs(users[node - 1], {"*03", "#" + std::to_string(node)});
+      EXPECT_EQ(result.exitStatus, 0) << result.err;
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(strays(), std::vector<std::string>{});
+    }
+  }
+  EXPECT_NE(
+      dir.read("data/tavrell.dat").find("JOHN Q CALLER\r\n " + std::to_string(412 + 2 * TURNS)),
+      std::string::npos);
+  EXPECT_TRUE(dir.exists("data/tavrell.lck"));
 }
 #endif
 
