@@ -234,7 +234,7 @@ std::string finalTarget(const std::string& path, const std::string& shown, struc
     const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
     if (length < 0 || static_cast<std::size_t>(length) >= link.size()) return target;
     std::string to(link.data(), static_cast<std::size_t>(length));
-    target = to.front() == '/' ? to : joinPath(splitParent(target).first, to);
+    target = !to.empty() && to.front() == '/' ? to : joinPath(splitParent(target).first, to);
   }
   throw RunFailure("cannot create " + shown + ": Too many levels of symbolic links");
 }
