@@ -202,16 +202,13 @@ class MenuFiles {
     timeLeftLine();
   }
 
-  // Every output is complete on disk before any replaces the old one, so a
-  // failure leaves the host the old set.
-  void close() {
+  // Added in the order they are to replace the old files: the copies
+  // after the two menus.
+  void finish(PendingFiles& outputs) {
     rip_.writeLine(RIP_END);
-    rip_.flush();
-    text_.flush();
-    for (MenuCopyFile& copy : copies_) copy.file().flush();
-    rip_.close();
-    text_.close();
-    for (MenuCopyFile& copy : copies_) copy.file().close();
+    outputs.add(rip_.prepare());
+    outputs.add(text_.prepare());
+    for (MenuCopyFile& copy : copies_) outputs.add(copy.file().prepare());
   }
 
  private:
@@ -268,7 +265,8 @@ std::string textRowLine(int row, int doorNumber, const DoorEntry& entry) {
   return line;
 }
 
-void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config) {
+void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config,
+                PendingFiles& outputs) {
   MenuFiles menus(platform, config);
   menus.pageHeader();
   const int doorCount = table.doorCount();
@@ -283,7 +281,13 @@ void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& co
     }
   }
   if (row > 0) menus.partialPageEnd();
-  menus.close();
+  menus.finish(outputs);
+}
+
+void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config) {
+  PendingFiles outputs;
+  writeMenus(platform, table, config, outputs);
+  outputs.commit();
 }
 
 }  // namespace tavrell

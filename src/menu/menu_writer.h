@@ -3,6 +3,7 @@
 #include <string>
 
 #include "files/host_codes.h"
+#include "files/pending_files.h"
 #include "files/platform.h"
 #include "records/door_list.h"
 #include "run/node_config.h"
@@ -23,7 +24,12 @@ void appendTextRow(std::string& line, int row, int doorNumber, const DoorEntry& 
 void appendInDialect(std::string& out, const DialectCodes& codes, std::string_view wildcatLine,
                      int& attribute);
 
-/// Writes both menu files and the text menu's copies anew, ten doors to a page, one "." per door.
+/// Writes both menu files and the text menu's copies anew, ten doors to a
+/// page, one "." per door, and adds them to `outputs`, complete on disk but not yet replacing the
+/// old ones.
+void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config,
+                PendingFiles& outputs);
+/// The same, replacing the old menus at once.
 void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config);
 
 }  // namespace tavrell

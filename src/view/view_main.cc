@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "view/file_bytes.h"
-#include "view/host_text.h"
-#include "view/picture.h"
-#include "view/rip_screen.h"
-#include "view/rip_script.h"
+#include "view/base/file_bytes.h"
+#include "view/interpret/rip_screen.h"
+#include "view/parse/host_text.h"
+#include "view/parse/rip_script.h"
+#include "view/render/picture.h"
 
 namespace {
 
@@ -152,8 +152,9 @@ int run(const Options& options) {
     const auto given = [](bool isGiven, const std::string& value) {
       return isGiven ? std::optional<std::string>(value) : std::nullopt;
     };
-    writeFileBytes(options.ansi, textForAnsi(bytes, given(options.firstGiven, options.samples.first),
-                                             given(options.leftGiven, options.samples.left)));
+    writeFileBytes(options.ansi,
+                   textForAnsi(bytes, given(options.firstGiven, options.samples.first),
+                               given(options.leftGiven, options.samples.left)));
     return EXIT_SUCCESS;
   }
 
@@ -167,11 +168,11 @@ int run(const Options& options) {
                         problems.front().message);
       }
       StrokedFonts strokedFonts(options.hersheyFolder);
-      const RipScreen screen = interpretRip(
-          chosenPage(ripPages(bytes), options.page, options.menuFile),
-          [&](int font, int size, std::string_view text) {
-            return strokedFonts.width(font, size, text);
-          });
+      const RipScreen screen =
+          interpretRip(chosenPage(ripPages(bytes), options.page, options.menuFile),
+                       [&](int font, int size, std::string_view text) {
+                         return strokedFonts.width(font, size, text);
+                       });
       const BitmapFont font = BitmapFont::load(options.bitmapFont);
       writePng(paintRip(screen, font, strokedFonts), options.png);
     } else {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "view/host_text.h"
-#include "view/rip_screen.h"
-#include "view/rip_script.h"
+#include "view/interpret/rip_screen.h"
+#include "view/parse/host_text.h"
+#include "view/parse/rip_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

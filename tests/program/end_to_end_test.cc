@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -152,7 +153,7 @@ TEST_F(EndToEnd, TwoMenusNamingOneFileEndTheRunBeforeAnyFileChanges) {
                                      "names the same file as the RIP menu on line 3\n"));
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(dir.read("menus/DOORS.RIP"), "old rip\r\n");
-  EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);
+  EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);  // no use recorded
   EXPECT_EQ(dir.read("node1/door.sys"), dropFile);
   EXPECT_EQ(dir.listing(),
             (std::vector<std::string>{"data/tavrell.dat", "menus/.keep", "menus/DOORS.RIP",
@@ -266,6 +267,10 @@ class KilledRuns : public EndToEnd {
   // Gives the next run a drop file to convert again.
   void beforeKilledRun() const { dir.write("node1/door.sys", dropFile); }
 
+  // The door list is the old one or the one with this run's use, and the
+  // menus are replaced first: each shows the door list as it stands, or, when
+  // the run was killed between the renames, the use about to be recorded;
+  // never an older state than the door list.
   void expectWholeFiles() {
     const std::string list = dir.read("data/tavrell.dat");
     std::vector<DoorEntry> doors;
@@ -273,19 +278,38 @@ class KilledRuns : public EndToEnd {
     ASSERT_EQ(doors.size(), 12U);
     const int count = doors[2].useCount;
     EXPECT_TRUE(count == uses || count == uses + 1) << count << " after " << uses;
-    const auto before = testing::expectedMenus(doorsOf(lastList), true);
-    const auto after = testing::expectedMenus(doors, true);
+    std::vector<testing::ExpectedMenus> allowed{testing::expectedMenus(doors, true)};
+    if (count == uses) {
+      for (const int ago : {0, -1, -2}) {
+        std::vector<DoorEntry> ahead = doors;
+        const std::string when = minuteFromNow(ago);
+        ahead[2].lastUser = "JOHN Q CALLER";
+        ahead[2].useCount = static_cast<std::int16_t>(count + 1);
+        ahead[2].lastDate = when.substr(0, 5);
+        ahead[2].lastTime = when.substr(7, 5);
+        allowed.push_back(testing::expectedMenus(ahead, true));
+      }
+    }
     const std::string rip = dir.read("menus/DOORS.RIP");
     const std::string text = dir.read("menus/DOORS.TXT");
-    EXPECT_TRUE(rip == before.rip || rip == after.rip) << rip;
-    EXPECT_TRUE(text == before.text || text == after.text) << text;
+    // A kill between the two menu renames leaves one menu ahead of the other.
+    EXPECT_TRUE(std::any_of(allowed.begin(), allowed.end(),
+                            [&](const auto& menus) { return rip == menus.rip; }))
+        << "door 3 used " << count << " times; RIP menu:\n"
+        << rip;
+    EXPECT_TRUE(std::any_of(allowed.begin(), allowed.end(),
+                            [&](const auto& menus) { return text == menus.text; }))
+        << "door 3 used " << count << " times; text menu:\n"
+        << text;
     for (const auto& [name, dialect] : {std::pair{"menus/DOORS.ANS", HostDialect::ANSI},
                                         std::pair{"menus/DOORS.MSG", HostDialect::SYNCHRONET}}) {
       const std::string copy = dir.read(name);
       const auto& table = testing::dialectTable(dialect);
-      EXPECT_TRUE(copy == testing::expectedCopy(before.text, table) ||
-                  copy == testing::expectedCopy(after.text, table))
-          << name;
+      EXPECT_TRUE(std::any_of(
+          allowed.begin(), allowed.end(),
+          [&](const auto& menus) { return copy == testing::expectedCopy(menus.text, table); }))
+          << name << ":\n"
+          << copy;
     }
     const std::string drop = dir.read("node1/door.sys");
     EXPECT_TRUE(drop == dropFile || drop == converted) << drop;

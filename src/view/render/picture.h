@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "view/rip_screen.h"
-#include "view/stroked_font.h"
+#include "view/interpret/rip_screen.h"
+#include "view/render/stroked_font.h"
 
 namespace tavrell::view {
 

@@ -1,6 +1,6 @@
-#include "view/host_text.h"
+#include "view/parse/host_text.h"
 
-#include "view/cp437.h"
+#include "view/base/cp437.h"
 
 namespace tavrell::view {
 namespace {

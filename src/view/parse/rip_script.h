@@ -1,21 +1,15 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "view/base/view_error.h"
 
 namespace tavrell::view {
 
 inline constexpr int SCREEN_WIDTH = 640;
 inline constexpr int SCREEN_HEIGHT = 350;
-
-/// Bad input for the viewer: not a menu file, a truncated line, an unknown
-/// command. The message says where.
-class ViewError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 /// One RIPscrip command of a line: "w", "1B", "@" ...; its MegaNum
 /// parameters decoded, and its text parameter where it has one.

@@ -1,4 +1,4 @@
-#include "view/stroked_font.h"
+#include "view/render/stroked_font.h"
 
 // The library's header declares C functions without saying so.
 extern "C" {
@@ -7,7 +7,7 @@ extern "C" {
 
 #include <cmath>
 
-#include "view/rip_screen.h"
+#include "view/interpret/rip_screen.h"
 
 namespace tavrell::view {
 namespace {
@@ -35,16 +35,26 @@ StrokedFonts::~StrokedFonts() {
 std::string StrokedFonts::faceName(int font) {
   // The nearest Hershey face for each of RIPscrip's stroked fonts.
   switch (font) {
-    case 1: return "rowmant";    // triplex: Roman triplex
-    case 2: return "rowmans";    // small: Roman simplex, drawn small
-    case 3: return "futural";    // sans serif: the plain sans serif face
-    case 4: return "gothiceng";  // gothic (Old English)
-    case 5: return "scripts";    // script: simplex script
-    case 6: return "rowmans";    // simplex: Roman simplex
-    case 7: return "scriptc";    // triplex script: complex script
-    case 8: return "rowmand";    // complex: Roman duplex, the double-stroked Roman
-    case 9: return "futuram";    // european: the heavier sans serif
-    default: return "timesrb";   // bold: Times bold
+    case 1:
+      return "rowmant";  // triplex: Roman triplex
+    case 2:
+      return "rowmans";  // small: Roman simplex, drawn small
+    case 3:
+      return "futural";  // sans serif: the plain sans serif face
+    case 4:
+      return "gothiceng";  // gothic (Old English)
+    case 5:
+      return "scripts";  // script: simplex script
+    case 6:
+      return "rowmans";  // simplex: Roman simplex
+    case 7:
+      return "scriptc";  // triplex script: complex script
+    case 8:
+      return "rowmand";  // complex: Roman duplex, the double-stroked Roman
+    case 9:
+      return "futuram";  // european: the heavier sans serif
+    default:
+      return "timesrb";  // bold: Times bold
   }
 }
 
@@ -54,8 +64,7 @@ hershey_font& StrokedFonts::face(int font) {
     const std::string path = directory_ + "/" + faceName(static_cast<int>(index)) + ".jhf";
     faces_[index] = hershey_jhf_font_load(path.c_str());
     if (faces_[index] == nullptr) {
-      throw ViewError("cannot read the Hershey font " + path +
-                      " (Debian: hershey-fonts-data)");
+      throw ViewError("cannot read the Hershey font " + path + " (Debian: hershey-fonts-data)");
     }
   }
   return *faces_[index];
@@ -89,8 +98,7 @@ void StrokedFonts::draw(int font, int size, bool vertical, std::string_view text
         int x0, y0, x1, y1;
         point(static_cast<double>(pen + path->verts[i - 1].x), base - path->verts[i - 1].y * scale,
               x0, y0);
-        point(static_cast<double>(pen + path->verts[i].x), base - path->verts[i].y * scale, x1,
-              y1);
+        point(static_cast<double>(pen + path->verts[i].x), base - path->verts[i].y * scale, x1, y1);
         line(x0, y0, x1, y1);
       }
     }

@@ -1,5 +1,4 @@
-#include "view/host_text.h"
-#include "view/rip_screen.h"
+#include "view/interpret/rip_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +7,8 @@
 #include "menu/menu_templates.h"
 #include "menu/menu_writer.h"
 #include "scratch.h"
-#include "view/picture.h"
+#include "view/parse/host_text.h"
+#include "view/render/picture.h"
 
 namespace tavrell::view {
 namespace {
@@ -104,7 +104,9 @@ TEST(RipScreen, TheHotkeyIsHighlightedAndUnderlinedBelowItsDescender) {
   // A mouse button whose style underlines (2048) and highlights (flags2 2) the
   // hotkey "g" of "gap" in yellow.
   const RipScreen screen = interpretRip(
-      "!|*|Y00000100|1B0000020" "2KG000F080F0807000" "20E07000000|1U0A0A5K0U2V00<>gap<>x^M");
+      "!|*|Y00000100|1B0000020"
+      "2KG000F080F0807000"
+      "20E07000000|1U0A0A5K0U2V00<>gap<>x^M");
   const std::vector<Primitive>& p = screen.primitives;
   auto label = std::find_if(p.begin(), p.end(), [](const Primitive& q) { return q.text == "gap"; });
   ASSERT_NE(label, p.end());

@@ -1,4 +1,4 @@
-#include "view/picture.h"
+#include "view/render/picture.h"
 
 #include <ansilove.h>
 #include <zlib.h>
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "view/cp437.h"
-#include "view/file_bytes.h"
+#include "view/base/cp437.h"
+#include "view/base/file_bytes.h"
 
 namespace tavrell::view {
 namespace {

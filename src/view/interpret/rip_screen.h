@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "view/rip_script.h"
+#include "view/parse/rip_script.h"
 
 namespace tavrell::view {
 

@@ -1,4 +1,4 @@
-#include "view/rip_script.h"
+#include "view/parse/rip_script.h"
 
 #include <algorithm>
 #include <limits>
