@@ -10,6 +10,7 @@
 
 #include "view/base/file_bytes.h"
 #include "view/interpret/rip_screen.h"
+#include "view/parse/host_dialect.h"
 #include "view/parse/host_text.h"
 #include "view/parse/rip_script.h"
 #include "view/render/picture.h"
@@ -22,10 +23,10 @@ constexpr int EXIT_PROBLEMS = 1;
 constexpr int EXIT_BAD_INPUT = 2;
 
 const char* const USAGE =
-    "usage: tavrell-view [--no-color] [--first NAME] [--left MINUTES] TEXTMENU\n"
+    "usage: tavrell-view [--no-color] [--first NAME] [--left MINUTES] [--dialect KIND] TEXTMENU\n"
     "       tavrell-view --png OUT.png [--page N] [--font8x8 PSF] [--hershey DIR]\n"
-    "                    [--first NAME] [--left MINUTES] MENUFILE\n"
-    "       tavrell-view --ansi OUT.ans [--first NAME] [--left MINUTES] TEXTMENU\n"
+    "                    [--first NAME] [--left MINUTES] [--dialect KIND] MENUFILE\n"
+    "       tavrell-view --ansi OUT.ans [--first NAME] [--left MINUTES] [--dialect KIND] TEXTMENU\n"
     "       tavrell-view --check RIPMENU\n"
     "       tavrell-view --help | --version\n";
 
@@ -42,6 +43,9 @@ const char* const HELP =
     "  --hershey DIR         the folder of the Hershey fonts for the stroked RIP fonts\n"
     "  --ansi OUT.ans        writes the text menu as a plain CP437 ANSI file; @FIRST@\n"
     "                        and @LEFT@ stay for the host unless --first or --left\n"
+    "  --dialect KIND        the text file's host codes: WILDCAT (the text menu's),\n"
+    "                        ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV or RENEGADE;\n"
+    "                        found from the file's codes when not given\n"
     "  --check RIPMENU       lists what a RIPscrip 1.54 terminal would not take\n"
     "  --help                this text\n"
     "  --version             the version\n"
@@ -60,6 +64,7 @@ struct Options {
   bool check = false;
   bool colour = true;
   int page = 1;
+  std::optional<tavrell::HostDialect> dialect;
   SampleValues samples;
   std::string bitmapFont = TAVRELL_VIEW_BITMAP_FONT;
   std::string hersheyFolder = TAVRELL_VIEW_HERSHEY_DIR;
@@ -100,6 +105,14 @@ Options parseArguments(int argc, char* argv[]) {
     } else if (argument == "--left") {
       options.samples.left = value();
       options.leftGiven = true;
+    } else if (argument == "--dialect") {
+      const std::string kind = value();
+      options.dialect = tavrell::dialectNamed(kind);
+      if (!options.dialect) {
+        throw ViewError("unknown dialect " + kind +
+                        "; the dialects are WILDCAT, ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, "
+                        "RENEGADE");
+      }
     } else if (argument == "--font8x8") {
       options.bitmapFont = value();
     } else if (argument == "--hershey") {
@@ -131,8 +144,14 @@ std::string chosenPage(const Pages& pages, int page, const std::string& file) {
 }
 
 int run(const Options& options) {
-  const std::string bytes = readFileBytes(options.menuFile);
+  std::string bytes = readFileBytes(options.menuFile);
   const bool rip = isRipFile(bytes);
+  // A copy in another host's codes is shown as the text menu it was made from.
+  if (!rip) {
+    const std::optional<tavrell::HostDialect> dialect =
+        options.dialect ? options.dialect : dialectOfText(bytes);
+    if (dialect) bytes = wildcatFromDialect(*dialect, bytes);
+  }
   if (!rip && !isTextMenu(bytes)) {
     throw ViewError(options.menuFile +
                     " is not a menu file: neither RIPscrip nor host colour codes");
@@ -176,7 +195,7 @@ int run(const Options& options) {
       const BitmapFont font = BitmapFont::load(options.bitmapFont);
       writePng(paintRip(screen, font, strokedFonts), options.png);
     } else {
-      const std::string page = chosenPage(hostPages(bytes), options.page, options.menuFile);
+      const std::string page = chosenPage(screenPages(bytes), options.page, options.menuFile);
       writeTextMenuPng(textForPcBoard(page, options.samples), options.png);
     }
     return EXIT_SUCCESS;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "view/interpret/rip_screen.h"
+#include "view/parse/host_dialect.h"
 #include "view/parse/host_text.h"
 #include "view/parse/rip_script.h"
 
@@ -15,6 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkRip(bytes);
   textForTerminal(bytes, SampleValues{}, true);
   for (const std::string& page : hostPages(bytes)) textForPcBoard(page, SampleValues{});
+  // A copy in any host's codes, read back into the text menu's.
+  for (const tavrell::DialectCodes& codes : tavrell::HOST_DIALECTS) {
+    for (const std::string& page : screenPages(wildcatFromDialect(codes.dialect, bytes))) {
+      textForPcBoard(page, SampleValues{});
+    }
+  }
+  dialectOfText(bytes);
   for (const std::string& page : ripPages(bytes)) {
     try {
       interpretRip(page);
