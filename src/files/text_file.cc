@@ -57,7 +57,9 @@ bool TextReader::onlyBlankLinesLeft() const {
 }
 
 std::size_t TextReader::lineNumber() const {
-  return lineEndsIn(std::string_view(bytes_).substr(0, pos_)) + 1;
+  std::size_t next = pos_;
+  while (next < bytes_.size() && bytes_[next] == ' ') ++next;
+  return lineEndsIn(std::string_view(bytes_).substr(0, next)) + 1;
 }
 
 std::size_t TextReader::lineCount() const {

@@ -23,7 +23,7 @@ class TextReader {
   bool atEnd() const;
   /// True when what is left holds nothing but blanks, tabs and line ends.
   bool onlyBlankLinesLeft() const;
-  /// The line the next read begins on, counted from 1.
+  /// The line, counted from 1, on which the next value begins.
   std::size_t lineNumber() const;
   /// The lines of the whole file; a last line without a line end counts.
   std::size_t lineCount() const;

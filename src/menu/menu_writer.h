@@ -25,8 +25,8 @@ void appendInDialect(std::string& out, const DialectCodes& codes, std::string_vi
                      int& attribute);
 
 /// Writes both menu files and the text menu's copies anew, ten doors to a
-/// page, one "." per door, and adds them to `outputs`, complete on disk but not yet replacing the
-/// old ones.
+/// page, one "." per door, and adds them to `outputs`, complete on disk but
+/// not yet replacing the old ones.
 void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config,
                 PendingFiles& outputs);
 /// The same, replacing the old menus at once.

@@ -1,5 +1,6 @@
-// libFuzzer target: arbitrary bytes as a menu file for tavrell-view's readers.
-// Bad input may be refused with ViewError; it must never crash.
+// libFuzzer target: arbitrary bytes as a menu file for tavrell-view's readers
+// and its interpreter, and as an icon file. Nothing here may crash: bad
+// input is named, never fatal.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include "view/interpret/rip_screen.h"
 #include "view/parse/host_dialect.h"
 #include "view/parse/host_text.h"
+#include "view/parse/rip_icon.h"
 #include "view/parse/rip_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -23,11 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   dialectOfText(bytes);
+  // Every icon name finds the bytes themselves as an icon, when they are one.
+  const std::optional<RipIcon> icon = decodeIcon(bytes);
   for (const std::string& page : ripPages(bytes)) {
-    try {
-      interpretRip(page);
-    } catch (const ViewError&) {
-    }
+    interpretRip(ripPageForHost(page, SampleValues{}), {},
+                 [&](const std::string&) { return icon ? &*icon : nullptr; });
   }
   return 0;
 }

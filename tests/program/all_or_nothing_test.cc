@@ -47,8 +47,8 @@ class AllOrNothing : public ::testing::Test {
     files = dir.listing();
   }
 
-  // The files a door run replaces, each "old" or "new": the two menus, the
-  // example's two copies of the text menu, the door list.
+  // The files a door run replaces (the two menus, the text menu's two
+  // copies, the door list), each "old" or "new".
   std::vector<std::string> states() const {
     return {dir.read("menus/DOORS.RIP") == rip ? "old" : "new",
             dir.read("menus/DOORS.TXT") == text ? "old" : "new",
@@ -219,11 +219,13 @@ TEST_F(AllOrNothing, AFullDiskRecordsNoUseAndReplacesNoMenu) {
 // then the door list renamed and its folder flushed.
 TEST_F(AllOrNothing, FoldersAreFlushedAfterTheirRenamesTheDoorListsLast) {
   if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace";
-  const auto result = runProgram(
-      "/bin/sh",
-      {"-c", "exec strace -f -y -qq -o trace -e trace=rename,renameat,renameat2,fsync \"$0\" '*03'",
-       TAVRELL_EXE},
-      dir.path());
+  // LeakSanitizer cannot work under ptrace, so a sanitizer build traces without it.
+  const auto result = runProgram("/bin/sh",
+                                 {"-c",
+                                  "ASAN_OPTIONS=detect_leaks=0 exec strace -f -y -qq -o trace -e "
+                                  "trace=rename,renameat,renameat2,fsync \"$0\" '*03'",
+                                  TAVRELL_EXE},
+                                 dir.path());
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   const std::string root = std::filesystem::canonical(dir.path()).string();
   std::vector<std::string> calls;

@@ -159,4 +159,16 @@ std::string textForAnsi(std::string_view bytes, const std::optional<std::string>
          "\x1b[0m";
 }
 
+std::string ripPageForHost(std::string_view page, const SampleValues& samples) {
+  return scanHostCodes(
+      page,
+      [&](std::string_view text, std::size_t at) -> CodeMatch {
+        if (isColourCode(text, at)) return {4, ""};
+        if (startsWithAt(text, at, "@CLS@")) return {5, ""};
+        if (startsWithAt(text, at, PAUSE)) return {PAUSE.size(), ""};
+        return sampleMacro(text, at, samples);
+      },
+      [](std::string_view plain) { return std::string(plain); });
+}
+
 }  // namespace tavrell::view

@@ -41,7 +41,7 @@ TEST(RipCheck, EveryMenuTheWriterMakesIsClean) {
 TEST(RipCheck, ReportsEachProblemWithItsLine) {
   const std::string bytes =
       "@NOPAUSE@\r\n"
-      "!|c0F|Q12\r\n"                  // 2: unknown command
+      "!|c0F|j12\r\n"                  // 2: unknown command
       "!|c0f\r\n"                      // 3: not a MegaNum
       "!|1U0K78H8\r\n"                 // 4: cut short
       "!|c0F0\r\n"                     // 5: wrong length
@@ -51,7 +51,7 @@ TEST(RipCheck, ReportsEachProblemWithItsLine) {
   const std::vector<RipProblem> problems = checkRip(bytes);
   ASSERT_EQ(problems.size(), 6U);
   const std::pair<int, std::string> expected[] = {
-      {2, "unknown command |Q"},
+      {2, "unknown command |j"},
       {3, "|c: \"0f\" is not a MegaNum"},
       {4, "|1U: the parameters are cut short"},
       {5, "|c: parameters of the wrong length"},

@@ -1,0 +1,30 @@
+#include "view/parse/rip_icon.h"
+
+namespace tavrell::view {
+
+std::optional<RipIcon> decodeIcon(std::string_view bytes) {
+  if (bytes.size() < 4) return std::nullopt;
+  const auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(bytes[at]); };
+  RipIcon icon;
+  icon.width = (byte(0) | byte(1) << 8) + 1;
+  icon.height = (byte(2) | byte(3) << 8) + 1;
+  const std::size_t rowBytes = (static_cast<std::size_t>(icon.width) + 7) / 8;
+  const std::size_t need = 4 + rowBytes * 4 * static_cast<std::size_t>(icon.height);
+  if (bytes.size() < need) return std::nullopt;
+  icon.pixels.assign(static_cast<std::size_t>(icon.width) * icon.height, 0);
+  std::size_t at = 4;
+  for (int y = 0; y < icon.height; ++y) {
+    for (int plane = 0; plane < 4; ++plane) {
+      for (int x = 0; x < icon.width; ++x) {
+        if (byte(at + static_cast<std::size_t>(x / 8)) & (0x80 >> (x % 8))) {
+          icon.pixels[static_cast<std::size_t>(y) * icon.width + x] |=
+              static_cast<std::uint8_t>(8 >> plane);
+        }
+      }
+      at += rowBytes;
+    }
+  }
+  return icon;
+}
+
+}  // namespace tavrell::view
