@@ -22,11 +22,13 @@ double angleOf(int dx, int up, int rx, int ry) {
   return degrees;
 }
 
+// Angles run anticlockwise from `start` for (end - start) degrees; half a
+// degree either side counts, for the rounding of the points.
 bool withinAngles(double angle, int start, int end) {
   if (end - start >= 360) return true;
-  const double s = start % 360;
-  const double e = end % 360 == 0 && end > start ? 360.0 : end % 360;
-  return s <= e ? angle >= s - 0.5 && angle <= e + 0.5 : angle >= s - 0.5 || angle <= e + 0.5;
+  const double span = std::fmod(end - start + 720.0, 360.0);
+  const double from = std::fmod(angle - start + 720.0, 360.0);
+  return from <= span + 0.5 || from >= 359.5;
 }
 
 // The points of an ellipse about (0, 0), each once, by the midpoint method.
