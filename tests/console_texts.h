@@ -16,6 +16,12 @@ inline const std::string USAGE =
     "  /BD = Set bauds above 14400 to 19200\n"
     "  In any order....        \n"
     "  If no params are given TR will run in the Init mode.\n";
+/// The usage asked for with "--help" and its other spellings.
+inline const std::string HELP = USAGE +
+                                "\n"
+                                "In a Unix shell, quote the door and node: tavrell '*01' '#2'\n"
+                                "(unquoted, *01 is a file-name pattern and #2 begins a comment).\n"
+                                "The manual page tavrell(1) and the README describe the files.\n";
 inline const std::string BANNER = "Tavrell AT Work.....Version # 1.1 12/06/94\n";
 inline const std::string COMPLETE = "T a v    R e l l    Complete !!\n";
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "files/platform.h"
 
@@ -16,19 +17,26 @@ class FakePlatform : public Platform {
   std::string consoleText;
   LocalTime clock{2026, 12, 6, 14, 5, 0};
   int clockReadings = 0;
-  std::set<std::string> lockedByOthers;  // lockFile of these fails
+  std::set<std::string> lockedByOthers;  // tryLock of these fails
   std::set<std::string> locksHeld;
+  std::map<std::string, std::string> lockLikePaths;   // each lock opened, and its likePath
+  std::chrono::steady_clock::time_point steadyClock;  // moved on by pause alone
+  int consoleFlushes = 0;
 
   FileContents readFile(const std::string& path) override;
   std::unique_ptr<OutputFile> createFile(const std::string& path) override;
-  std::unique_ptr<HeldLock> lockFile(const std::string& path,
-                                     std::chrono::milliseconds wait) override;
+  std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath) override;
   LocalTime now() override;
+  std::chrono::steady_clock::time_point steadyNow() override { return steadyClock; }
+  void pause(std::chrono::microseconds length) override { steadyClock += length; }
   void console(std::string_view text) override;
   void consoleLine(std::string_view text) override;
-  void flushConsole() override {}
+  void flushConsole() override { ++consoleFlushes; }
 
   std::set<std::string> openForWrite;
+  std::set<std::string> replaceFails;  // replacing these fails
+  /// "replace PATH" and "flush FOLDER", in the order they happened.
+  std::vector<std::string> events;
 };
 
 }  // namespace tavrell

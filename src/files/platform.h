@@ -34,6 +34,10 @@ class OutputFile {
   virtual void write(std::string_view bytes) = 0;
   /// Replaces the target with what `write` wrote.
   virtual void replace() = 0;
+  /// Puts the replacement itself on disk: flushes the target's folder.
+  virtual void flushFolder() = 0;
+  /// The folder the target stands in; one text for one folder.
+  virtual const std::string& folder() const = 0;
   virtual const std::string& shownName() const = 0;
 
   /// Replaces the target with exactly `bytes`.
@@ -49,6 +53,15 @@ class HeldLock {
   virtual ~HeldLock() = default;
 };
 
+/// A lock file open for this run. The lock is taken by `tryLock` and held
+/// until the object is destroyed.
+class LockFile : public HeldLock {
+ public:
+  /// Takes the lock, unless another run holds it: then false, at once.
+  virtual bool tryLock() = 0;
+  virtual const std::string& shownName() const = 0;
+};
+
 /// Everything the program needs from the system. Paths are given as the
 /// configuration files write them, DOS style. Every failure throws RunFailure.
 class Platform {
@@ -58,11 +71,16 @@ class Platform {
   virtual FileContents readFile(const std::string& path) = 0;
   /// At most one file may be open for writing under one name at a time.
   virtual std::unique_ptr<OutputFile> createFile(const std::string& path) = 0;
-  /// Waits at most `wait` for the lock named by `path`.
-  virtual std::unique_ptr<HeldLock> lockFile(const std::string& path,
-                                             std::chrono::milliseconds wait) = 0;
+  /// Opens the lock file `path`, never through a symbolic link. When it has
+  /// to make it, it gives it the mode and group of `likePath`, so that every
+  /// user who may write that file may take the lock.
+  virtual std::unique_ptr<LockFile> openLock(const std::string& path,
+                                             const std::string& likePath) = 0;
   /// One reading of the clock.
   virtual LocalTime now() = 0;
+  /// A clock for waiting, which never goes back, and a pause on it.
+  virtual std::chrono::steady_clock::time_point steadyNow() = 0;
+  virtual void pause(std::chrono::microseconds length) = 0;
   /// Console text without a line end. It may be held back until
   /// `flushConsole`, which the run calls before a diagnostic and at its end.
   virtual void console(std::string_view text) = 0;

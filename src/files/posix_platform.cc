@@ -90,15 +90,6 @@ mode_t fileCreationMask() {
   return mask;
 }
 
-class PosixLock : public HeldLock {
- public:
-  explicit PosixLock(int fd) : fd_(fd) {}
-  ~PosixLock() override { ::close(fd_); }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 std::string mapDosPath(const std::string& path, NameMemo* memo) {
@@ -151,6 +142,7 @@ class PosixOutputFile : public OutputFile {
       : platform_(platform),
         key_(std::move(key)),
         target_(std::move(target)),
+        folder_(splitParent(target_).first),
         shown_(std::move(shown)),
         temporary_(std::move(temporary)),
         fd_(fd),
@@ -186,12 +178,27 @@ class PosixOutputFile : public OutputFile {
     replaced_ = true;
   }
 
+  // A rename is on disk only once its folder is. A file system that cannot
+  // flush a folder (EINVAL) keeps its renames in order by itself.
+  void flushFolder() override {
+    const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw RunFailure("cannot flush the folder of " + shown_ + ": " + systemReason());
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+      const std::string reason = systemReason();
+      ::close(fd);
+      throw RunFailure("cannot flush the folder of " + shown_ + ": " + reason);
+    }
+    ::close(fd);
+  }
+
+  const std::string& folder() const override { return folder_; }
   const std::string& shownName() const override { return shown_; }
 
  private:
   PosixPlatform& platform_;
   std::string key_;
   std::string target_;
+  std::string folder_;
   std::string shown_;
   std::string temporary_;
   int fd_;
@@ -284,31 +291,58 @@ bool lockByteZero(int fd) {
 
 }  // namespace
 
-std::unique_ptr<HeldLock> PosixPlatform::lockFile(const std::string& path,
-                                                  std::chrono::milliseconds wait) {
+class PosixLockFile : public LockFile {
+ public:
+  PosixLockFile(int fd, std::string shown) : fd_(fd), shown_(std::move(shown)) {}
+  ~PosixLockFile() override { ::close(fd_); }
+
+  bool tryLock() override {
+    for (;;) {
+      if (lockByteZero(fd_)) return true;
+      if (errno == EAGAIN || errno == EACCES) return false;
+      if (errno != EINTR) throw RunFailure("cannot lock " + shown_ + ": " + systemReason());
+    }
+  }
+
+  const std::string& shownName() const override { return shown_; }
+
+ private:
+  int fd_;
+  std::string shown_;
+};
+
+std::unique_ptr<LockFile> PosixPlatform::openLock(const std::string& path,
+                                                  const std::string& likePath) {
   const std::string mapped = mapDosPath(path, &memo_);
   const std::string shown = shownName(path, mapped);
-  const int fd = ::open(mapped.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    throw RunFailure("cannot open the lock file " + shown + ": " + systemReason());
-  }
-  memo_.listings.erase(folderOf(mapped));  // it may hold a new name now
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  while (!lockByteZero(fd)) {
-    const bool busy = errno == EAGAIN || errno == EACCES;
-    if ((!busy && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
-      const std::string reason = systemReason();
-      ::close(fd);
-      if (busy) {
-        throw RunFailure("the door list is locked by another run: gave up waiting for " + shown +
-                         " after " + std::to_string(wait.count()) + " ms");
-      }
-      throw RunFailure("cannot lock " + shown + ": " + reason);
+  // A planted link must not make the run create or lock a file elsewhere.
+  constexpr int OPEN = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  struct stat like;
+  const bool liked = ::stat(mapDosPath(likePath, &memo_).c_str(), &like) == 0;
+  const mode_t mode = liked ? like.st_mode & 0666 : 0666 & ~fileCreationMask();
+  int fd = ::open(mapped.c_str(), OPEN | O_CREAT | O_EXCL, mode);
+  if (fd >= 0) {
+    // Nodes that run as different users of one group all take this lock.
+    if (liked && ::geteuid() == 0) {
+      (void)!::fchown(fd, like.st_uid, like.st_gid);
+    } else if (liked && like.st_gid != ::getegid()) {
+      (void)!::fchown(fd, static_cast<uid_t>(-1), like.st_gid);
     }
-    flushConsole();  // the dots so far show while the run waits
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if ((mode & fileCreationMask()) != 0) (void)!::fchmod(fd, mode);
+    memo_.listings.erase(folderOf(mapped));  // it holds a new name now
+  } else if (errno == EEXIST) {
+    fd = ::open(mapped.c_str(), OPEN);
   }
-  return std::make_unique<PosixLock>(fd);
+  if (fd < 0) {
+    const std::string reason = errno == ELOOP ? "it is a symbolic link" : systemReason();
+    throw RunFailure("cannot open the lock file " + shown + ": " + reason);
+  }
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw RunFailure("cannot open the lock file " + shown + ": not a regular file");
+  }
+  return std::make_unique<PosixLockFile>(fd, shown);
 }
 
 LocalTime roundedLocalTime(std::time_t seconds, long nanoseconds) {
@@ -324,6 +358,12 @@ LocalTime PosixPlatform::now() {
   ::clock_gettime(CLOCK_REALTIME, &instant);
   return roundedLocalTime(instant.tv_sec, instant.tv_nsec);
 }
+
+std::chrono::steady_clock::time_point PosixPlatform::steadyNow() {
+  return std::chrono::steady_clock::now();
+}
+
+void PosixPlatform::pause(std::chrono::microseconds length) { std::this_thread::sleep_for(length); }
 
 PosixPlatform::~PosixPlatform() { flushConsole(); }
 

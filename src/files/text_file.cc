@@ -15,6 +15,17 @@ constexpr char END_OF_FILE_MARK = '\x1A';
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
+// A line ends at CR LF, at a lone CR or at an LF.
+std::size_t lineEndsIn(std::string_view bytes) {
+  std::size_t ends = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) {
+      ++ends;
+    }
+  }
+  return ends;
+}
+
 // Leading blanks and tabs, and trailing blanks, are not part of a value.
 std::string_view trimmedView(std::string_view value) {
   value.remove_prefix(std::min(value.find_first_not_of(" \t"), value.size()));
@@ -41,6 +52,21 @@ TextReader::TextReader(std::string bytes, std::string shownName)
 
 bool TextReader::atEnd() const { return pos_ >= bytes_.size(); }
 
+bool TextReader::onlyBlankLinesLeft() const {
+  return std::string_view(bytes_).find_first_not_of(" \t\r\n", pos_) == std::string_view::npos;
+}
+
+std::size_t TextReader::lineNumber() const {
+  std::size_t next = pos_;
+  while (next < bytes_.size() && bytes_[next] == ' ') ++next;
+  return lineEndsIn(std::string_view(bytes_).substr(0, next)) + 1;
+}
+
+std::size_t TextReader::lineCount() const {
+  const bool lastLineOpen = !bytes_.empty() && !isLineEnd(bytes_.back());
+  return lineEndsIn(bytes_) + (lastLineOpen ? 1 : 0);
+}
+
 void TextReader::fail(std::string_view what, std::string_view why) const {
   std::string diagnostic = shownName_ + ": ";
   if (!what.empty()) diagnostic += whatPrefix_ + std::string(what) + ": ";
@@ -64,6 +90,15 @@ void TextReader::skipLineEnd() {
   }
 }
 
+void TextReader::skipSeparator() {
+  if (pos_ < bytes_.size() && bytes_[pos_] == ',') {
+    ++pos_;
+    commaSeparated_ = true;
+  } else {
+    skipLineEnd();
+  }
+}
+
 std::string TextReader::readField(std::string_view what) {
   skipBlanks();
   requireData(what);
@@ -74,21 +109,13 @@ std::string TextReader::readField(std::string_view what) {
     std::string value = withoutNulls(bytes.substr(start, pos_ - start));
     if (pos_ < bytes.size()) ++pos_;  // the closing quote
     skipBlanks();
-    if (pos_ < bytes.size() && bytes[pos_] == ',') {
-      ++pos_;
-    } else {
-      skipLineEnd();
-    }
+    skipSeparator();
     return value;
   }
   const std::size_t start = pos_;
   while (pos_ < bytes.size() && bytes[pos_] != ',' && !isLineEnd(bytes[pos_])) ++pos_;
   const std::string_view raw = bytes.substr(start, pos_ - start);
-  if (pos_ < bytes.size() && bytes[pos_] == ',') {
-    ++pos_;
-  } else {
-    skipLineEnd();
-  }
+  skipSeparator();
   if (raw.find('\0') != std::string_view::npos) return std::string(trimmedView(withoutNulls(raw)));
   return std::string(trimmedView(raw));
 }
@@ -107,11 +134,7 @@ std::int16_t TextReader::readIntegerField(std::string_view what) {
   }
   const std::string raw = bytes_.substr(start, pos_ - start);
   skipBlanks();
-  if (pos_ < bytes_.size() && bytes_[pos_] == ',') {
-    ++pos_;
-  } else {
-    skipLineEnd();
-  }
+  skipSeparator();
 
   // Parsed in double precision, stored in single, then rounded to the
   // nearest integer with halves to even.
@@ -137,6 +160,7 @@ std::string TextReader::readLine(std::string_view what) {
 
 TextReader openRead(Platform& platform, const std::string& path) {
   FileContents contents = platform.readFile(path);
+  if (contents.bytes.starts_with(BYTE_ORDER_MARK)) contents.bytes.erase(0, BYTE_ORDER_MARK.size());
   return TextReader(std::move(contents.bytes), std::move(contents.shownName));
 }
 
@@ -167,6 +191,11 @@ void TextWriter::close() {
   flush();
   file_->replace();
   file_.reset();
+}
+
+std::unique_ptr<OutputFile> TextWriter::prepare() {
+  flush();
+  return std::move(file_);
 }
 
 TextWriter openWrite(Platform& platform, const std::string& path, std::string_view lineEnd) {

@@ -21,6 +21,14 @@ class TextReader {
 
   /// True exactly when the next read would find no data.
   bool atEnd() const;
+  /// True when what is left holds nothing but blanks, tabs and line ends.
+  bool onlyBlankLinesLeft() const;
+  /// The line, counted from 1, on which the next value begins.
+  std::size_t lineNumber() const;
+  /// The lines of the whole file; a last line without a line end counts.
+  std::size_t lineCount() const;
+  /// True once a value read has ended at a comma rather than a line end.
+  bool commaSeparated() const { return commaSeparated_; }
   /// The next comma- or line-separated value; double quotes keep commas.
   std::string readField(std::string_view what = {});
   /// The next value cut or filled up with blanks to `width`.
@@ -39,13 +47,20 @@ class TextReader {
   void requireData(std::string_view what) const;
   void skipBlanks();
   void skipLineEnd();
+  void skipSeparator();
 
   std::string bytes_;
   std::size_t pos_ = 0;
   std::string shownName_;
   std::string whatPrefix_;
+  bool commaSeparated_ = false;
 };
 
+/// The UTF-8 byte-order mark that Windows editors put at the start of a file.
+inline constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+/// Reads a file of values whole. A byte-order mark at its very start is not
+/// part of the first value.
 TextReader openRead(Platform& platform, const std::string& path);
 
 /// Writes the lines of one text file. The file is replaced only by `close`;
@@ -63,6 +78,8 @@ class TextWriter {
   void flush();
   /// Flushes, if not yet done, and replaces the file.
   void close();
+  /// Flushes, if not yet done, and hands over the file, not yet replaced.
+  std::unique_ptr<OutputFile> prepare();
   /// The bytes written so far, to which a caller may add a line's text in
   /// place before it ends the line with `endLine`.
   std::string& lineBuffer() { return bytes_; }

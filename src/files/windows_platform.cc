@@ -56,15 +56,6 @@ void writeAll(HANDLE file, std::string_view bytes) {
   }
 }
 
-class WindowsLock : public HeldLock {
- public:
-  explicit WindowsLock(HANDLE file) : file_(file) {}
-  ~WindowsLock() override { ::CloseHandle(file_); }
-
- private:
-  HANDLE file_;
-};
-
 void writeConsole(std::string_view text) {
   HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
@@ -87,6 +78,7 @@ class WindowsOutputFile : public OutputFile {
         key_(std::move(key)),
         target_(std::move(target)),
         temporary_(std::move(temporary)),
+        folder_(upperCase(temporary_.substr(0, temporary_.find_last_of("\\/") + 1))),
         file_(file) {}
 
   ~WindowsOutputFile() override {
@@ -120,6 +112,10 @@ class WindowsOutputFile : public OutputFile {
     replaced_ = true;
   }
 
+  // The move was written through to disk, the folder's entry with it.
+  void flushFolder() override {}
+
+  const std::string& folder() const override { return folder_; }
   const std::string& shownName() const override { return target_; }
 
  private:
@@ -127,6 +123,7 @@ class WindowsOutputFile : public OutputFile {
   std::string key_;
   std::string target_;
   std::string temporary_;
+  std::string folder_;
   HANDLE file_;
   bool replaced_ = false;
 };
@@ -190,7 +187,8 @@ std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path)
   // One temporary file per target, named after it: writers of one file take
   // turns, and the next one reuses whatever a crashed run left.
   const std::size_t slash = full.find_last_of("\\/");  // npos + 1 is 0: no folder part
-  const std::string temporary = full.substr(0, slash + 1) + temporaryNameFor(full.substr(slash + 1));
+  const std::string temporary =
+      full.substr(0, slash + 1) + temporaryNameFor(full.substr(slash + 1));
   HANDLE file = createTemporary(temporary);
   if (file == INVALID_HANDLE_VALUE) {
     throw RunFailure("cannot create " + path + ": " + systemReason());
@@ -199,34 +197,50 @@ std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path)
   return std::make_unique<WindowsOutputFile>(*this, std::move(key), path, temporary, file);
 }
 
-std::unique_ptr<HeldLock> WindowsPlatform::lockFile(const std::string& path,
-                                                    std::chrono::milliseconds wait) {
-  HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+namespace {
+
+// The lock goes with the handle, and the handle with the process.
+class WindowsLockFile : public LockFile {
+ public:
+  WindowsLockFile(HANDLE file, std::string shown) : file_(file), shown_(std::move(shown)) {}
+  ~WindowsLockFile() override { ::CloseHandle(file_); }
+
+  bool tryLock() override {
+    OVERLAPPED byteZero{};
+    if (::LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                     &byteZero)) {
+      return true;
+    }
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) return false;
+    throw RunFailure("cannot lock " + shown_ + ": " + systemReason(code));
+  }
+
+  const std::string& shownName() const override { return shown_; }
+
+ private:
+  HANDLE file_;
+  std::string shown_;
+};
+
+}  // namespace
+
+std::unique_ptr<LockFile> WindowsPlatform::openLock(const std::string& path, const std::string&) {
+  // A link in its place is opened as itself, and then refused.
+  HANDLE file =
+      ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     throw RunFailure("cannot open the lock file " + path + ": " + systemReason());
   }
-  // The lock goes with the handle, and the handle with the process.
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  for (;;) {
-    OVERLAPPED whole{};
-    if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
-      return std::make_unique<WindowsLock>(file);
-    }
-    const DWORD code = ::GetLastError();
-    if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) {
-      ::CloseHandle(file);
-      throw RunFailure("cannot lock " + path + ": " + systemReason(code));
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::CloseHandle(file);
-      throw RunFailure("the door list is locked by another run: gave up waiting for " + path +
-                       " after " + std::to_string(wait.count()) + " ms");
-    }
-    flushConsole();  // the dots so far show while the run waits
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    ::CloseHandle(file);
+    throw RunFailure("cannot open the lock file " + path + ": not a regular file");
   }
+  return std::make_unique<WindowsLockFile>(file, path);
 }
 
 LocalTime WindowsPlatform::now() {
@@ -242,6 +256,14 @@ LocalTime WindowsPlatform::now() {
   ::_localtime64_s(&local, &seconds);
   return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                    local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+std::chrono::steady_clock::time_point WindowsPlatform::steadyNow() {
+  return std::chrono::steady_clock::now();
+}
+
+void WindowsPlatform::pause(std::chrono::microseconds length) {
+  std::this_thread::sleep_for(length);
 }
 
 WindowsPlatform::~WindowsPlatform() { flushConsole(); }

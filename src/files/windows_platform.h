@@ -19,9 +19,10 @@ class WindowsPlatform : public Platform {
   ~WindowsPlatform() override;
   FileContents readFile(const std::string& path) override;
   std::unique_ptr<OutputFile> createFile(const std::string& path) override;
-  std::unique_ptr<HeldLock> lockFile(const std::string& path,
-                                     std::chrono::milliseconds wait) override;
+  std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath) override;
   LocalTime now() override;
+  std::chrono::steady_clock::time_point steadyNow() override;
+  void pause(std::chrono::microseconds length) override;
   void console(std::string_view text) override;
   void consoleLine(std::string_view text) override;
   void flushConsole() override;

@@ -1,11 +1,12 @@
 #include "program/run_sequence.h"
 
+#include "files/pending_files.h"
+#include "files/values.h"
 #include "menu/menu_writer.h"
 #include "records/door_list.h"
 #include "records/drop_file.h"
 #include "run/node_config.h"
 #include "run/run_options.h"
-#include "files/values.h"
 
 namespace tavrell {
 namespace {
@@ -20,10 +21,29 @@ void writeUsage(Platform& platform) {
   platform.consoleLine("  If no params are given TR will run in the Init mode.");
 }
 
+// In a Unix shell "*01" is a file-name pattern and "#2" begins a comment, so
+// the usage shown on request says how to quote them.
+void writeHelp(Platform& platform) {
+  writeUsage(platform);
+  platform.consoleLine("");
+  platform.consoleLine("In a Unix shell, quote the door and node: tavrell '*01' '#2'");
+  platform.consoleLine("(unquoted, *01 is a file-name pattern and #2 begins a comment).");
+  platform.consoleLine("The manual page tavrell(1) and the README describe the files.");
+}
+
 }  // namespace
 
 void runTavrell(Platform& platform, std::string_view commandTail) {
   const RunOptions options = deriveRunOptions(commandTail);
+  // Asked for help or the version, the run touches no file.
+  if (options.showHelp) {
+    writeHelp(platform);
+    return;
+  }
+  if (options.showVersion) {
+    platform.consoleLine("tavrell " TAVRELL_VERSION);
+    return;
+  }
   if (options.initMode) writeUsage(platform);
 
   platform.console("Tavrell AT Work.....");
@@ -34,11 +54,17 @@ void runTavrell(Platform& platform, std::string_view commandTail) {
   if (!options.initMode) dropFile = adjustDropFile(platform, config, options);
 
   {
-    // Held until the menus are written: they show what this run recorded.
+    // Held until every file is replaced: the menus show what this run recorded.
     const auto lock = lockDoorList(platform, config);
     const DoorTable table = loadAndRecord(platform, config, options, dropFile);
-    save(platform, config, table);
-    writeMenus(platform, table, config);
+    // All or nothing: every file is complete on disk before any is replaced,
+    // and the door list, which records the use, is replaced last. A run that
+    // fails before that has recorded nothing, and may simply run again.
+    PendingFiles outputs;
+    std::unique_ptr<OutputFile> doorList = prepareDoorList(platform, config, table);
+    writeMenus(platform, table, config, outputs);
+    outputs.add(std::move(doorList));
+    outputs.commit();
   }
 
   platform.consoleLine("");

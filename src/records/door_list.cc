@@ -10,10 +10,14 @@
 namespace tavrell {
 namespace {
 
-constexpr std::size_t CALLER_NAME_LINE = 10;
 constexpr std::size_t RIP_FLAG_WIDTH = 3;
+constexpr std::size_t VALUES_PER_ENTRY = 6;
 constexpr std::size_t DATE_TIME_WIDTH = 5;
-constexpr std::chrono::seconds LOCK_WAIT{10};
+constexpr std::chrono::milliseconds LOCK_WAIT{10000};
+// Short pauses at first, so the next run starts soon after the last one ends;
+// longer ones for a long wait.
+constexpr std::chrono::microseconds FIRST_PAUSE{50};
+constexpr std::chrono::microseconds LONGEST_PAUSE{500};
 
 bool isMarkupByte(unsigned char c) {
   return c < 0x20 || c == 0x7F || c == '"' || c == '|' || c == '@' || c == '<' || c == '>' ||
@@ -36,8 +40,20 @@ void writeStored(TextWriter& file, const std::string& value) {
   }
 }
 
+// Why the values of a file that ends inside an entry do not make whole
+// entries; `valuesRead` is the count of values read before its end.
+std::string lackingValue(const TextReader& file, std::size_t valuesRead) {
+  if (!file.commaSeparated()) {
+    return std::to_string(file.lineCount()) +
+           " lines: an entry lacks a line; each entry is six lines";
+  }
+  return std::to_string(valuesRead) +
+         " values: an entry lacks a value; each entry is six values, one to a line or "
+         "separated by commas";
+}
+
 void recordUse(DoorEntry& entry, const DropFile& dropFile, const LocalTime& now) {
-  entry.lastUser = neutralisedCallerName(dropFile.line(CALLER_NAME_LINE));
+  entry.lastUser = neutralisedCallerName(dropFile.callerName);
   entry.useCount = static_cast<std::int16_t>(entry.useCount + 1);  // wraps
   entry.lastDate = dateText(now).substr(0, DATE_TIME_WIDTH);
   entry.lastTime = timeText(now).substr(0, DATE_TIME_WIDTH);
@@ -52,7 +68,20 @@ std::string doorListPath(const NodeConfig& config) { return config.dataDir + "\\
 std::string doorListLockPath(const NodeConfig& config) { return config.dataDir + "\\tavrell.lck"; }
 
 std::unique_ptr<HeldLock> lockDoorList(Platform& platform, const NodeConfig& config) {
-  return platform.lockFile(doorListLockPath(config), LOCK_WAIT);
+  std::unique_ptr<LockFile> lock =
+      platform.openLock(doorListLockPath(config), doorListPath(config));
+  const auto deadline = platform.steadyNow() + LOCK_WAIT;
+  std::chrono::microseconds pause = FIRST_PAUSE;
+  for (bool waited = false; !lock->tryLock(); waited = true) {
+    if (platform.steadyNow() >= deadline) {
+      throw RunFailure("the door list is locked by another run: gave up waiting for " +
+                       lock->shownName() + " after " + std::to_string(LOCK_WAIT.count()) + " ms");
+    }
+    if (!waited) platform.flushConsole();  // the dots so far show while the run waits
+    platform.pause(pause);
+    pause = std::min(pause * 2, LONGEST_PAUSE);
+  }
+  return lock;
 }
 
 std::string neutralisedCallerName(std::string_view name) {
@@ -66,6 +95,10 @@ std::string neutralisedCallerName(std::string_view name) {
       if (safe[i] == '*') safe[i] = ' ';
     }
   }
+  // Reading drops blanks at either end of a value, so a name stored with
+  // them would read back as another name and shift the menu row.
+  safe.erase(0, std::min(safe.find_first_not_of(' '), safe.size()));
+  safe.erase(safe.find_last_not_of(' ') + 1);
   return safe;
 }
 
@@ -74,20 +107,29 @@ DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunO
   TextReader file = openRead(platform, doorListPath(config));
   DoorTable table;
   table.entries.reserve(MAX_DOORS);
-  while (!file.atEnd()) {
+  // Editors leave empty lines at the end; they hold no door.
+  while (!file.onlyBlankLinesLeft()) {
     if (table.doorCount() == MAX_DOORS) {
       throw RunFailure(file.shownName() + ": more than " + std::to_string(MAX_DOORS) +
                        " doors; the door list holds at most " + std::to_string(MAX_DOORS) +
                        " entries");
     }
     file.setWhatPrefix("entry " + std::to_string(table.doorCount() + 1) + ", ");
+    std::size_t valuesRead = VALUES_PER_ENTRY * table.entries.size();
+    // A file that ends inside an entry lacks a line somewhere, not
+    // necessarily in its last door.
+    const auto nextValue = [&]() -> TextReader& {
+      if (file.atEnd()) throw RunFailure(file.shownName() + ": " + lackingValue(file, valuesRead));
+      ++valuesRead;
+      return file;
+    };
     DoorEntry entry;
-    entry.name = file.readField("name");
-    entry.lastUser = file.readField("last user");
-    entry.useCount = file.readIntegerField("use count");
-    entry.ripFlag = file.readFixedField(RIP_FLAG_WIDTH, "RIP flag");
-    entry.lastDate = file.readField("date");
-    entry.lastTime = file.readField("time");
+    entry.name = nextValue().readField("name");
+    entry.lastUser = nextValue().readField("last user");
+    entry.useCount = nextValue().readIntegerField("use count");
+    entry.ripFlag = nextValue().readFixedField(RIP_FLAG_WIDTH, "RIP flag");
+    entry.lastDate = nextValue().readField("date");
+    entry.lastTime = nextValue().readField("time");
     table.entries.push_back(std::move(entry));
 
     DoorEntry& added = table.entries.back();
@@ -99,7 +141,8 @@ DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunO
   return table;
 }
 
-void save(Platform& platform, const NodeConfig& config, const DoorTable& table) {
+std::unique_ptr<OutputFile> prepareDoorList(Platform& platform, const NodeConfig& config,
+                                            const DoorTable& table) {
   TextWriter file = openWrite(platform, doorListPath(config));
   for (const DoorEntry& entry : table.entries) {
     writeStored(file, entry.name);
@@ -109,8 +152,9 @@ void save(Platform& platform, const NodeConfig& config, const DoorTable& table) 
     writeStored(file, entry.lastDate);
     writeStored(file, entry.lastTime);
   }
-  file.close();
+  std::unique_ptr<OutputFile> prepared = file.prepare();
   platform.console(".");
+  return prepared;
 }
 
 }  // namespace tavrell

@@ -1,9 +1,80 @@
 #include "run/node_config.h"
 
+#include <optional>
+
+#include "files/dos_path.h"
+#include "files/run_failure.h"
 #include "files/text_file.h"
 #include "files/values.h"
 
 namespace tavrell {
+namespace {
+
+// The kinds a copy may name, for the diagnostic of an unknown one.
+std::string copyKindList() {
+  std::string list;
+  for (const DialectCodes& codes : HOST_DIALECTS) {
+    if (codes.dialect == HostDialect::WILDCAT) continue;
+    if (!list.empty()) list += ", ";
+    list += codes.kind;
+  }
+  return list;
+}
+
+std::string trimmedBlanks(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  return std::string(text.substr(start, text.find_last_not_of(' ') + 1 - start));
+}
+
+// A value of the form KIND=PATH, or nothing when it is not of that form.
+std::optional<MenuCopy> menuCopyOf(const std::string& value, std::size_t line,
+                                   const std::string& fileName) {
+  const std::size_t equals = value.find('=');
+  if (equals == std::string::npos) return std::nullopt;
+  const std::string where = fileName + ": line " + std::to_string(line) + ": ";
+  const std::string kind = trimmedBlanks(std::string_view(value).substr(0, equals));
+  const std::optional<HostDialect> dialect = dialectNamed(kind);
+  if (!dialect || *dialect == HostDialect::WILDCAT) {
+    throw RunFailure(where + "\"" + value + "\" asks for a menu copy of an unknown kind \"" + kind +
+                     "\"; the kinds are " + copyKindList());
+  }
+  MenuCopy copy;
+  copy.dialect = *dialect;
+  copy.path = trimmedBlanks(std::string_view(value).substr(equals + 1));
+  copy.line = line;
+  if (copy.path.empty()) {
+    throw RunFailure(where + "the " + std::string(dialectCodes(copy.dialect).kind) +
+                     " copy of the text menu has no path");
+  }
+  return copy;
+}
+
+struct Output {
+  std::string what;
+  const std::string* path;
+  std::size_t line;
+};
+
+// Two outputs of one run must not name one file: the second would replace
+// the first.
+void requireDistinctOutputs(const std::vector<Output>& outputs, const std::string& fileName) {
+  for (std::size_t later = 1; later < outputs.size(); ++later) {
+    for (std::size_t earlier = 0; earlier < later; ++earlier) {
+      // A path that names no file fails when it is created, saying why.
+      if (!whyNoFileName(*outputs[later].path).empty() ||
+          !sameDosPath(*outputs[later].path, *outputs[earlier].path)) {
+        continue;
+      }
+      throw RunFailure(fileName + ": line " + std::to_string(outputs[later].line) + ": the " +
+                       outputs[later].what + " " + *outputs[later].path +
+                       " names the same file as the " + outputs[earlier].what + " on line " +
+                       std::to_string(outputs[earlier].line));
+    }
+  }
+}
+
+}  // namespace
 
 std::string nodeConfigFileName(float nodeNumber) {
   std::string number = plainNumberText(nodeNumber);
@@ -12,15 +83,38 @@ std::string nodeConfigFileName(float nodeNumber) {
 }
 
 NodeConfig loadNodeConfig(Platform& platform, float nodeNumber) {
-  TextReader file = openRead(platform, nodeConfigFileName(nodeNumber));
+  const std::string fileName = nodeConfigFileName(nodeNumber);
+  TextReader file = openRead(platform, fileName);
   NodeConfig config;
   config.dataDir = file.readField("data directory (field 1)");
   config.dropFilePath = file.readField("drop file path (field 2)");
+  const std::size_t ripLine = file.lineNumber();
   config.ripMenuPath = file.readField("RIP menu path (field 3)");
+  const std::size_t textLine = file.lineNumber();
   config.textMenuPath = file.readField("text menu path (field 4)");
-  if (!file.atEnd()) {
-    config.clearScreen = upperCase(file.readField("clear-screen flag (field 5)")) == "Y";
+  // The fifth value is the clear-screen flag unless it asks for a copy;
+  // after it, every value asks for a copy, and empty ones are left alone.
+  for (int field = 5; !file.atEnd(); ++field) {
+    const std::size_t line = file.lineNumber();
+    const std::string value = file.readField("value " + std::to_string(field));
+    if (std::optional<MenuCopy> copy = menuCopyOf(value, line, fileName)) {
+      config.menuCopies.push_back(std::move(*copy));
+    } else if (field == 5) {
+      config.clearScreen = upperCase(value) == "Y";
+    } else if (!value.empty()) {
+      throw RunFailure(fileName + ": line " + std::to_string(line) + ": \"" + value +
+                       "\" is not a menu copy (KIND=PATH); only the fifth value can be the "
+                       "clear-screen flag");
+    }
   }
+
+  std::vector<Output> outputs = {{"RIP menu", &config.ripMenuPath, ripLine},
+                                 {"text menu", &config.textMenuPath, textLine}};
+  for (const MenuCopy& copy : config.menuCopies) {
+    outputs.push_back(
+        {std::string(dialectCodes(copy.dialect).kind) + " copy", &copy.path, copy.line});
+  }
+  requireDistinctOutputs(outputs, fileName);
   platform.console("..");
   return config;
 }

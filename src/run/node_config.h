@@ -1,10 +1,20 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
+#include "files/host_codes.h"
 #include "files/platform.h"
 
 namespace tavrell {
+
+/// One more copy of the text menu, in another host's display codes.
+struct MenuCopy {
+  HostDialect dialect = HostDialect::ANSI;
+  std::string path;
+  std::size_t line = 0;  // the line of the node configuration that asks for it
+};
 
 /// Where one node's files are, from its configuration file.
 struct NodeConfig {
@@ -13,6 +23,8 @@ struct NodeConfig {
   std::string ripMenuPath;
   std::string textMenuPath;
   bool clearScreen = false;  // start every menu page with "@CLS@"
+  /// From the fifth value on, each KIND=PATH value, in the file's order.
+  std::vector<MenuCopy> menuCopies;
 };
 
 /// "trcfg." and the node number, at least three digits: trcfg.001.

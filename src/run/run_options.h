@@ -7,12 +7,14 @@ namespace tavrell {
 
 /// What the command line asks of this run.
 struct RunOptions {
-  std::string commandLine;  // the tail, without leading blanks, in upper case
-  bool initMode = true;     // no parameters: rebuild the menus only
-  float nodeNumber = 1;     // the two characters after the first "#"
-  float doorNumber = 0;     // the two characters after the first "*"
-  bool notRip = false;      // "/NR": turn a RIP drop file into GR
-  bool limitSpeed = false;  // "/BD": speeds above 14400 become 19200
+  std::string commandLine;   // the tail, without leading blanks, in upper case
+  bool initMode = true;      // no parameters: rebuild the menus only
+  float nodeNumber = 1;      // the two (or three) digits after the first "#"
+  float doorNumber = 0;      // the two (or three) digits after the first "*"
+  bool notRip = false;       // "/NR": turn a RIP drop file into GR
+  bool limitSpeed = false;   // "/BD": speeds above 14400 become 19200
+  bool showHelp = false;     // a word "--help", "-h", "-?" or "/?": the usage, and nothing else
+  bool showVersion = false;  // a word "--version": the version, and nothing else
 };
 
 /// The parameters are found by searching the command line, so they may stand

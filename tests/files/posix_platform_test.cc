@@ -18,7 +18,6 @@ namespace {
 
 using testing::failureOf;
 using testing::ScratchDir;
-using namespace std::chrono_literals;
 
 class PosixPlatformTest : public ::testing::Test {
  protected:
@@ -152,23 +151,24 @@ TEST_F(PosixPlatformTest, OneFileIsOpenForWritingOnceWhateverItsName) {
 TEST_F(PosixPlatformTest, ALockIsExclusiveAndDiesWithItsProcess) {
   const std::string lockPath = at("tavrell.lck");
   {
-    auto held = platform.lockFile(lockPath, 1000ms);
+    auto held = platform.openLock(lockPath, at("tavrell.dat"));
+    ASSERT_TRUE(held->tryLock());
     PosixPlatform other;
-    EXPECT_NE(failureOf([&] { other.lockFile(lockPath, 50ms); }).find("locked by another run"),
-              std::string::npos);
+    EXPECT_FALSE(other.openLock(lockPath, at("tavrell.dat"))->tryLock());
   }
-  EXPECT_NO_THROW(platform.lockFile(lockPath, 50ms));
+  EXPECT_TRUE(platform.openLock(lockPath, at("tavrell.dat"))->tryLock());
 
   const pid_t child = ::fork();
   if (child == 0) {
     PosixPlatform dying;
-    auto held = dying.lockFile(lockPath, 1000ms);
+    auto held = dying.openLock(lockPath, at("tavrell.dat"));
+    if (!held->tryLock()) ::_exit(1);
     ::raise(SIGKILL);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_NO_THROW(platform.lockFile(lockPath, 50ms));
+  EXPECT_TRUE(platform.openLock(lockPath, at("tavrell.dat"))->tryLock());
 }
 
 TEST(PosixClock, RoundsTheInstantBeforeTakingDateAndTimeApart) {
@@ -221,11 +221,11 @@ TEST_F(PosixPlatformTest, TheLockIsARecordLockOnByteZero) {
   char answer = 0;
   ASSERT_EQ(::read(toParent[0], &answer, 1), 1);
   EXPECT_EQ(answer, 'y');
-  EXPECT_NE(failureOf([&] { platform.lockFile(lockPath, 50ms); }).find("locked by another run"),
-            std::string::npos);
+  EXPECT_FALSE(platform.openLock(lockPath, at("tavrell.dat"))->tryLock());
   ASSERT_EQ(::write(toChild[1], "u", 1), 1);  // the child lets go
   {
-    auto held = platform.lockFile(lockPath, 1000ms);
+    auto held = platform.openLock(lockPath, at("tavrell.dat"));
+    while (!held->tryLock()) ::usleep(100);
     ASSERT_EQ(::write(toChild[1], "t", 1), 1);  // and tries again while the run holds it
     ASSERT_EQ(::read(toParent[0], &answer, 1), 1);
     EXPECT_EQ(answer, 'n');

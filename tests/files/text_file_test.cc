@@ -155,6 +155,90 @@ TEST(ReadingPastTheEnd, FailsForEveryKindOfRead) {
   }
 }
 
+// Where each value begins and how many lines the file has, as the reader
+// counts lines: CR LF, a lone CR and an LF each end one.
+TEST(LineCounting, LinesOfValuesAndOfTheFile) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::size_t> valueLines;
+    std::size_t lineCount;
+  };
+  const Case cases[] = {
+      {"a\r\nb\r\nc\r\n", {1, 2, 3}, 3},
+      {"a\r\nb\r\nc", {1, 2, 3}, 3},
+      {"a,b\r\nc", {1, 1, 2}, 2},
+      {"a\nb\rc\r\n", {1, 2, 3}, 3},
+      {"\r\n\r\nc", {1, 2, 3}, 3},
+      {"\"two\r\nlines\",x\r\ny", {1, 2, 3}, 3},
+      {"a\r\n\x1A"
+       "b\r\nc\r\n",
+       {1},
+       1},
+      {"", {}, 0},
+  };
+  for (const Case& c : cases) {
+    TextReader reader(c.bytes, "test");
+    std::vector<std::size_t> lines;
+    while (!reader.atEnd()) {
+      lines.push_back(reader.lineNumber());
+      reader.readField();
+    }
+    EXPECT_EQ(lines, c.valueLines) << "bytes '" << c.bytes << "'";
+    EXPECT_EQ(reader.lineCount(), c.lineCount) << "bytes '" << c.bytes << "'";
+  }
+}
+
+TEST(LineCounting, OnlyBlankLinesLeft) {
+  struct Case {
+    std::string bytes;
+    bool blankAfterFirstValue;
+  };
+  const Case cases[] = {
+      {"a\r\n", true},
+      {"a\r\n\r\n", true},
+      {"a\r\n \t \r\n\n\r", true},
+      {"a", true},
+      {"a\r\n   ", true},
+      {"a\r\n\r\nb", false},
+      {"a\r\n\x1A"
+       "b",
+       true},
+      {"a\r\n ,\r\n", false},
+      {"a\r\n\0\r\n"s, false},
+  };
+  for (const Case& c : cases) {
+    TextReader reader(c.bytes, "test");
+    EXPECT_FALSE(reader.onlyBlankLinesLeft()) << "bytes '" << c.bytes << "'";
+    reader.readField();
+    EXPECT_EQ(reader.onlyBlankLinesLeft(), c.blankAfterFirstValue) << "bytes '" << c.bytes << "'";
+  }
+}
+
+// Windows editors start a file with one; it belongs to no value.
+TEST(OpenRead, ByteOrderMarkAtTheStartIsNoPartOfTheFirstValue) {
+  struct Case {
+    std::string bytes;
+    Values values;
+  };
+  const std::string bom(BYTE_ORDER_MARK);
+  const Case cases[] = {
+      {bom + "DATA\r\nDOOR.SYS\r\n", {"DATA", "DOOR.SYS"}},
+      {bom + "\r\nx", {"", "x"}},
+      {bom, {}},
+      {bom + bom + "x", {bom + "x"}},
+      {"DATA\r\n" + bom + "x", {"DATA", bom + "x"}},
+      {bom.substr(0, 2) + "x", {bom.substr(0, 2) + "x"}},
+  };
+  for (const Case& c : cases) {
+    FakePlatform platform;
+    platform.files["f.txt"] = c.bytes;
+    TextReader reader = openRead(platform, "f.txt");
+    Values values;
+    while (!reader.atEnd()) values.push_back(reader.readField());
+    EXPECT_EQ(values, c.values) << "bytes '" << c.bytes << "'";
+  }
+}
+
 TEST(TextWriter, WritesCrLfLinesOnlyWhenClosed) {
   FakePlatform platform;
   TextWriter writer = openWrite(platform, "out.txt");

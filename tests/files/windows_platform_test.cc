@@ -14,7 +14,6 @@ namespace {
 
 using testing::failureOf;
 using testing::ScratchDir;
-using namespace std::chrono_literals;
 
 class WindowsPlatformTest : public ::testing::Test {
  protected:
@@ -74,12 +73,12 @@ TEST_F(WindowsPlatformTest, ATemporaryFileLeftByACrashIsReusedAndGone) {
 TEST_F(WindowsPlatformTest, ALockIsExclusiveUntilReleased) {
   const std::string lockPath = at("tavrell.lck");
   {
-    auto held = platform.lockFile(lockPath, 1000ms);
+    auto held = platform.openLock(lockPath, at("tavrell.dat"));
+    ASSERT_TRUE(held->tryLock());
     WindowsPlatform other;
-    EXPECT_NE(failureOf([&] { other.lockFile(lockPath, 50ms); }).find("locked by another run"),
-              std::string::npos);
+    EXPECT_FALSE(other.openLock(lockPath, at("tavrell.dat"))->tryLock());
   }
-  EXPECT_NO_THROW(platform.lockFile(lockPath, 50ms));
+  EXPECT_TRUE(platform.openLock(lockPath, at("tavrell.dat"))->tryLock());
 }
 
 }  // namespace

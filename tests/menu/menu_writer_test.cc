@@ -6,8 +6,8 @@
 
 #include "expected_menus.h"
 #include "fake_platform.h"
-#include "menu/menu_templates.h"
 #include "files/run_failure.h"
+#include "menu/menu_templates.h"
 
 namespace tavrell {
 namespace {
@@ -55,7 +55,8 @@ TEST(MenuRows, ColumnsCutPadAndAlign) {
        "  @0A@2 New" + std::string(21 + 20, ' ') + "    0  Yes       " + std::string(7, ' ')},
       {"short date and time", 4, 14, door("D", "U", -5, "Yes", "1-1", "2:2"),
        "D" + std::string(24, ' ') + "U" + std::string(19, ' ') + "   -5  Yes  1-1     2:2  <>S14^M",
-       " @0A@14 D" + std::string(23, ' ') + "U" + std::string(19, ' ') + "   -5  Yes  1-1    2:2  "},
+       " @0A@14 D" + std::string(23, ' ') + "U" + std::string(19, ' ') +
+           "   -5  Yes  1-1    2:2  "},
       {"four-digit negative, long time", 5, 5, door("D", "U", -1234, "Yes", "", "14:05:3"),
        "D" + std::string(24, ' ') + "U" + std::string(19, ' ') + "-1234  Yes  " +
            std::string(8, ' ') + "14:05<>S5^M",
@@ -136,9 +137,25 @@ TEST_F(WriteMenusTest, OneFileNamedTwiceFailsBeforeAnyLine) {
   config.textMenuPath = config.ripMenuPath;
   DoorTable table;
   table.entries = sampleDoors(3);
-  EXPECT_THROW(writeMenus(platform, table, config), RunFailure);
+  PendingFiles outputs;
+  EXPECT_THROW(writeMenus(platform, table, config, outputs), RunFailure);
   EXPECT_TRUE(platform.files.empty());
   EXPECT_EQ(platform.consoleText, "");
+}
+
+TEST_F(WriteMenusTest, TheOldMenusStayUntilTheCallerCommits) {
+  platform.files[config.ripMenuPath] = "old rip\r\n";
+  platform.files[config.textMenuPath] = "old text\r\n";
+  DoorTable table;
+  table.entries = sampleDoors(3);
+  {
+    PendingFiles outputs;
+    writeMenus(platform, table, config, outputs);
+    EXPECT_EQ(platform.consoleText, "...");
+  }
+  EXPECT_EQ(platform.files[config.ripMenuPath], "old rip\r\n");
+  EXPECT_EQ(platform.files[config.textMenuPath], "old text\r\n");
+  EXPECT_TRUE(platform.events.empty());
 }
 
 }  // namespace

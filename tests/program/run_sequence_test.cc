@@ -11,6 +11,7 @@ namespace {
 
 using testing::BANNER;
 using testing::COMPLETE;
+using testing::HELP;
 using testing::USAGE;
 
 TEST(RunSequence, MissingNodeConfigurationFailsAfterTheBanner) {
@@ -53,6 +54,64 @@ TEST_F(WholeRun, InitModeLeavesTheDropFileAloneAndRebuildsTheMenus) {
   EXPECT_EQ(platform.files.size(), 5U);
   EXPECT_EQ(platform.files["DATA\\tavrell.dat"], "Chess\r\nU\r\n 1 \r\nYes\r\n\r\n\r\n");
   EXPECT_TRUE(platform.locksHeld.empty());
+}
+
+TEST_F(WholeRun, TheDoorListIsReplacedLastAfterTheMenusFolder) {
+  runTavrell(platform, "*01");
+  EXPECT_EQ(platform.events,
+            (std::vector<std::string>{"replace M.RIP", "replace M.TXT", "flush ",
+                                      "replace DATA\\tavrell.dat", "flush DATA\\"}));
+}
+
+TEST_F(WholeRun, ADoorListThatCannotBeReplacedRecordsNoUse) {
+  const std::string doorList = platform.files["DATA\\tavrell.dat"];
+  platform.replaceFails.insert("DATA\\tavrell.dat");
+  EXPECT_EQ(testing::failureOf([&] { runTavrell(platform, "*01"); }),
+            "cannot replace DATA\\tavrell.dat: Operation not permitted; already replaced: M.RIP, "
+            "M.TXT; left as they were: DATA\\tavrell.dat");
+  EXPECT_EQ(platform.files["DATA\\tavrell.dat"], doorList);
+  EXPECT_TRUE(platform.locksHeld.empty());
+}
+
+TEST_F(WholeRun, HelpAndVersionTouchNoFile) {
+  struct Case {
+    std::string tail;
+    std::string console;
+  };
+  const std::string version = std::string("tavrell ") + TAVRELL_VERSION + "\n";
+  const Case cases[] = {
+      {"--help", HELP},
+      {"-h", HELP},
+      {"-?", HELP},
+      {"/?", HELP},
+      {"--HELP", HELP},
+      {"-H", HELP},
+      {"*03 /NR --help", HELP},
+      {"  /? ", HELP},
+      {"--version", version},
+      {"--Version", version},
+      {"--help --version", HELP},
+  };
+  const auto files = platform.files;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    platform.consoleText.clear();
+    runTavrell(platform, c.tail);
+    EXPECT_EQ(platform.consoleText, c.console);
+    EXPECT_EQ(platform.files, files);
+    EXPECT_TRUE(platform.locksHeld.empty());
+    EXPECT_EQ(platform.clockReadings, 0);
+  }
+}
+
+// Only the words themselves ask for help; inside another word they are text.
+TEST_F(WholeRun, HelpWordsInsideOtherWordsAreNoRequest) {
+  for (const std::string tail : {"*01/?", "*01-H", "--HELPME", "*01 --versions"}) {
+    SCOPED_TRACE(tail);
+    platform.consoleText.clear();
+    runTavrell(platform, tail);
+    EXPECT_NE(platform.consoleText.find(COMPLETE), std::string::npos);
+  }
 }
 
 TEST_F(WholeRun, ALockedDoorListEndsTheRunBeforeItIsRead) {

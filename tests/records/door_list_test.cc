@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "console_texts.h"
 #include "fake_platform.h"
 #include "files/run_failure.h"
 
 namespace tavrell {
 namespace {
+
+using testing::failureOf;
 
 const std::string LIST = "DATA\\tavrell.dat";
 
@@ -36,13 +39,12 @@ class DoorListTest : public ::testing::Test {
     platform.clock = LocalTime{2026, 12, 6, 14, 5, 31};
   }
 
-  // A whole read-record-write pass for `tail` with `caller` in drop-file line 10.
+  // A whole read-record-write pass for `tail` with `caller` in the drop file.
   DoorTable run(const std::string& tail, const std::string& caller = "JOHN Q CALLER") {
     DropFile drop;
-    drop.lines.assign(20, "x");
-    drop.lines[9] = caller;
+    drop.callerName = caller;
     DoorTable table = loadAndRecord(platform, config, deriveRunOptions(tail), drop);
-    save(platform, config, table);
+    prepareDoorList(platform, config, table)->replace();
     return table;
   }
 
@@ -146,26 +148,81 @@ TEST_F(DoorListTest, BadFilesFailBeforeAnythingIsWritten) {
       {"count out of range", doorN(1) + entry("A", "U", "32768", "Yes", "", ""),
        "DATA\\tavrell.dat: entry 2, use count: the value \"32768\" is outside -32768..32767"},
       {"ends inside an entry", doorN(1) + "Door 2\r\nU\r\n5\r\n",
-       "DATA\\tavrell.dat: entry 2, RIP flag: the file ends before this value"},
-      {"trailing empty line", doorN(1) + "\r\n",
-       "DATA\\tavrell.dat: entry 2, last user: the file ends before this value"},
+       "DATA\\tavrell.dat: 9 lines: an entry lacks a line; each entry is six lines"},
+      {"a line lacking in the first door", "Door 1\r\nUSER 1\r\n 1 \r\nYes\r\n01-01\r\n" + doorN(2),
+       "DATA\\tavrell.dat: 11 lines: an entry lacks a line; each entry is six lines"},
+      {"one line short without a last line end", doorN(1) + "D\r\nU\r\n1\r\nYes\r\n01-01",
+       "DATA\\tavrell.dat: 11 lines: an entry lacks a line; each entry is six lines"},
+      {"values separated by commas", "Door,USER,7,Yes,01-01,10:00\r\nDoor 2,U\r\n",
+       "DATA\\tavrell.dat: 8 values: an entry lacks a value; each entry is six values, one to a "
+       "line or separated by commas"},
+      {"a blank line inside the list", doorN(1) + "\r\n" + doorN(2),
+       "DATA\\tavrell.dat: 13 lines: an entry lacks a line; each entry is six lines"},
+      {"trailing blanks without a line end", doorN(1) + "D\r\nU\r\n1\r\nYes\r\n01-01\r\n  ",
+       "DATA\\tavrell.dat: entry 2, time: the file ends before this value"},
       {"more than 100 doors", hundredAndOne,
        "DATA\\tavrell.dat: more than 100 doors; the door list holds at most 100 entries"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     platform.files[LIST] = c.bytes;
-    try {
-      run("*1");
-      ADD_FAILURE() << "no failure";
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.what(), c.diagnostic);
-    }
+    EXPECT_EQ(failureOf([&] { run("*1"); }), c.diagnostic);
     EXPECT_EQ(platform.files[LIST], c.bytes);
   }
   platform.files.clear();
   EXPECT_THROW(run("*1"), RunFailure);
   EXPECT_TRUE(platform.files.empty());
+}
+
+// The lock file takes the door list's mode and group when a run makes it;
+// a lock that stays taken ends the run after ten seconds, with the console
+// so far shown once while it waits.
+TEST_F(DoorListTest, ALockHeldByAnotherRunIsWaitedForTenSecondsThenFails) {
+  platform.lockedByOthers.insert("DATA\\tavrell.lck");
+  const auto start = platform.steadyClock;
+  EXPECT_EQ(failureOf([&] { lockDoorList(platform, config); }),
+            "the door list is locked by another run: gave up waiting for DATA\\tavrell.lck "
+            "after 10000 ms");
+  const auto waited = platform.steadyClock - start;
+  EXPECT_GE(waited, std::chrono::seconds(10));
+  EXPECT_LT(waited, std::chrono::milliseconds(10003));
+  EXPECT_EQ(platform.consoleFlushes, 1);
+  EXPECT_EQ(platform.lockLikePaths,
+            (std::map<std::string, std::string>{{"DATA\\tavrell.lck", LIST}}));
+  EXPECT_TRUE(platform.locksHeld.empty());
+
+  platform.lockedByOthers.clear();
+  const auto held = lockDoorList(platform, config);
+  EXPECT_EQ(platform.locksHeld, std::set<std::string>{"DATA\\tavrell.lck"});
+}
+
+// Empty lines an editor leaves after the last door hold no door and are not
+// written back; a byte-order mark at the start is no part of the first name.
+TEST_F(DoorListTest, WhatEditorsAddAroundTheListIsDropped) {
+  struct Case {
+    std::string name;
+    std::string before;
+  };
+  const Case cases[] = {
+      {"one empty line", fiveDoors() + "\r\n"},
+      {"empty lines with blanks and tabs", fiveDoors() + "\r\n  \r\n\t\n\n"},
+      {"blanks without a line end", fiveDoors() + "   "},
+      {"empty lines before 0x1A", fiveDoors() + "\r\n\r\n\x1A"
+                                                "junk"},
+      {"a byte-order mark", "\xEF\xBB\xBF" + fiveDoors()},
+      {"a byte-order mark and empty lines", "\xEF\xBB\xBF" + fiveDoors() + "\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.files[LIST] = c.before;
+    EXPECT_EQ(run("*9").doorCount(), 5);
+    EXPECT_EQ(platform.files[LIST], fiveDoors());
+  }
+  for (const std::string empty : {"", "\r\n", "\xEF\xBB\xBF\r\n \r\n"}) {
+    platform.files[LIST] = empty;
+    EXPECT_EQ(run("*1").doorCount(), 0);
+    EXPECT_EQ(platform.files[LIST], "");
+  }
 }
 
 TEST(CallerName, MarkupInTheNameBecomesBlanks) {
@@ -177,16 +234,32 @@ TEST(CallerName, MarkupInTheNameBecomesBlanks) {
       {"JOHN SMITH", "JOHN SMITH"},
       {"EVIL|1K|#", "EVIL 1K #"},
       {"X<>SL^M", "X  SL^M"},
-      {"@CLS@@PAUSE@", " CLS  PAUSE "},
-      {"\"QUOTED\\PATH", " QUOTED PATH"},
-      {std::string("CTRL\x1A\x1B[2J\x7F", 10), "CTRL  [2J "},
+      {"@CLS@@PAUSE@", "CLS  PAUSE"},
+      {"\"QUOTED\\PATH", "QUOTED PATH"},
+      {std::string("CTRL\x1A\x1B[2J\x7F", 10), "CTRL  [2J"},
       {"X ** OFF LINE ** Y", "X    OFF LINE    Y"},
-      {"** OFF LINE **** OFF LINE **", "   OFF LINE      OFF LINE   "},
+      {"** OFF LINE **** OFF LINE **", "OFF LINE      OFF LINE"},
       {"SMITH, JOHN \x8E\x99", "SMITH, JOHN \x8E\x99"},
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ12|", "ABCDEFGHIJKLMNOPQRSTUVWXYZ12 "},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ12|", "ABCDEFGHIJKLMNOPQRSTUVWXYZ12"},
+      {"@LEADING", "LEADING"},
+      {" \t<JOHN>\r ", "JOHN"},
+      {"@|<>", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(neutralisedCallerName(c.name), c.recorded) << c.name;
+  }
+}
+
+// A name is recorded as it reads back, so the next run writes the same row.
+TEST_F(DoorListTest, ANameWithMarkupAtItsEndsReadsBackAsRecorded) {
+  for (const std::string caller : {"@LEADING", "TRAILING|", "\x01BOTH\x1A", "@"}) {
+    SCOPED_TRACE(caller);
+    platform.files[LIST] = doorN(1);
+    const DoorTable recorded = run("*1", caller);
+    const std::string written = platform.files[LIST];
+    const DoorTable again = run("/NR");
+    EXPECT_EQ(again.entries[0].lastUser, recorded.entries[0].lastUser);
+    EXPECT_EQ(platform.files[LIST], written);
   }
 }
 
@@ -196,8 +269,7 @@ TEST(CallerName, AHostileCallerCannotTakeTheDoorOffLine) {
   config.dataDir = "DATA";
   platform.files[LIST] = doorN(1);
   DropFile drop;
-  drop.lines.assign(10, "");
-  drop.lines[9] = "** OFF LINE **";
+  drop.callerName = "** OFF LINE **";
   const DoorTable first = loadAndRecord(platform, config, deriveRunOptions("*1"), drop);
   EXPECT_FALSE(isOffLine(first.entries[0]));
 }

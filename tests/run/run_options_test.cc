@@ -15,21 +15,18 @@ TEST(RunOptions, FoundBySearchingTheCommandLine) {
     bool limitSpeed;
   };
   const Case cases[] = {
-      {"", true, 1, 0, false, false},
-      {"    ", true, 1, 0, false, false},
-      {"*07", false, 1, 7, false, false},
-      {"#3 *07 /NR /BD", false, 3, 7, true, true},
-      {"/BD/NR*07#3", false, 3, 7, true, true},
-      {"*05 #2 /NR", false, 2, 5, true, false},
-      {"#2 ", false, 2, 0, false, false},
-      {"#02", false, 2, 0, false, false},
-      {"#123", false, 12, 0, false, false},
-      {"#X", false, 0, 0, false, false},
-      {"*7/NR", false, 1, 7, true, false},
-      {"12 /BD", false, 1, 12, false, true},
-      {"/NR #02", false, 2, 0, true, false},
-      {"/nr *3", false, 1, 3, true, false},
-      {"*1 *2 #4 #5", false, 4, 1, false, false},
+      {"", true, 1, 0, false, false},           {"    ", true, 1, 0, false, false},
+      {"*07", false, 1, 7, false, false},       {"#3 *07 /NR /BD", false, 3, 7, true, true},
+      {"/BD/NR*07#3", false, 3, 7, true, true}, {"*05 #2 /NR", false, 2, 5, true, false},
+      {"#2 ", false, 2, 0, false, false},       {"#02", false, 2, 0, false, false},
+      {"#123", false, 123, 0, false, false},    {"*100 #123", false, 123, 100, false, false},
+      {"*099", false, 1, 99, false, false},     {"#12 3", false, 12, 0, false, false},
+      {"*1 5", false, 1, 1, false, false},      {"#1000", false, 100, 0, false, false},
+      {"*12A", false, 1, 12, false, false},     {"*1.5", false, 1, 1, false, false},
+      {"*-12", false, 1, -1, false, false},     {"123 /BD", false, 1, 12, false, true},
+      {"#X", false, 0, 0, false, false},        {"*7/NR", false, 1, 7, true, false},
+      {"12 /BD", false, 1, 12, false, true},    {"/NR #02", false, 2, 0, true, false},
+      {"/nr *3", false, 1, 3, true, false},     {"*1 *2 #4 #5", false, 4, 1, false, false},
       {"*", false, 1, 0, false, false},
   };
   for (const Case& c : cases) {

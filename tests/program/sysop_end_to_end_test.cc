@@ -1,0 +1,158 @@
+// Whole runs of the built executable as a sysop makes them: help, three-digit
+// numbers, runs that record nothing, files from other editors, and the
+// diagnostics of the usual mistakes.
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console_texts.h"
+#include "scratch.h"
+
+namespace tavrell {
+namespace {
+
+using testing::BANNER;
+using testing::COMPLETE;
+using testing::consoleLines;
+using testing::HELP;
+using testing::runProgram;
+using testing::ScratchDir;
+
+// The date and time lines of the minute `ahead` seconds from now.
+std::string minuteFromNow(int ahead) {
+  const std::time_t now = std::time(nullptr) + ahead;
+  char text[32];
+  std::strftime(text, sizeof text, "%m-%d\r\n%H:%M", std::localtime(&now));
+  return text;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+class SysopRun : public ::testing::Test {
+ protected:
+  SysopRun() {
+    std::filesystem::copy(std::filesystem::path(TAVRELL_SOURCE_DIR) / "examples" / "bbs",
+                          dir.path(), std::filesystem::copy_options::recursive);
+    doorList = dir.read("data/tavrell.dat");
+    dropFile = dir.read("node1/door.sys");
+  }
+
+  // Every file below the folder with its bytes.
+  std::vector<std::pair<std::string, std::string>> snapshot() const {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& name : dir.listing()) files.emplace_back(name, dir.read(name));
+    return files;
+  }
+
+  ScratchDir dir;
+  std::string doorList;
+  std::string dropFile;
+};
+
+TEST_F(SysopRun, HelpAndVersionReadAndWriteNoFile) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string out;
+  };
+  const std::string version = std::string("tavrell ") + TAVRELL_VERSION + "\n";
+  const std::vector<Case> cases = {
+      {{"--help"}, HELP},       {{"-h"}, HELP}, {{"-?"}, HELP},
+      {{"/?"}, HELP},           {{"-H"}, HELP}, {{"*03", "/NR", "--help"}, HELP},
+      {{"--version"}, version},
+  };
+  ScratchDir empty;
+  const auto files = snapshot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    for (const ScratchDir* folder : {&dir, &empty}) {
+      const auto result = runProgram(TAVRELL_EXE, c.arguments, folder->path());
+      EXPECT_EQ(result.out, consoleLines(c.out));
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.exitStatus, 0);
+    }
+    EXPECT_EQ(snapshot(), files);
+    EXPECT_TRUE(empty.listing().empty());
+  }
+}
+
+// Node 123 has its own configuration and drop file, and door 100 of a full
+// list is recorded: neither is taken for node 12 or door 10.
+TEST_F(SysopRun, ThreeDigitNodeAndDoorNumbers) {
+  std::string fullList = doorList;
+  for (int door = 13; door <= 100; ++door) {
+    fullList += "Door " + std::to_string(door) + "\r\n\r\n 0 \r\nYes\r\n\r\n\r\n";
+  }
+  dir.write("data/tavrell.dat", fullList);
+  dir.write("trcfg.012", "DATA\r\nNODE12\\DOOR.SYS\r\nMENUS\\DOORS.RIP\r\nMENUS\\DOORS.TXT\r\n");
+  dir.write("trcfg.123", "DATA\r\nNODE123\\DOOR.SYS\r\nMENUS\\DOORS.RIP\r\nMENUS\\DOORS.TXT\r\n");
+  dir.write("node12/door.sys", dropFile);
+  const std::string caller123 = replaced(dropFile, "\r\nJOHN Q CALLER\r\n", "\r\nNODE ONE23\r\n");
+  dir.write("node123/door.sys", caller123);
+
+  const std::string before = minuteFromNow(0);
+  const auto result = runProgram(TAVRELL_EXE, {"*100", "#123", "/NR"}, dir.path());
+  const std::string after = minuteFromNow(1);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_NE(result.out.find("Door Number  100  Updated"), std::string::npos) << result.out;
+  EXPECT_EQ(dir.read("node12/door.sys"), dropFile);
+  EXPECT_EQ(dir.read("node123/door.sys"), replaced(caller123, "\r\nRIP\r\n", "\r\nGR\r\n"));
+  const std::string unused = "Door 100\r\n\r\n 0 \r\nYes\r\n\r\n\r\n";
+  const std::string recorded = dir.read("data/tavrell.dat");
+  if (recorded !=
+      replaced(fullList, unused, "Door 100\r\nNODE ONE23\r\n 1 \r\nYes\r\n" + before + "\r\n")) {
+    EXPECT_EQ(recorded, replaced(fullList, unused,
+                                 "Door 100\r\nNODE ONE23\r\n 1 \r\nYes\r\n" + after + "\r\n"));
+  }
+}
+
+// Notepad's byte-order mark at the start of the configuration and the door
+// list, and an editor's empty lines after the last door: the run reads
+// through them and writes the door list back without either.
+TEST_F(SysopRun, WhatEditorsAddToTheConfigurationAndTheDoorList) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    std::string name;
+    std::string configuration;
+    std::string doorList;
+  };
+  const std::string configuration = dir.read("trcfg.001");
+  const std::vector<Case> cases = {
+      {"empty lines after the last door", configuration, doorList + "\r\n\r\n"},
+      {"blank lines after the last door", configuration, doorList + "  \r\n\t\r\n"},
+      {"byte-order marks", bom + configuration, bom + doorList},
+      {"both", bom + configuration, bom + doorList + "\r\n"},
+  };
+  ASSERT_EQ(runProgram(TAVRELL_EXE, {}, dir.path()).exitStatus, 0);
+  const std::string rip = dir.read("menus/DOORS.RIP");
+  const std::string text = dir.read("menus/DOORS.TXT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir.path() / "menus" / "DOORS.RIP");
+    std::filesystem::remove(dir.path() / "menus" / "DOORS.TXT");
+    dir.write("trcfg.001", c.configuration);
+    dir.write("data/tavrell.dat", c.doorList);
+    const auto result = runProgram(TAVRELL_EXE, {}, dir.path());
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);
+    EXPECT_EQ(dir.read("menus/DOORS.RIP"), rip);
+    EXPECT_EQ(dir.read("menus/DOORS.TXT"), text);
+    EXPECT_EQ(dir.listing(),
+              (std::vector<std::string>{"data/tavrell.dat", "data/tavrell.lck", "menus/.keep",
+                                        "menus/DOORS.ANS", "menus/DOORS.MSG", "menus/DOORS.RIP",
+                                        "menus/DOORS.TXT", "node1/door.sys", "trcfg.001"}));
+  }
+}
+
+}  // namespace
+}  // namespace tavrell
