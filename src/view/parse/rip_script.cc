@@ -331,6 +331,9 @@ int megaNum(std::string_view digits) {
 }
 
 std::vector<RipCommand> parseRip(std::string_view bytes, std::vector<RipProblem>& problems) {
+  // A DOS end-of-file mark ends the scene; a SAUCE record of the drawing
+  // program may follow it.
+  bytes = bytes.substr(0, bytes.find('\x1a'));
   std::vector<RipCommand> commands;
   for (const JoinedLine& line : joinedLines(bytes)) {
     const std::string_view text = line.bytes;
