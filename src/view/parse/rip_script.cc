@@ -102,7 +102,7 @@ std::string outOfRange(const RipCommand& c) {
     return n[at] <= n[at + 2] && n[at + 1] <= n[at + 3] && point(n[at + 2], n[at + 3]);
   };
   const auto corners = [&](int at) {
-    return "(" + std::to_string(n[at]) + ", " + std::to_string(n[at + 1]) + ") to (" +
+    return std::string("(") + std::to_string(n[at]) + ", " + std::to_string(n[at + 1]) + ") to (" +
            std::to_string(n[at + 2]) + ", " + std::to_string(n[at + 3]) +
            ") lies outside the 640 x 350 screen";
   };
@@ -360,7 +360,8 @@ std::vector<RipProblem> checkRip(std::string_view bytes) {
     if (command.op == RipOp::RAW_TEXT) continue;
     const std::string problem = outOfRange(command);
     if (!problem.empty()) {
-      problems.push_back({command.line, "|" + printableName(command.name) + ": " + problem});
+      problems.push_back(
+          {command.line, std::string("|") + printableName(command.name) + ": " + problem});
     }
   }
   std::stable_sort(problems.begin(), problems.end(),
