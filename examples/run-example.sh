@@ -33,7 +33,11 @@ if [ "$status" -eq 0 ] && [ -x "$view" ]; then
   echo
   "$view" --png "$run_dir/menus/DOORS-RIP.png" menus/DOORS.RIP
   "$view" --png "$run_dir/menus/DOORS-TXT.png" menus/DOORS.TXT
+  "$view" --png "$run_dir/menus/DOORS-ANS.png" menus/DOORS.ANS
+  "$view" --png "$run_dir/menus/DOORS-MSG.png" menus/DOORS.MSG
   echo "pictures:   $run_dir/menus/DOORS-RIP.png (page 1 of the RIP menu)"
   echo "            $run_dir/menus/DOORS-TXT.png (page 1 of the text menu)"
+  echo "            $run_dir/menus/DOORS-ANS.png, DOORS-MSG.png (page 1 of each copy)"
+  echo "(tavrell-view menus/DOORS.MSG shows the Synchronet copy as a caller sees it)"
 fi
 exit "$status"

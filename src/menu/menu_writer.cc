@@ -202,6 +202,8 @@ class MenuFiles {
     timeLeftLine();
   }
 
+  // Added in the order they are to replace the old files: the copies
+  // after the two menus.
   void finish(PendingFiles& outputs) {
     rip_.writeLine(RIP_END);
     outputs.add(rip_.prepare());

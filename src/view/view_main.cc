@@ -5,14 +5,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <string>
 
 #include "view/base/file_bytes.h"
 #include "view/interpret/rip_screen.h"
+#include "view/parse/host_dialect.h"
 #include "view/parse/host_text.h"
 #include "view/parse/rip_icon.h"
 #include "view/parse/rip_script.h"
@@ -30,10 +29,11 @@ constexpr int EXIT_PROBLEMS = 1;
 constexpr int EXIT_BAD_INPUT = 2;
 
 const char* const USAGE =
-    "usage: tavrell-view [--no-color] [--first NAME] [--left MINUTES] TEXTMENU\n"
+    "usage: tavrell-view [--no-color] [--first NAME] [--left MINUTES] [--dialect KIND] TEXTMENU\n"
     "       tavrell-view --png OUT.png [--page N] [--font8x8 PSF] [--hershey DIR]\n"
-    "                    [--icons DIR] [--first NAME] [--left MINUTES] MENUFILE\n"
-    "       tavrell-view --ansi OUT.ans [--first NAME] [--left MINUTES] TEXTMENU\n"
+    "                    [--icons DIR] [--first NAME] [--left MINUTES] [--dialect KIND]\n"
+    "                    MENUFILE\n"
+    "       tavrell-view --ansi OUT.ans [--first NAME] [--left MINUTES] [--dialect KIND] TEXTMENU\n"
     "       tavrell-view --check RIPMENU\n"
     "       tavrell-view --help | --version\n";
 
@@ -52,6 +52,9 @@ const char* const HELP =
     "  --icons DIR           the folder of the RIP icon files (.ICN) a picture loads\n"
     "  --ansi OUT.ans        writes the text menu as a plain CP437 ANSI file; @FIRST@\n"
     "                        and @LEFT@ stay for the host unless --first or --left\n"
+    "  --dialect KIND        the text file's host codes: WILDCAT (the text menu's),\n"
+    "                        ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV or RENEGADE;\n"
+    "                        found from the file's codes when not given\n"
     "  --check RIPMENU       lists what a RIPscrip 1.54 terminal would not take\n"
     "  --help                this text\n"
     "  --version             the version\n"
@@ -71,6 +74,7 @@ struct Options {
   bool check = false;
   bool colour = true;
   int page = 1;
+  std::optional<tavrell::HostDialect> dialect;
   SampleValues samples;
   std::string bitmapFont = TAVRELL_VIEW_BITMAP_FONT;
   std::string hersheyFolder = TAVRELL_VIEW_HERSHEY_DIR;
@@ -112,6 +116,14 @@ Options parseArguments(int argc, char* argv[]) {
     } else if (argument == "--left") {
       options.samples.left = value();
       options.leftGiven = true;
+    } else if (argument == "--dialect") {
+      const std::string kind = value();
+      options.dialect = tavrell::dialectNamed(kind);
+      if (!options.dialect) {
+        throw ViewError("unknown dialect " + kind +
+                        "; the dialects are WILDCAT, ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, "
+                        "RENEGADE");
+      }
     } else if (argument == "--font8x8") {
       options.bitmapFont = value();
     } else if (argument == "--hershey") {
@@ -143,44 +155,6 @@ std::string chosenPage(const Pages& pages, int page, const std::string& file) {
   }
   return pages[static_cast<std::size_t>(page - 1)];
 }
-
-// Icon files of a folder, found by their DOS names in any case; a name
-// without an extension is an .ICN file.
-class IconFolder {
- public:
-  explicit IconFolder(std::string folder) : folder_(std::move(folder)) {}
-
-  const RipIcon* find(const std::string& name) {
-    std::string key = upper(name);
-    if (key.find('.') == std::string::npos) key += ".ICN";
-    if (auto known = icons_.find(key); known != icons_.end())
-      return known->second ? &*known->second : nullptr;
-    std::optional<RipIcon>& icon = icons_[key];
-    if (folder_.empty()) return nullptr;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
-      if (upper(entry.path().filename().string()) != key) continue;
-      try {
-        icon = decodeIcon(readFileBytes(entry.path().string()));
-      } catch (const ViewError&) {
-        icon.reset();  // unreadable: named as missing with the rest
-      }
-      break;
-    }
-    return icon ? &*icon : nullptr;
-  }
-
- private:
-  static std::string upper(std::string text) {
-    for (char& c : text) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-  }
-
-  std::string folder_;
-  std::map<std::string, std::optional<RipIcon>> icons_;
-};
 
 int checkMenu(const Options& options, const std::string& bytes) {
   const std::vector<RipProblem> problems = checkRip(bytes);
@@ -220,7 +194,7 @@ int drawRipPicture(const Options& options, const std::string& bytes) {
 }
 
 int drawTextPicture(const Options& options, const std::string& bytes) {
-  const std::string page = chosenPage(hostPages(bytes), options.page, options.menuFile);
+  const std::string page = chosenPage(screenPages(bytes), options.page, options.menuFile);
   writeTextMenuPng(textForPcBoard(page, options.samples), options.png);
   return EXIT_SUCCESS;
 }
@@ -248,7 +222,7 @@ int showTextMenu(const Options& options, const std::string& bytes) {
     std::cout << textForTerminal(bytes, options.samples, colour) << std::flush;
     return EXIT_SUCCESS;
   }
-  const std::vector<std::string> pages = hostPages(bytes);
+  const std::vector<std::string> pages = screenPages(bytes);
   for (std::size_t i = 0; i < pages.size(); ++i) {
     std::cout << textForTerminal(pages[i], options.samples, colour);
     if (i + 1 == pages.size()) break;
@@ -262,8 +236,14 @@ int showTextMenu(const Options& options, const std::string& bytes) {
 }
 
 int run(const Options& options) {
-  const std::string bytes = readFileBytes(options.menuFile);
+  std::string bytes = readFileBytes(options.menuFile);
   const bool rip = isRipFile(bytes);
+  // A copy in another host's codes is shown as the text menu it was made from.
+  if (!rip) {
+    const std::optional<tavrell::HostDialect> dialect =
+        options.dialect ? options.dialect : dialectOfText(bytes);
+    if (dialect) bytes = wildcatFromDialect(*dialect, bytes);
+  }
   if (!rip && !isTextMenu(bytes)) {
     throw ViewError(options.menuFile +
                     " is not a menu file: neither RIPscrip nor host colour codes");

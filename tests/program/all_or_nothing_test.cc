@@ -162,6 +162,8 @@ TEST_F(AllOrNothing, AFileThatCannotBeReplacedSaysWhichFilesAreNew) {
     SCOPED_TRACE(c.file);
     dir.write("menus/DOORS.RIP", rip);
     dir.write("menus/DOORS.TXT", text);
+    dir.write("menus/DOORS.ANS", ansi);
+    dir.write("menus/DOORS.MSG", synchronet);
     const std::vector<std::string> listing = dir.listing();
     Unreplaceable fixed(dir.path() / c.file);
     if (!fixed.made()) GTEST_SKIP() << "cannot make a file immutable here (needs root)";
@@ -240,8 +242,8 @@ TEST_F(AllOrNothing, AFullDiskRecordsNoUseAndReplacesNoMenu) {
 }
 
 // What reaches the disk, in order, as the system call tracer sees it: every
-// file flushed, the menus renamed, their folder flushed, then the door list
-// renamed and its folder flushed.
+// file flushed, the menus and their copies renamed, their folder flushed,
+// then the door list renamed and its folder flushed.
 TEST_F(AllOrNothing, FoldersAreFlushedAfterTheirRenamesTheDoorListsLast) {
   if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace";
   const auto result = runProgram("/bin/sh",

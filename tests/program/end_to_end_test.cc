@@ -153,7 +153,7 @@ TEST_F(EndToEnd, TwoMenusNamingOneFileEndTheRunBeforeAnyFileChanges) {
                                      "names the same file as the RIP menu on line 3\n"));
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(dir.read("menus/DOORS.RIP"), "old rip\r\n");
-  EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);
+  EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);  // no use recorded
   EXPECT_EQ(dir.read("node1/door.sys"), dropFile);
   EXPECT_EQ(dir.listing(),
             (std::vector<std::string>{"data/tavrell.dat", "menus/.keep", "menus/DOORS.RIP",
@@ -305,9 +305,11 @@ class KilledRuns : public EndToEnd {
                                         std::pair{"menus/DOORS.MSG", HostDialect::SYNCHRONET}}) {
       const std::string copy = dir.read(name);
       const auto& table = testing::dialectTable(dialect);
-      EXPECT_TRUE(std::any_of(allowed.begin(), allowed.end(), [&](const auto& menus) {
-        return copy == testing::expectedCopy(menus.text, table);
-      })) << name;
+      EXPECT_TRUE(std::any_of(
+          allowed.begin(), allowed.end(),
+          [&](const auto& menus) { return copy == testing::expectedCopy(menus.text, table); }))
+          << name << ":\n"
+          << copy;
     }
     const std::string drop = dir.read("node1/door.sys");
     EXPECT_TRUE(drop == dropFile || drop == converted) << drop;

@@ -297,5 +297,47 @@ TEST(HostRecipes, IcyBoardsScriptRecordsTheDoorAndGivesTheDoorAnsi) {
 
 #endif
 
+#ifdef _WIN32
+// A DOS or Windows host runs a batch file through cmd.exe, which leaves "*"
+// and "#" alone.
+TEST(HostRecipes, TheBatchFileOfADosOrWindowsHost) {
+  const std::string doc =
+      testing::readFileBytes(std::filesystem::path(TAVRELL_SOURCE_DIR) / "doc" / "hosts.md");
+  const std::string start = "      @echo off\n";
+  const std::size_t at = doc.find(start);
+  ASSERT_NE(at, std::string::npos);
+  std::string batch = doc.substr(at, doc.find("\n\n", at) - at + 1);
+  batch = replacedAll(batch.substr(6), "\n      ", "\n");
+
+  ScratchDir dir;
+  const std::string root = dir.path().string();  // "Z:\\tmp\\..." under Wine
+  const std::string drive = root.substr(0, 2);
+  const std::string folder = root.substr(2);
+  const std::string drop = root + "\\bbs\\node1\\DOOR.SYS";
+  installExample(dir, "bbs/tavrell", drop, 2);
+  std::filesystem::remove(dir.path() / "bbs/tavrell/trcfg.001");
+  std::filesystem::create_directories(dir.path() / "bbs/doors/lord");
+  const std::string dropBytes = dir.read("bbs/tavrell/node1/door.sys");
+  dir.write("bbs/node1/DOOR.SYS", dropBytes);
+  batch = replacedAll(batch, "C:\n", drive + "\n");
+  batch = replacedAll(batch, "\\BBS\\TAVRELL", folder + "\\bbs\\tavrell");
+  batch = replacedAll(batch, "\\BBS\\DOORS\\LORD", folder + "\\bbs\\doors\\lord");
+  std::string exe = TAVRELL_EXE;
+  for (char& c : exe) {
+    if (c == '/') c = '\\';
+  }
+  batch = replacedAll(batch, "tavrell *07", "\"" + exe + "\" *07");
+  batch = replacedAll(batch, "lord.exe", "type " + drop);
+  dir.write("bbs/doors/lord/LORD.BAT", replacedAll(batch, "\n", "\r\n"));
+
+  const auto result = runProgram("cmd.exe", {"/c", "LORD.BAT", "2"}, dir.path() / "bbs/doors/lord");
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  std::string converted = dropBytes;
+  converted.replace(converted.find("\r\nRIP\r\n"), 7, "\r\nGR\r\n");
+  EXPECT_EQ(result.out, converted);
+  EXPECT_EQ(entryOf(dir.read("bbs/tavrell/data/tavrell.dat"), 7).lastUser, "JOHN Q CALLER");
+}
+#endif
+
 }  // namespace
 }  // namespace tavrell
