@@ -19,9 +19,10 @@ constexpr std::chrono::milliseconds LOCK_WAIT{10000};
 constexpr std::chrono::microseconds FIRST_PAUSE{50};
 constexpr std::chrono::microseconds LONGEST_PAUSE{500};
 
+// "%" begins a code in the Renegade copy of the text menu and in ENiGMA's art.
 bool isMarkupByte(unsigned char c) {
   return c < 0x20 || c == 0x7F || c == '"' || c == '|' || c == '@' || c == '<' || c == '>' ||
-         c == '\\';
+         c == '\\' || c == '%';
 }
 
 // A value that holds a comma or a line end reads back whole only between
