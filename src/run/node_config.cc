@@ -86,7 +86,9 @@ NodeConfig loadNodeConfig(Platform& platform, float nodeNumber) {
   const std::string fileName = nodeConfigFileName(nodeNumber);
   TextReader file = openRead(platform, fileName);
   NodeConfig config;
+  const std::size_t dataLine = file.lineNumber();
   config.dataDir = file.readField("data directory (field 1)");
+  const std::size_t dropLine = file.lineNumber();
   config.dropFilePath = file.readField("drop file path (field 2)");
   const std::size_t ripLine = file.lineNumber();
   config.ripMenuPath = file.readField("RIP menu path (field 3)");
@@ -108,7 +110,12 @@ NodeConfig loadNodeConfig(Platform& platform, float nodeNumber) {
     }
   }
 
-  std::vector<Output> outputs = {{"RIP menu", &config.ripMenuPath, ripLine},
+  // The door list and the drop file are written too; a menu over either
+  // would lose the records or the door's data.
+  const std::string doorList = config.dataDir + "\\tavrell.dat";
+  std::vector<Output> outputs = {{"door list", &doorList, dataLine},
+                                 {"drop file", &config.dropFilePath, dropLine},
+                                 {"RIP menu", &config.ripMenuPath, ripLine},
                                  {"text menu", &config.textMenuPath, textLine}};
   for (const MenuCopy& copy : config.menuCopies) {
     outputs.push_back(

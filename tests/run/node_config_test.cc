@@ -129,6 +129,12 @@ TEST(NodeConfig, BadCopiesAndSharedOutputsNameTheirLine) {
       {"Y\r\nANSI=menus/doors.txt\r\n",
        "trcfg.001: line 6: the ANSI copy menus/doors.txt names the same file as the text menu on "
        "line 4"},
+      {"Y\r\nANSI=data\\TAVRELL.DAT\r\n",
+       "trcfg.001: line 6: the ANSI copy data\\TAVRELL.DAT names the same file as the door list "
+       "on line 1"},
+      {"Y\r\nPCBOARD=NODE1/door.sys\r\n",
+       "trcfg.001: line 6: the PCBOARD copy NODE1/door.sys names the same file as the drop file "
+       "on line 2"},
       {"ANSI=A.ANS\r\nSYNCHRONET=.\\X\r\nmystic=a.ans\r\n",
        "trcfg.001: line 7: the MYSTIC copy a.ans names the same file as the ANSI copy on line 5"},
   };
