@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "files/dos_path.h"
 #include "files/run_failure.h"
 
 namespace tavrell {
@@ -54,12 +55,18 @@ class FakeLock : public LockFile {
 
 }  // namespace
 
-FileContents FakePlatform::readFile(const std::string& path) {
+FileContents FakePlatform::readFile(const std::string& path, std::size_t maxBytes) {
   const auto found = files.find(path);
   if (found == files.end()) {
     throw RunFailure("cannot open " + path + " for reading: No such file or directory");
   }
+  if (found->second.size() > maxBytes) throw RunFailure(tooLargeDiagnostic(path, maxBytes));
   return FileContents{found->second, path};
+}
+
+void FakePlatform::removeLeftover(const std::string& path) {
+  const std::size_t slash = path.find_last_of('\\') + 1;  // npos + 1 is 0
+  files.erase(path.substr(0, slash) + temporaryNameFor(path.substr(slash)));
 }
 
 std::unique_ptr<OutputFile> FakePlatform::createFile(const std::string& path) {

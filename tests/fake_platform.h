@@ -23,12 +23,13 @@ class FakePlatform : public Platform {
   std::chrono::steady_clock::time_point steadyClock;  // moved on by pause alone
   int consoleFlushes = 0;
 
-  FileContents readFile(const std::string& path) override;
+  FileContents readFile(const std::string& path, std::size_t maxBytes) override;
   std::unique_ptr<OutputFile> createFile(const std::string& path) override;
   std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath) override;
   LocalTime now() override;
   std::chrono::steady_clock::time_point steadyNow() override { return steadyClock; }
   void pause(std::chrono::microseconds length) override { steadyClock += length; }
+  void removeLeftover(const std::string& path) override;
   void console(std::string_view text) override;
   void consoleLine(std::string_view text) override;
   void flushConsole() override { ++consoleFlushes; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,12 @@ struct FileContents {
   std::string bytes;
   std::string shownName;
 };
+
+/// The diagnostic of an input larger than any real one of its kind.
+inline std::string tooLargeDiagnostic(const std::string& shownName, std::size_t maxBytes) {
+  return "cannot read " + shownName + ": larger than " + std::to_string(maxBytes) +
+         " bytes, more than such a file ever holds";
+}
 
 /// A file being written. Opening it finds every problem with the path at
 /// once; nothing reaches the target until `replace`, and a file destroyed
@@ -68,7 +75,10 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  virtual FileContents readFile(const std::string& path) = 0;
+  /// The whole file, which must be a regular file of at most `maxBytes`
+  /// bytes: anything else (a FIFO, a device, a file far too large for what
+  /// it holds) fails at once, without waiting for data.
+  virtual FileContents readFile(const std::string& path, std::size_t maxBytes) = 0;
   /// At most one file may be open for writing under one name at a time.
   virtual std::unique_ptr<OutputFile> createFile(const std::string& path) = 0;
   /// Opens the lock file `path`, never through a symbolic link. When it has
@@ -81,6 +91,9 @@ class Platform {
   /// A clock for waiting, which never goes back, and a pause on it.
   virtual std::chrono::steady_clock::time_point steadyNow() = 0;
   virtual void pause(std::chrono::microseconds length) = 0;
+  /// Removes the temporary file that a run killed while replacing `path`
+  /// left beside it, if there is one.
+  virtual void removeLeftover(const std::string& path) = 0;
   /// Console text without a line end. It may be held back until
   /// `flushConsole`, which the run calls before a diagnostic and at its end.
   virtual void console(std::string_view text) = 0;

@@ -206,13 +206,59 @@ class PosixOutputFile : public OutputFile {
   bool replaced_ = false;
 };
 
-FileContents PosixPlatform::readFile(const std::string& path) {
+namespace {
+
+// What a file is when it is not a regular one, for diagnostics.
+std::string kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+constexpr int MAX_LINK_HOPS = 40;
+
+// The file that `path` names in the end: a symbolic link in its place is
+// followed, also to a target that does not exist yet, so that a file linked
+// into another folder is replaced there and stays linked.
+std::string finalTarget(const std::string& path, const std::string& shown) {
+  std::string target = path;
+  for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
+    struct stat info;
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+    std::vector<char> link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+    const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= link.size()) return target;
+    std::string to(link.data(), static_cast<std::size_t>(length));
+    target = to.front() == '/' ? to : joinPath(splitParent(target).first, to);
+  }
+  throw RunFailure("cannot create " + shown + ": Too many levels of symbolic links");
+}
+
+}  // namespace
+
+FileContents PosixPlatform::readFile(const std::string& path, std::size_t maxBytes) {
   const std::string mapped = mapDosPath(path, &memo_);
   FileContents contents{{}, shownName(path, mapped)};
-  const int fd = ::open(mapped.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO would wait for a writer, holding the run.
+  const int fd = ::open(mapped.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     throw RunFailure("cannot open " + contents.shownName + " for reading: " + systemReason());
   }
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const std::string kind = kindOf(info.st_mode);
+    ::close(fd);
+    throw RunFailure("cannot read " + contents.shownName + ": it is " + kind +
+                     ", not a regular file");
+  }
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+    ::close(fd);
+    throw RunFailure(tooLargeDiagnostic(contents.shownName, maxBytes));
+  }
+  contents.bytes.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[16384];
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -224,6 +270,10 @@ FileContents PosixPlatform::readFile(const std::string& path) {
     }
     if (got == 0) break;
     contents.bytes.append(buffer, static_cast<std::size_t>(got));
+    if (contents.bytes.size() > maxBytes) {  // it grew while read
+      ::close(fd);
+      throw RunFailure(tooLargeDiagnostic(contents.shownName, maxBytes));
+    }
   }
   ::close(fd);
   return contents;
@@ -235,7 +285,8 @@ std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path) {
   }
   const std::string mapped = mapDosPath(path, &memo_);
   const std::string shown = shownName(path, mapped);
-  std::string key = writeKey(mapped);
+  const std::string target = finalTarget(mapped, shown);
+  std::string key = writeKey(target);
   if (filesBeingWritten_.count(key) != 0) {
     throw RunFailure("cannot open " + shown +
                      " for writing: it is already open for writing in this run");
@@ -243,8 +294,13 @@ std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path) {
   // Everything that would stop the rename shows now, before a byte is written.
   mode_t mode = 0666 & ~fileCreationMask();
   struct stat old;
-  if (::lstat(mapped.c_str(), &old) == 0) {
+  const bool replacing = ::lstat(target.c_str(), &old) == 0;
+  if (replacing) {
     if (S_ISDIR(old.st_mode)) throw RunFailure("cannot create " + shown + ": Is a directory");
+    if (!S_ISREG(old.st_mode)) {
+      throw RunFailure("cannot create " + shown + ": it is " + kindOf(old.st_mode) +
+                       ", not a regular file");
+    }
     mode = old.st_mode & 07777;
   } else if (errno != ENOENT) {
     throw RunFailure("cannot create " + shown + ": " + systemReason());
@@ -252,7 +308,7 @@ std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path) {
   // One temporary file per target, named after it: writers of one file take
   // turns, so whatever stands under that name was left by a crashed run. It
   // goes, whatever its mode; a symbolic link there goes unfollowed.
-  const auto [parent, name] = splitParent(mapped);
+  const auto [parent, name] = splitParent(target);
   std::string temporary = joinPath(parent, temporaryNameFor(name));
   constexpr int CREATE_NEW = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   int fd = ::open(temporary.c_str(), CREATE_NEW, mode);
@@ -262,10 +318,25 @@ std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path) {
   if (fd < 0) {
     throw RunFailure("cannot create " + shown + ": " + systemReason());
   }
+  // The replacement keeps the old file's owner where the run may give it
+  // (as root), and its group where the run belongs to it; when it may not,
+  // the new file has the run's own, as any new file would.
+  if (replacing && ::geteuid() == 0) {
+    (void)!::fchown(fd, old.st_uid, old.st_gid);
+  } else if (replacing && old.st_gid != ::getegid()) {
+    (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  }
   memo_.listings.erase(folderOf(mapped));  // it holds a new name now
+  memo_.listings.erase(folderOf(target));
   filesBeingWritten_.insert(key);
-  return std::make_unique<PosixOutputFile>(*this, std::move(key), mapped, shown,
+  return std::make_unique<PosixOutputFile>(*this, std::move(key), target, shown,
                                            std::move(temporary), fd, mode);
+}
+
+void PosixPlatform::removeLeftover(const std::string& path) {
+  const std::string mapped = mapDosPath(path, &memo_);
+  const auto [parent, name] = splitParent(finalTarget(mapped, mapped));
+  ::unlink(joinPath(parent, temporaryNameFor(name)).c_str());  // most often there is none
 }
 
 namespace {
@@ -365,22 +436,18 @@ std::chrono::steady_clock::time_point PosixPlatform::steadyNow() {
 
 void PosixPlatform::pause(std::chrono::microseconds length) { std::this_thread::sleep_for(length); }
 
-PosixPlatform::~PosixPlatform() { flushConsole(); }
+namespace {
 
-void PosixPlatform::console(std::string_view text) { consoleBuffer_ += text; }
-
-void PosixPlatform::consoleLine(std::string_view text) {
-  consoleBuffer_ += text;
-  consoleBuffer_ += '\n';
-}
-
-void PosixPlatform::flushConsole() {
+void writeStandardOutput(std::string_view bytes) {
   try {
-    writeAll(STDOUT_FILENO, consoleBuffer_);
+    writeAll(STDOUT_FILENO, bytes);
   } catch (const std::system_error&) {
     // A console that cannot be written to must not end the run.
   }
-  consoleBuffer_.clear();
 }
+
+}  // namespace
+
+PosixPlatform::PosixPlatform() : BufferedConsole(writeStandardOutput, "\n") {}
 
 }  // namespace tavrell

@@ -158,8 +158,8 @@ std::string TextReader::readLine(std::string_view what) {
   return line;
 }
 
-TextReader openRead(Platform& platform, const std::string& path) {
-  FileContents contents = platform.readFile(path);
+TextReader openRead(Platform& platform, const std::string& path, std::size_t maxBytes) {
+  FileContents contents = platform.readFile(path, maxBytes);
   if (contents.bytes.starts_with(BYTE_ORDER_MARK)) contents.bytes.erase(0, BYTE_ORDER_MARK.size());
   return TextReader(std::move(contents.bytes), std::move(contents.shownName));
 }

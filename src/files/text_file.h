@@ -59,9 +59,9 @@ class TextReader {
 /// The UTF-8 byte-order mark that Windows editors put at the start of a file.
 inline constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
-/// Reads a file of values whole. A byte-order mark at its very start is not
-/// part of the first value.
-TextReader openRead(Platform& platform, const std::string& path);
+/// Reads a file of values whole, failing when it is larger than `maxBytes`.
+/// A byte-order mark at its very start is not part of the first value.
+TextReader openRead(Platform& platform, const std::string& path, std::size_t maxBytes);
 
 /// Writes the lines of one text file. The file is replaced only by `close`;
 /// a writer destroyed before that leaves the file as it was. `flush` puts the

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <ctime>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -50,7 +51,7 @@ void writeAll(HANDLE file, std::string_view bytes) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
     DWORD written = 0;
     if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) {
-      throw ::GetLastError();
+      throw std::system_error(static_cast<int>(::GetLastError()), std::system_category());
     }
     bytes.remove_prefix(written);
   }
@@ -61,7 +62,7 @@ void writeConsole(std::string_view text) {
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
   try {
     writeAll(out, text);
-  } catch (DWORD) {
+  } catch (const std::system_error&) {
     // A console that cannot be written to must not end the run.
   }
 }
@@ -90,8 +91,9 @@ class WindowsOutputFile : public OutputFile {
   void write(std::string_view bytes) override {
     try {
       writeAll(file_, bytes);
-    } catch (DWORD code) {
-      throw RunFailure("cannot write " + target_ + ": " + systemReason(code));
+    } catch (const std::system_error& error) {
+      throw RunFailure("cannot write " + target_ + ": " +
+                       systemReason(static_cast<DWORD>(error.code().value())));
     }
     if (!::FlushFileBuffers(file_)) {
       throw RunFailure("cannot write " + target_ + ": " + systemReason());
@@ -128,12 +130,24 @@ class WindowsOutputFile : public OutputFile {
   bool replaced_ = false;
 };
 
-FileContents WindowsPlatform::readFile(const std::string& path) {
+FileContents WindowsPlatform::readFile(const std::string& path, std::size_t maxBytes) {
   FileContents contents{{}, path};
   HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     throw RunFailure("cannot open " + path + " for reading: " + systemReason());
+  }
+  // A device (CON, NUL, COM1) or a pipe would wait for data, holding the run.
+  LARGE_INTEGER size{};
+  const DWORD type = ::GetFileType(file);
+  if (type != FILE_TYPE_DISK) {
+    ::CloseHandle(file);
+    throw RunFailure("cannot read " + path + ": it is " +
+                     (type == FILE_TYPE_PIPE ? "a pipe" : "a device") + ", not a regular file");
+  }
+  if (!::GetFileSizeEx(file, &size) || static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
+    ::CloseHandle(file);
+    throw RunFailure(tooLargeDiagnostic(path, maxBytes));
   }
   char buffer[16384];
   for (;;) {
@@ -145,6 +159,10 @@ FileContents WindowsPlatform::readFile(const std::string& path) {
     }
     if (got == 0) break;
     contents.bytes.append(buffer, got);
+    if (contents.bytes.size() > maxBytes) {  // it grew while read
+      ::CloseHandle(file);
+      throw RunFailure(tooLargeDiagnostic(path, maxBytes));
+    }
   }
   ::CloseHandle(file);
   return contents;
@@ -152,19 +170,32 @@ FileContents WindowsPlatform::readFile(const std::string& path) {
 
 namespace {
 
-HANDLE createTemporary(const std::string& temporary) {
-  // Writers of one file take turns, so whatever stands under this name was
-  // left by a crashed run. It goes first, even read-only; a symbolic link
-  // there goes itself, unfollowed.
+std::string temporaryBeside(const std::string& full) {
+  const std::size_t slash = full.find_last_of("\\/");  // npos + 1 is 0: no folder part
+  return full.substr(0, slash + 1) + temporaryNameFor(full.substr(slash + 1));
+}
+
+// Even read-only; a symbolic link goes itself, unfollowed.
+void removeTemporary(const std::string& temporary) {
   if (!::DeleteFileA(temporary.c_str()) && ::GetLastError() == ERROR_ACCESS_DENIED &&
       ::SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL)) {
     ::DeleteFileA(temporary.c_str());
   }
+}
+
+HANDLE createTemporary(const std::string& temporary) {
+  // Writers of one file take turns, so whatever stands under this name was
+  // left by a crashed run. It goes first.
+  removeTemporary(temporary);
   return ::CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace
+
+void WindowsPlatform::removeLeftover(const std::string& path) {
+  removeTemporary(temporaryBeside(fullPath(path)));
+}
 
 std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path) {
   if (const std::string_view why = whyNoFileName(path); !why.empty()) {
@@ -186,9 +217,7 @@ std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path)
   }
   // One temporary file per target, named after it: writers of one file take
   // turns, and the next one reuses whatever a crashed run left.
-  const std::size_t slash = full.find_last_of("\\/");  // npos + 1 is 0: no folder part
-  const std::string temporary =
-      full.substr(0, slash + 1) + temporaryNameFor(full.substr(slash + 1));
+  const std::string temporary = temporaryBeside(full);
   HANDLE file = createTemporary(temporary);
   if (file == INVALID_HANDLE_VALUE) {
     throw RunFailure("cannot create " + path + ": " + systemReason());
@@ -266,18 +295,6 @@ void WindowsPlatform::pause(std::chrono::microseconds length) {
   std::this_thread::sleep_for(length);
 }
 
-WindowsPlatform::~WindowsPlatform() { flushConsole(); }
-
-void WindowsPlatform::console(std::string_view text) { consoleBuffer_ += text; }
-
-void WindowsPlatform::consoleLine(std::string_view text) {
-  consoleBuffer_ += text;
-  consoleBuffer_ += "\r\n";
-}
-
-void WindowsPlatform::flushConsole() {
-  writeConsole(consoleBuffer_);
-  consoleBuffer_.clear();
-}
+WindowsPlatform::WindowsPlatform() : BufferedConsole(writeConsole, "\r\n") {}
 
 }  // namespace tavrell

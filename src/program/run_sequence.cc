@@ -51,7 +51,12 @@ void runTavrell(Platform& platform, std::string_view commandTail) {
   const NodeConfig config = loadNodeConfig(platform, options.nodeNumber);
 
   DropFile dropFile;
-  if (!options.initMode) dropFile = adjustDropFile(platform, config, options);
+  if (!options.initMode) {
+    // What a run killed while rewriting this node's drop file left goes
+    // with the node's next run, rewrite or not.
+    platform.removeLeftover(config.dropFilePath);
+    dropFile = adjustDropFile(platform, config, options);
+  }
 
   {
     // Held until every file is replaced: the menus show what this run recorded.

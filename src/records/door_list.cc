@@ -13,6 +13,8 @@ namespace {
 constexpr std::size_t RIP_FLAG_WIDTH = 3;
 constexpr std::size_t VALUES_PER_ENTRY = 6;
 constexpr std::size_t DATE_TIME_WIDTH = 5;
+// 100 doors of six short lines come to some 25 KB.
+constexpr std::size_t MAX_DOOR_LIST_BYTES = 256 * 1024;
 constexpr std::chrono::milliseconds LOCK_WAIT{10000};
 // Short pauses at first, so the next run starts soon after the last one ends;
 // longer ones for a long wait.
@@ -105,7 +107,7 @@ std::string neutralisedCallerName(std::string_view name) {
 
 DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunOptions& options,
                         const DropFile& dropFile) {
-  TextReader file = openRead(platform, doorListPath(config));
+  TextReader file = openRead(platform, doorListPath(config), MAX_DOOR_LIST_BYTES);
   DoorTable table;
   table.entries.reserve(MAX_DOORS);
   // Editors leave empty lines at the end; they hold no door.

@@ -10,6 +10,7 @@ namespace {
 
 constexpr float SPEED_LIMIT = 14400;
 constexpr std::string_view LIMITED_SPEED = "19200";
+constexpr std::size_t MAX_DROP_FILE_BYTES = 64 * 1024;  // some hundred short lines at most
 constexpr std::string_view UTF8_BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 constexpr char END_OF_FILE_MARK = '\x1A';
 
@@ -146,7 +147,7 @@ DropFileKind dropFileKindOfName(std::string_view path) {
 }
 
 DropFile adjustDropFile(Platform& platform, const NodeConfig& config, const RunOptions& options) {
-  const FileContents contents = platform.readFile(config.dropFilePath);
+  const FileContents contents = platform.readFile(config.dropFilePath, MAX_DROP_FILE_BYTES);
   const std::vector<LineSpan> spans = lineSpans(contents.bytes);
   DropFile drop;
   drop.lines.reserve(spans.size());

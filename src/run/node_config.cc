@@ -10,6 +10,9 @@
 namespace tavrell {
 namespace {
 
+// A few short lines; a larger file is not a node configuration.
+constexpr std::size_t MAX_NODE_CONFIG_BYTES = 64 * 1024;
+
 // The kinds a copy may name, for the diagnostic of an unknown one.
 std::string copyKindList() {
   std::string list;
@@ -84,7 +87,7 @@ std::string nodeConfigFileName(float nodeNumber) {
 
 NodeConfig loadNodeConfig(Platform& platform, float nodeNumber) {
   const std::string fileName = nodeConfigFileName(nodeNumber);
-  TextReader file = openRead(platform, fileName);
+  TextReader file = openRead(platform, fileName, MAX_NODE_CONFIG_BYTES);
   NodeConfig config;
   const std::size_t dataLine = file.lineNumber();
   config.dataDir = file.readField("data directory (field 1)");

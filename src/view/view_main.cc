@@ -5,9 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -157,44 +155,6 @@ std::string chosenPage(const Pages& pages, int page, const std::string& file) {
   }
   return pages[static_cast<std::size_t>(page - 1)];
 }
-
-// Icon files of a folder, found by their DOS names in any case; a name
-// without an extension is an .ICN file.
-class IconFolder {
- public:
-  explicit IconFolder(std::string folder) : folder_(std::move(folder)) {}
-
-  const RipIcon* find(const std::string& name) {
-    std::string key = upper(name);
-    if (key.find('.') == std::string::npos) key += ".ICN";
-    if (auto known = icons_.find(key); known != icons_.end())
-      return known->second ? &*known->second : nullptr;
-    std::optional<RipIcon>& icon = icons_[key];
-    if (folder_.empty()) return nullptr;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
-      if (upper(entry.path().filename().string()) != key) continue;
-      try {
-        icon = decodeIcon(readFileBytes(entry.path().string()));
-      } catch (const ViewError&) {
-        icon.reset();  // unreadable: named as missing with the rest
-      }
-      break;
-    }
-    return icon ? &*icon : nullptr;
-  }
-
- private:
-  static std::string upper(std::string text) {
-    for (char& c : text) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-  }
-
-  std::string folder_;
-  std::map<std::string, std::optional<RipIcon>> icons_;
-};
 
 int checkMenu(const Options& options, const std::string& bytes) {
   const std::vector<RipProblem> problems = checkRip(bytes);

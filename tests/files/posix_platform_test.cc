@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "console_texts.h"
 #include "files/run_failure.h"
 #include "files/values.h"
@@ -31,7 +33,7 @@ TEST_F(PosixPlatformTest, NamesAreFoundWithoutRegardToLetterCase) {
   dir.write("data/tavrell.dat", "doors");
   dir.write("Menus/x", "");
   EXPECT_EQ(mapDosPath(at("DATA\\TAVRELL.DAT")), at("data/tavrell.dat"));
-  EXPECT_EQ(platform.readFile(at("Data\\Tavrell.Dat")).bytes, "doors");
+  EXPECT_EQ(platform.readFile(at("Data\\Tavrell.Dat"), 1000).bytes, "doors");
   EXPECT_EQ(mapDosPath(at("MENUS\\NEW.RIP")), at("Menus/NEW.RIP"));
   EXPECT_EQ(mapDosPath(at("missing\\DIR\\file")), at("missing/DIR/file"));
 }
@@ -40,10 +42,10 @@ TEST_F(PosixPlatformTest, NamesAreFoundWithoutRegardToLetterCase) {
 // when it makes a file there.
 TEST_F(PosixPlatformTest, ANameMadeInARunIsFoundInAnyCaseLater) {
   dir.write("menus/old.txt", "old");
-  EXPECT_EQ(platform.readFile(at("MENUS\\OLD.TXT")).bytes, "old");
+  EXPECT_EQ(platform.readFile(at("MENUS\\OLD.TXT"), 1000).bytes, "old");
   platform.createFile(at("MENUS\\New.Txt"))->commit("new");
-  EXPECT_EQ(platform.readFile(at("MENUS\\NEW.TXT")).bytes, "new");
-  EXPECT_EQ(platform.readFile(at("Menus\\old.TXT")).bytes, "old");
+  EXPECT_EQ(platform.readFile(at("MENUS\\NEW.TXT"), 1000).bytes, "new");
+  EXPECT_EQ(platform.readFile(at("Menus\\old.TXT"), 1000).bytes, "old");
   EXPECT_EQ(dir.listing(), (std::vector<std::string>{"menus/New.Txt", "menus/old.txt"}));
 }
 
@@ -51,16 +53,16 @@ TEST_F(PosixPlatformTest, AnExactNameWinsOverOthersThatDifferInCase) {
   dir.write("door.sys", "lower");
   dir.write("DOOR.SYS", "upper");
   dir.write("Door.Sys", "mixed");
-  EXPECT_EQ(platform.readFile(at("Door.Sys")).bytes, "mixed");
-  EXPECT_EQ(platform.readFile(at("DOOR.sys")).bytes, "upper");  // byte-wise first
+  EXPECT_EQ(platform.readFile(at("Door.Sys"), 1000).bytes, "mixed");
+  EXPECT_EQ(platform.readFile(at("DOOR.sys"), 1000).bytes, "upper");  // byte-wise first
 }
 
 TEST_F(PosixPlatformTest, DriveLettersAndMissingFilesFailWithTheReason) {
-  EXPECT_EQ(failureOf([&] { platform.readFile("C:\\BBS\\DOOR.SYS"); }),
+  EXPECT_EQ(failureOf([&] { platform.readFile("C:\\BBS\\DOOR.SYS", 1000); }),
             "C:\\BBS\\DOOR.SYS: drive letters such as C: cannot be mapped on this system; "
             "give the path without one");
   dir.write("data/x", "");
-  EXPECT_EQ(failureOf([&] { platform.readFile(at("DATA\\tavrell.dat")); }),
+  EXPECT_EQ(failureOf([&] { platform.readFile(at("DATA\\tavrell.dat"), 1000); }),
             "cannot open " + at("DATA\\tavrell.dat") + " (" + at("data/tavrell.dat") +
                 ") for reading: No such file or directory");
   EXPECT_NE(failureOf([&] { platform.createFile(at("nodir\\menu.txt")); }).find("cannot create"),
@@ -169,6 +171,112 @@ TEST_F(PosixPlatformTest, ALockIsExclusiveAndDiesWithItsProcess) {
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_TRUE(platform.openLock(lockPath, at("tavrell.dat"))->tryLock());
+}
+
+// A link into another folder stays a link: the file it leads to is
+// replaced, through a temporary file beside it, keeping that file's mode.
+TEST_F(PosixPlatformTest, ALinkedFileIsReplacedWhereTheLinkLeads) {
+  struct Case {
+    const char* what;
+    std::string link;  // what the link in menus/ holds
+    std::string target;
+  };
+  const Case cases[] = {
+      {"relative link", "../display/doors.txt", "display/doors.txt"},
+      {"absolute link", at("display/doors.txt"), "display/doors.txt"},
+      {"link to a link", "../display/again", "display/doors.txt"},
+      {"link to a file not there yet", "../display/new.txt", "display/new.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir.path() / "display");
+    std::filesystem::remove_all(dir.path() / "menus");
+    dir.write("display/doors.txt", "old\r\n");
+    ::chmod(at("display/doors.txt").c_str(), 0640);
+    ASSERT_EQ(::symlink("doors.txt", at("display/again").c_str()), 0);
+    std::filesystem::create_directories(dir.path() / "menus");
+    ASSERT_EQ(::symlink(c.link.c_str(), at("menus/DOORS.TXT").c_str()), 0);
+    platform.createFile(at("MENUS\\DOORS.TXT"))->commit("new\r\n");
+    struct stat info;
+    ASSERT_EQ(::lstat(at("menus/DOORS.TXT").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(dir.read(c.target), "new\r\n");
+    ASSERT_EQ(::stat(at(c.target).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.target == "display/new.txt" ? 0644U : 0640U);
+    EXPECT_FALSE(dir.exists("display/.doors.txt.tavrell-new"));
+    EXPECT_FALSE(dir.exists("menus/.DOORS.TXT.tavrell-new"));
+  }
+}
+
+// Run as root, a replaced file keeps its owner and group.
+TEST_F(PosixPlatformTest, AReplacedFileKeepsItsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to own files for others";
+  dir.write("tavrell.dat", "old\r\n");
+  ASSERT_EQ(::chown(at("tavrell.dat").c_str(), 4321, 4322), 0);
+  ::chmod(at("tavrell.dat").c_str(), 0660);
+  platform.createFile(at("tavrell.dat"))->commit("new\r\n");
+  struct stat info;
+  ASSERT_EQ(::stat(at("tavrell.dat").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 4321U);
+  EXPECT_EQ(info.st_gid, 4322U);
+  EXPECT_EQ(info.st_mode & 07777, 0660U);
+}
+
+// Inputs that are not regular files fail at once, and so do those larger
+// than their kind ever is; a file exactly at the cap is read.
+TEST_F(PosixPlatformTest, OnlyRegularFilesWithinTheirCapAreRead) {
+  ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", at("zero").c_str()), 0);
+  std::filesystem::create_directories(dir.path() / "folder");
+  dir.write("big", std::string(1001, '\n'));
+  dir.write("full", std::string(1000, '\n'));
+  struct Case {
+    std::string name;
+    std::string diagnostic;
+  };
+  const Case cases[] = {
+      {"fifo", "cannot read " + at("fifo") + ": it is a FIFO, not a regular file"},
+      {"zero", "cannot read " + at("zero") + ": it is a character device, not a regular file"},
+      {"folder", "cannot read " + at("folder") + ": it is a directory, not a regular file"},
+      {"big", "cannot read " + at("big") + ": larger than 1000 bytes, more than such a file " +
+                  "ever holds"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(failureOf([&] { platform.readFile(at(c.name), 1000); }), c.diagnostic);
+  }
+  EXPECT_EQ(platform.readFile(at("full"), 1000).bytes.size(), 1000U);
+}
+
+TEST_F(PosixPlatformTest, AFifoOrDeviceIsNeverReplaced) {
+  ASSERT_EQ(::mkfifo(at("menu.txt").c_str(), 0600), 0);
+  EXPECT_EQ(failureOf([&] { platform.createFile(at("menu.txt")); }),
+            "cannot create " + at("menu.txt") + ": it is a FIFO, not a regular file");
+  EXPECT_EQ(dir.listing(), std::vector<std::string>{});
+}
+
+// A lock file that a run makes takes the door list's mode and group (and,
+// made by root, its owner); one in place of a link is refused.
+TEST_F(PosixPlatformTest, ANewLockFileTakesTheDoorListsModeAndGroup) {
+  dir.write("tavrell.dat", "doors\r\n");
+  ::chmod(at("tavrell.dat").c_str(), 0660);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(at("tavrell.dat").c_str(), 4321, 4322), 0);
+  }
+  EXPECT_TRUE(platform.openLock(at("tavrell.lck"), at("tavrell.dat"))->tryLock());
+  struct stat info;
+  ASSERT_EQ(::stat(at("tavrell.lck").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0660U);
+  if (root) {
+    EXPECT_EQ(info.st_uid, 4321U);
+    EXPECT_EQ(info.st_gid, 4322U);
+  }
+
+  ASSERT_EQ(::unlink(at("tavrell.lck").c_str()), 0);
+  ASSERT_EQ(::symlink(at("planted").c_str(), at("tavrell.lck").c_str()), 0);
+  EXPECT_EQ(failureOf([&] { platform.openLock(at("tavrell.lck"), at("tavrell.dat")); }),
+            "cannot open the lock file " + at("tavrell.lck") + ": it is a symbolic link");
+  EXPECT_FALSE(dir.exists("planted"));
 }
 
 TEST(PosixClock, RoundsTheInstantBeforeTakingDateAndTimeApart) {

@@ -33,8 +33,8 @@ TEST_F(WindowsPlatformTest, DriveLetterPathsWorkAsWritten) {
   dir.write("data/tavrell.dat", "doors");
   const std::string path = at("DATA\\TAVRELL.DAT");
   ASSERT_EQ(path[1], ':');
-  EXPECT_EQ(platform.readFile(path).bytes, "doors");
-  EXPECT_EQ(failureOf([&] { platform.readFile(at("DATA\\missing.dat")); }),
+  EXPECT_EQ(platform.readFile(path, 1000).bytes, "doors");
+  EXPECT_EQ(failureOf([&] { platform.readFile(at("DATA\\missing.dat"), 1000); }),
             "cannot open " + at("DATA\\missing.dat") + " for reading: No such file or directory");
 }
 
@@ -48,7 +48,7 @@ TEST_F(WindowsPlatformTest, NamesThatDifferOnlyInCaseAreOneFile) {
   file->commit("new\r\n");
   file.reset();
   EXPECT_EQ(dir.listing().size(), 1U);
-  EXPECT_EQ(platform.readFile(at("menus\\doors.txt")).bytes, "new\r\n");
+  EXPECT_EQ(platform.readFile(at("menus\\doors.txt"), 1000).bytes, "new\r\n");
 }
 
 TEST_F(WindowsPlatformTest, AFileNotCommittedLeavesTheOldBytesAndNoTemporaryFile) {

@@ -219,11 +219,11 @@ TEST_F(AllOrNothing, AFullDiskRecordsNoUseAndReplacesNoMenu) {
 // then the door list renamed and its folder flushed.
 TEST_F(AllOrNothing, FoldersAreFlushedAfterTheirRenamesTheDoorListsLast) {
   if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace";
-  // LeakSanitizer cannot work under ptrace, so a sanitizer build traces without it.
   const auto result = runProgram("/bin/sh",
                                  {"-c",
-                                  "ASAN_OPTIONS=detect_leaks=0 exec strace -f -y -qq -o trace -e "
-                                  "trace=rename,renameat,renameat2,fsync \"$0\" '*03'",
+                                  // The leak checker cannot work under a tracer.
+                                  "ASAN_OPTIONS=detect_leaks=0 exec strace -f -y -qq -o trace "
+                                  "-e trace=rename,renameat,renameat2,fsync \"$0\" '*03'",
                                   TAVRELL_EXE},
                                  dir.path());
   ASSERT_EQ(result.exitStatus, 0) << result.err;

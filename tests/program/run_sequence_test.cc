@@ -29,11 +29,8 @@ TEST(RunSequence, BlankTailShowsTheUsageFirst) {
 
 TEST(RunSequence, NodeNumberChoosesTheConfigurationFile) {
   FakePlatform platform;
-  try {
-    runTavrell(platform, "*07 #12");
-  } catch (const RunFailure& failure) {
-    EXPECT_STREQ(failure.what(), "cannot open trcfg.012 for reading: No such file or directory");
-  }
+  EXPECT_EQ(testing::failureOf([&] { runTavrell(platform, "*07 #12"); }),
+            "cannot open trcfg.012 for reading: No such file or directory");
 }
 
 class WholeRun : public ::testing::Test {

@@ -56,13 +56,8 @@ TEST(NodeConfig, MissingFileOrFieldFails) {
   FakePlatform platform;
   EXPECT_THROW(loadNodeConfig(platform, 1), RunFailure);
   platform.files["trcfg.001"] = "DATA\r\nDOOR.SYS\r\nMENU.RIP\r\n";
-  try {
-    loadNodeConfig(platform, 1);
-    ADD_FAILURE() << "three fields were accepted";
-  } catch (const RunFailure& failure) {
-    EXPECT_STREQ(failure.what(),
-                 "trcfg.001: text menu path (field 4): the file ends before this value");
-  }
+  EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, 1); }),
+            "trcfg.001: text menu path (field 4): the file ends before this value");
   EXPECT_EQ(platform.consoleText, "");
 }
 

@@ -1,6 +1,21 @@
 #include "view/parse/rip_icon.h"
 
+#include <filesystem>
+
+#include "view/base/file_bytes.h"
+#include "view/base/view_error.h"
+
 namespace tavrell::view {
+namespace {
+
+std::string upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+}  // namespace
 
 std::optional<RipIcon> decodeIcon(std::string_view bytes) {
   if (bytes.size() < 4) return std::nullopt;
@@ -25,6 +40,27 @@ std::optional<RipIcon> decodeIcon(std::string_view bytes) {
     }
   }
   return icon;
+}
+
+const RipIcon* IconFolder::find(const std::string& name) {
+  std::string key = upper(name);
+  if (key.find('.') == std::string::npos) key += ".ICN";
+  if (const auto known = icons_.find(key); known != icons_.end()) {
+    return known->second ? &*known->second : nullptr;
+  }
+  std::optional<RipIcon>& icon = icons_[key];
+  if (folder_.empty()) return nullptr;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
+    if (upper(entry.path().filename().string()) != key) continue;
+    try {
+      icon = decodeIcon(readFileBytes(entry.path().string()));
+    } catch (const ViewError&) {
+      icon.reset();  // unreadable: named as missing with the rest
+    }
+    break;
+  }
+  return icon ? &*icon : nullptr;
 }
 
 }  // namespace tavrell::view

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,5 +24,21 @@ struct RipIcon {
 /// 3 first, the leftmost pixel in the most significant bit. Nothing when the
 /// bytes are too few for the size they give.
 std::optional<RipIcon> decodeIcon(std::string_view bytes);
+
+/// The icon files of a folder, found by their DOS names in any letter case;
+/// a name without an extension is an .ICN file. Each file is read once.
+class IconFolder {
+ public:
+  /// An empty `folder` holds no icons.
+  explicit IconFolder(std::string folder) : folder_(std::move(folder)) {}
+
+  /// The icon called `name`, or nullptr when the folder has none by that
+  /// name or its file is not an icon.
+  const RipIcon* find(const std::string& name);
+
+ private:
+  std::string folder_;
+  std::map<std::string, std::optional<RipIcon>> icons_;
+};
 
 }  // namespace tavrell::view

@@ -102,7 +102,7 @@ std::string outOfRange(const RipCommand& c) {
     return n[at] <= n[at + 2] && n[at + 1] <= n[at + 3] && point(n[at + 2], n[at + 3]);
   };
   const auto corners = [&](int at) {
-    return "(" + std::to_string(n[at]) + ", " + std::to_string(n[at + 1]) + ") to (" +
+    return std::string("(") + std::to_string(n[at]) + ", " + std::to_string(n[at + 1]) + ") to (" +
            std::to_string(n[at + 2]) + ", " + std::to_string(n[at + 3]) +
            ") lies outside the 640 x 350 screen";
   };
@@ -157,9 +157,7 @@ std::string outOfRange(const RipCommand& c) {
       if (n[0] > 11) return "fill pattern " + std::to_string(n[0]) + " is not 0 to 11";
       return colour(n[1]) ? "" : "colour " + std::to_string(n[1]) + " is not 0 to 15";
     case RipOp::FILL_PATTERN:
-      for (std::size_t i = 0; i < 8; ++i) {
-        if (n[i] > 255) return "pattern row " + std::to_string(n[i]) + " is not 0 to 255";
-      }
+      // Rows take their low eight bits; the standard's own example goes past 255.
       return colour(n[8]) ? "" : "colour " + std::to_string(n[8]) + " is not 0 to 15";
     case RipOp::FILL:
       return colour(n[2]) ? "" : "border colour " + std::to_string(n[2]) + " is not 0 to 15";
@@ -206,6 +204,10 @@ bool parseCommand(std::string_view body, int line, RipCommand& command,
   std::vector<int> widths = shape->widths;
   for (std::size_t i = 0; i < widths.size(); ++i) {
     const auto width = static_cast<std::size_t>(widths[i]);
+    if (body.empty() && i + static_cast<std::size_t>(shape->reservedTail) >= widths.size()) {
+      command.numbers.push_back(0);  // a reserved parameter left out
+      continue;
+    }
     if (body.size() < width) {
       problems.push_back({line, "|" + printable + ": the parameters are cut short"});
       return false;
@@ -255,7 +257,7 @@ const std::vector<RipCommandShape>& ripCommandSet() {
       {"m", RipOp::MOVE, {2, 2}},
       {"T", RipOp::TEXT, {}, true},
       {"@", RipOp::TEXT_XY, {2, 2}, true},
-      {"Y", RipOp::FONT_STYLE, {2, 2, 2, 2}},
+      {"Y", RipOp::FONT_STYLE, {2, 2, 2, 2}, false, false, "", 1},
       {"X", RipOp::PIXEL, {2, 2}},
       {"L", RipOp::LINE, {2, 2, 2, 2}},
       {"R", RipOp::RECTANGLE, {2, 2, 2, 2}},
@@ -278,14 +280,20 @@ const std::vector<RipCommandShape>& ripCommandSet() {
       {"#", RipOp::NO_MORE, {}},
       {"1M", RipOp::MOUSE, {2, 2, 2, 2, 2, 1, 1, 5}, true},
       {"1K", RipOp::KILL_MOUSE_FIELDS, {}},
-      {"1T", RipOp::BEGIN_TEXT, {2, 2, 2, 2, 2}},
+      {"1T", RipOp::BEGIN_TEXT, {2, 2, 2, 2, 2}, false, false, "", 1},
       {"1t", RipOp::REGION_TEXT, {1}, true},
       {"1E", RipOp::END_TEXT, {}},
-      {"1C", RipOp::GET_IMAGE, {2, 2, 2, 2, 1}},
-      {"1P", RipOp::PUT_IMAGE, {2, 2, 2, 1}},
+      {"1C", RipOp::GET_IMAGE, {2, 2, 2, 2, 1}, false, false, "", 1},
+      {"1P", RipOp::PUT_IMAGE, {2, 2, 2, 1}, false, false, "", 1},
       {"1W", RipOp::WRITE_ICON, {1}, true, false, "writes an icon file on the caller's disk"},
       {"1I", RipOp::LOAD_ICON, {2, 2, 2, 1, 2}, true},
-      {"1B", RipOp::BUTTON_STYLE, {2, 2, 2, 4, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 6}},
+      {"1B",
+       RipOp::BUTTON_STYLE,
+       {2, 2, 2, 4, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 6},
+       false,
+       false,
+       "",
+       1},
       {"1U", RipOp::BUTTON, {2, 2, 2, 2, 2, 1, 1}, true},
       {"1D", RipOp::DEFINE, {3, 2}, true, false, "defines a text variable"},
       {QUERY_NAME, RipOp::QUERY, {1, 3}, true, false, "asks the caller's terminal"},
@@ -323,6 +331,9 @@ int megaNum(std::string_view digits) {
 }
 
 std::vector<RipCommand> parseRip(std::string_view bytes, std::vector<RipProblem>& problems) {
+  // A DOS end-of-file mark ends the scene; a SAUCE record of the drawing
+  // program may follow it.
+  bytes = bytes.substr(0, bytes.find('\x1a'));
   std::vector<RipCommand> commands;
   for (const JoinedLine& line : joinedLines(bytes)) {
     const std::string_view text = line.bytes;
@@ -349,7 +360,8 @@ std::vector<RipProblem> checkRip(std::string_view bytes) {
     if (command.op == RipOp::RAW_TEXT) continue;
     const std::string problem = outOfRange(command);
     if (!problem.empty()) {
-      problems.push_back({command.line, "|" + printableName(command.name) + ": " + problem});
+      problems.push_back(
+          {command.line, std::string("|") + printableName(command.name) + ": " + problem});
     }
   }
   std::stable_sort(problems.begin(), problems.end(),

@@ -82,6 +82,9 @@ struct RipCommandShape {
   /// Empty when a picture shows what the command does; otherwise why it is
   /// taken and skipped ("a sound", "a file transfer").
   std::string_view skipped = {};
+  /// How many parameters at the end are reserved ones that files often
+  /// leave out; a terminal takes the command without them, as zeros.
+  int reservedTail = 0;
 };
 
 /// A command's name as a message shows it: the escape of the query and

@@ -22,11 +22,13 @@ double angleOf(int dx, int up, int rx, int ry) {
   return degrees;
 }
 
+// Angles run anticlockwise from `start` for (end - start) degrees; half a
+// degree either side counts, for the rounding of the points.
 bool withinAngles(double angle, int start, int end) {
   if (end - start >= 360) return true;
-  const double s = start % 360;
-  const double e = end % 360 == 0 && end > start ? 360.0 : end % 360;
-  return s <= e ? angle >= s - 0.5 && angle <= e + 0.5 : angle >= s - 0.5 || angle <= e + 0.5;
+  const double span = std::fmod(end - start + 720.0, 360.0);
+  const double from = std::fmod(angle - start + 720.0, 360.0);
+  return from <= span + 0.5 || from >= 359.5;
 }
 
 // The points of an ellipse about (0, 0), each once, by the midpoint method.
@@ -105,13 +107,19 @@ class Painter {
 
   void draw(const Primitive& p) {
     switch (p.kind) {
-      case Primitive::Kind::Fill:
-        for (int y = std::max(p.rect.y0, 0); y <= std::min(p.rect.y1, SCREEN_HEIGHT - 1); ++y) {
-          for (int x = std::max(p.rect.x0, 0); x <= std::min(p.rect.x1, SCREEN_WIDTH - 1); ++x) {
-            plotPattern(x, y, p, p.colour);
-          }
+      case Primitive::Kind::Fill: {
+        const int top = std::max({p.rect.y0, p.clip.y0, 0});
+        const int bottom = std::min({p.rect.y1, p.clip.y1, SCREEN_HEIGHT - 1});
+        const int left = std::max({p.rect.x0, p.clip.x0, 0});
+        const int right = std::min({p.rect.x1, p.clip.x1, SCREEN_WIDTH - 1});
+        // Already clipped, and fills never exclusive-or: set the pixels.
+        for (int y = top; y <= bottom; ++y) {
+          const std::uint8_t row = p.pattern[static_cast<std::size_t>(y & 7)];
+          for (int x = left; x <= right; ++x)
+            canvas_.set(x, y, row & (0x80 >> (x & 7)) ? p.colour : 0);
         }
         return;
+      }
       case Primitive::Kind::Pixel:
         return plot(p.points[0].x, p.points[0].y, p, p.colour);
       case Primitive::Kind::Line:
@@ -222,9 +230,13 @@ class Painter {
     const Rect area{std::max(p.clip.x0, 0), std::max(p.clip.y0, 0),
                     std::min(p.clip.x1, SCREEN_WIDTH - 1), std::min(p.clip.y1, SCREEN_HEIGHT - 1)};
     if (!inside(area, seed.x, seed.y) || canvas_.at(seed.x, seed.y) == p.colour) return;
-    std::vector<bool> done(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT, false);
+    // Pixels this fill has reached hold its number; one array for all fills.
+    if (reached_.empty())
+      reached_.assign(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT, 0);
+    ++fillNumber_;
     const auto open = [&](int x, int y) {
-      return inside(area, x, y) && !done[static_cast<std::size_t>(y) * SCREEN_WIDTH + x] &&
+      return inside(area, x, y) &&
+             reached_[static_cast<std::size_t>(y) * SCREEN_WIDTH + x] != fillNumber_ &&
              canvas_.at(x, y) != p.colour;
     };
     std::vector<Point> stack{seed};
@@ -236,7 +248,7 @@ class Painter {
       while (open(left - 1, q.y)) --left;
       while (open(right + 1, q.y)) ++right;
       for (int x = left; x <= right; ++x) {
-        done[static_cast<std::size_t>(q.y) * SCREEN_WIDTH + x] = true;
+        reached_[static_cast<std::size_t>(q.y) * SCREEN_WIDTH + x] = fillNumber_;
         plotPattern(x, q.y, p, p.fillColour);
       }
       for (const int y : {q.y - 1, q.y + 1}) {
@@ -338,6 +350,8 @@ class Painter {
   StrokedFonts& strokedFonts_;
   Canvas canvas_;
   RipIcon clipboard_;
+  std::vector<std::uint32_t> reached_;
+  std::uint32_t fillNumber_ = 0;
 };
 
 }  // namespace
