@@ -149,8 +149,8 @@ TEST_F(EndToEnd, TwoMenusNamingOneFileEndTheRunBeforeAnyFileChanges) {
   dir.write("trcfg.001", "DATA\r\nNODE1\\DOOR.SYS\r\nMENUS\\DOORS.RIP\r\nmenus/doors.rip\r\n");
   const auto result = runProgram(TAVRELL_EXE, {"*03", "/NR"}, dir.path());
   EXPECT_EQ(result.out, consoleLines(BANNER + " error\n"));
-  EXPECT_EQ(result.err, consoleLines("tavrell: trcfg.001: line 4: the text menu menus/doors.rip "
-                                     "names the same file as the RIP menu on line 3\n"));
+  EXPECT_EQ(result.err, consoleLines("tavrell: the text menu menus/doors.rip on line 4 of "
+                                     "trcfg.001 names the same file as the RIP menu on line 3\n"));
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(dir.read("menus/DOORS.RIP"), "old rip\r\n");
   EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);  // no use recorded
