@@ -23,9 +23,10 @@ constexpr std::chrono::microseconds QUICK_PAUSE{100};
 constexpr std::chrono::milliseconds QUICK_WAIT{250};
 constexpr std::chrono::microseconds SLOW_PAUSE{2000};
 
+// "%" begins a code in the Renegade copy of the text menu and in ENiGMA's art.
 bool isMarkupByte(unsigned char c) {
   return c < 0x20 || c == 0x7F || c == '"' || c == '|' || c == '@' || c == '<' || c == '>' ||
-         c == '\\';
+         c == '\\' || c == '%';
 }
 
 // A value that holds a comma or a line end reads back whole only between
