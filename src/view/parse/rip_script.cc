@@ -227,7 +227,7 @@ bool parseCommand(std::string_view body, int line, RipCommand& command,
   if (shape->text) {
     command.text = withoutEscapes(body);
   } else if (!body.empty()) {
-    problems.push_back({line, "|" + printable + ": parameters of the wrong length"});
+    problems.push_back({line, "|" + printable + ": parameters of the wrong length", true});
   }
   return true;
 }
