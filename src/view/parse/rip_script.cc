@@ -102,9 +102,11 @@ std::string outOfRange(const RipCommand& c) {
     return n[at] <= n[at + 2] && n[at + 1] <= n[at + 3] && point(n[at + 2], n[at + 3]);
   };
   const auto corners = [&](int at) {
-    return "(" + std::to_string(n[at]) + ", " + std::to_string(n[at + 1]) + ") to (" +
-           std::to_string(n[at + 2]) + ", " + std::to_string(n[at + 3]) +
-           ") lies outside the 640 x 350 screen";
+    std::string text = "(";
+    text += std::to_string(n[at]) + ", " + std::to_string(n[at + 1]) + ") to (" +
+            std::to_string(n[at + 2]) + ", " + std::to_string(n[at + 3]) +
+            ") lies outside the 640 x 350 screen";
+    return text;
   };
   switch (c.op) {
     case RipOp::TEXT_WINDOW: {
@@ -360,7 +362,9 @@ std::vector<RipProblem> checkRip(std::string_view bytes) {
     if (command.op == RipOp::RAW_TEXT) continue;
     const std::string problem = outOfRange(command);
     if (!problem.empty()) {
-      problems.push_back({command.line, "|" + printableName(command.name) + ": " + problem});
+      std::string message = "|";
+      message += printableName(command.name) + ": " + problem;
+      problems.push_back({command.line, message});
     }
   }
   std::stable_sort(problems.begin(), problems.end(),

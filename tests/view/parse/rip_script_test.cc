@@ -99,7 +99,8 @@ TEST(RipParse, LinesEscapesAndLevels) {
       if (command.op != RipOp::RAW_TEXT) {
         dump += "(";
         for (std::size_t i = 0; i < command.numbers.size(); ++i) {
-          dump += (i ? "," : "") + std::to_string(command.numbers[i]);
+          if (i > 0) dump += ",";
+          dump += std::to_string(command.numbers[i]);
         }
         dump += ")";
       }
@@ -128,7 +129,9 @@ TEST(RipCheck, NeverReportsAValidCommand) {
   // Every command of the set is in the line above.
   for (const RipCommandShape& shape : ripCommandSet()) {
     if (shape.op == RipOp::ENTER_BLOCK_MODE) continue;  // sent by hosts only, mid-transfer
-    EXPECT_NE(valid.find("|" + std::string(shape.name)), std::string::npos) << shape.name;
+    std::string command = "|";
+    command += shape.name;
+    EXPECT_NE(valid.find(command), std::string::npos) << shape.name;
   }
 }
 
