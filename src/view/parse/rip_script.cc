@@ -127,8 +127,11 @@ std::string outOfRange(const RipCommand& c) {
     case RipOp::VIEWPORT:
       return box(0, true) ? "" : corners(0);
     case RipOp::BUTTON:
+      if (n[4] > 255) return "hotkey " + std::to_string(n[4]) + " is not a character code 0 to 255";
+      if (n[5] > 3) return "button flags " + std::to_string(n[5]) + " are not 0 to 3";
       return box(0, false) || (n[2] == 0 && n[3] == 0 && point(n[0], n[1])) ? "" : corners(0);
     case RipOp::MOUSE:
+      if (n[5] > 1 || n[6] > 1) return "the invert and clear flags are 0 or 1";
       return box(1, false) ? "" : corners(1);
     case RipOp::GET_IMAGE:
       return box(0, false) ? "" : corners(0);
