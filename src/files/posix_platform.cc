@@ -401,19 +401,20 @@ std::unique_ptr<LockFile> PosixPlatform::openLock(const std::string& path,
   const std::string shown = shownName(path, mapped);
   // A planted link must not make the run create or lock a file elsewhere.
   constexpr int OPEN = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  int fd = ::open(mapped.c_str(), OPEN | O_CREAT | O_EXCL, 0600);
-  if (fd >= 0) {
+  int fd = ::open(mapped.c_str(), OPEN);
+  if (fd < 0 && errno == ENOENT) {
     // Nodes that run as different users of one group all take this lock.
     struct stat like;
-    if (::stat(mapDosPath(likePath, &memo_).c_str(), &like) == 0) {
-      takeOwnerAndGroup(fd, like);
-      (void)!::fchmod(fd, like.st_mode & 0666);
-    } else {
-      (void)!::fchmod(fd, 0666 & ~fileCreationMask());
+    const bool liked = ::stat(mapDosPath(likePath, &memo_).c_str(), &like) == 0;
+    const mode_t mode = liked ? like.st_mode & 0666 : 0666 & ~fileCreationMask();
+    fd = ::open(mapped.c_str(), OPEN | O_CREAT | O_EXCL, mode);
+    if (fd >= 0) {
+      if (liked) takeOwnerAndGroup(fd, like);
+      if ((mode & fileCreationMask()) != 0) (void)!::fchmod(fd, mode);
+      memo_.listings.erase(folderOf(mapped));  // it holds a new name now
+    } else if (errno == EEXIST) {
+      fd = ::open(mapped.c_str(), OPEN);  // another run made it just now
     }
-    memo_.listings.erase(folderOf(mapped));  // it holds a new name now
-  } else if (errno == EEXIST) {
-    fd = ::open(mapped.c_str(), OPEN);
   }
   if (fd < 0) {
     const std::string reason = errno == ELOOP ? "it is a symbolic link" : systemReason();
