@@ -341,15 +341,17 @@ class TwoUsers : public RealInstallation {
     for (int turn = 0; turn < TURNS; ++turn) {
       for (std::size_t node = 1; node <= 2; ++node) {
         SCOPED_TRACE("turn " + std::to_string(turn) + ", node " + std::to_string(node));
-        const auto result = runAs(users[node - 1], {"*03", "#" + std::to_string(node)});
+        std::string nodeNumber = "#";  // built apart: GCC 12 warns wrongly on "#" + text
+        nodeNumber += std::to_string(node);
+        const auto result = runAs(users[node - 1], {"*03", nodeNumber});
         EXPECT_EQ(result.exitStatus, 0) << result.err;
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(strays(), std::vector<std::string>{});
       }
     }
-    EXPECT_NE(
-        dir.read("data/tavrell.dat").find("JOHN Q CALLER\r\n " + std::to_string(412 + 2 * TURNS)),
-        std::string::npos);
+    std::string recorded = "JOHN Q CALLER\r\n ";
+    recorded += std::to_string(412 + 2 * TURNS);
+    EXPECT_NE(dir.read("data/tavrell.dat").find(recorded), std::string::npos);
     EXPECT_TRUE(dir.exists("data/tavrell.lck"));
   }
 
