@@ -222,19 +222,35 @@ constexpr int MAX_LINK_HOPS = 40;
 
 // The file that `path` names in the end: a symbolic link in its place is
 // followed, also to a target that does not exist yet, so that a file linked
-// into another folder is replaced there and stays linked.
-std::string finalTarget(const std::string& path, const std::string& shown) {
+// into another folder is replaced there and stays linked. `info` is that
+// file's status, when `found`.
+std::string finalTarget(const std::string& path, const std::string& shown, struct stat& info,
+                        bool& found) {
   std::string target = path;
   for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
-    struct stat info;
-    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+    found = ::lstat(target.c_str(), &info) == 0;
+    if (!found || !S_ISLNK(info.st_mode)) return target;
     std::vector<char> link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
     const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
     if (length < 0 || static_cast<std::size_t>(length) >= link.size()) return target;
     std::string to(link.data(), static_cast<std::size_t>(length));
-    target = to.front() == '/' ? to : joinPath(splitParent(target).first, to);
+    target = !to.empty() && to.front() == '/' ? to : joinPath(splitParent(target).first, to);
   }
   throw RunFailure("cannot create " + shown + ": Too many levels of symbolic links");
+}
+
+// Gives a file just made by this run the owner and group of `model` where
+// the run may (the owner as root, the group where the run belongs to it),
+// unless it has them already.
+void takeOwnerAndGroup(int fd, const struct stat& model) {
+  static const uid_t user = ::geteuid();
+  static const gid_t group = ::getegid();
+  if (model.st_uid == user && model.st_gid == group) return;
+  if (user == 0) {
+    (void)!::fchown(fd, model.st_uid, model.st_gid);
+  } else if (model.st_gid != group) {
+    (void)!::fchown(fd, static_cast<uid_t>(-1), model.st_gid);
+  }
 }
 
 }  // namespace
@@ -285,7 +301,9 @@ std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path) {
   }
   const std::string mapped = mapDosPath(path, &memo_);
   const std::string shown = shownName(path, mapped);
-  const std::string target = finalTarget(mapped, shown);
+  struct stat old;
+  bool replacing = false;
+  const std::string target = finalTarget(mapped, shown, old, replacing);
   std::string key = writeKey(target);
   if (filesBeingWritten_.count(key) != 0) {
     throw RunFailure("cannot open " + shown +
@@ -293,8 +311,6 @@ std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path) {
   }
   // Everything that would stop the rename shows now, before a byte is written.
   mode_t mode = 0666 & ~fileCreationMask();
-  struct stat old;
-  const bool replacing = ::lstat(target.c_str(), &old) == 0;
   if (replacing) {
     if (S_ISDIR(old.st_mode)) throw RunFailure("cannot create " + shown + ": Is a directory");
     if (!S_ISREG(old.st_mode)) {
@@ -318,14 +334,9 @@ std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path) {
   if (fd < 0) {
     throw RunFailure("cannot create " + shown + ": " + systemReason());
   }
-  // The replacement keeps the old file's owner where the run may give it
-  // (as root), and its group where the run belongs to it; when it may not,
-  // the new file has the run's own, as any new file would.
-  if (replacing && ::geteuid() == 0) {
-    (void)!::fchown(fd, old.st_uid, old.st_gid);
-  } else if (replacing && old.st_gid != ::getegid()) {
-    (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-  }
+  // The replacement keeps the old file's owner and group where the run may
+  // give them; where it may not, it has the run's own, as any new file would.
+  if (replacing) takeOwnerAndGroup(fd, old);
   memo_.listings.erase(folderOf(mapped));  // it holds a new name now
   memo_.listings.erase(folderOf(target));
   filesBeingWritten_.insert(key);
@@ -335,7 +346,9 @@ std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path) {
 
 void PosixPlatform::removeLeftover(const std::string& path) {
   const std::string mapped = mapDosPath(path, &memo_);
-  const auto [parent, name] = splitParent(finalTarget(mapped, mapped));
+  struct stat info;
+  bool found = false;
+  const auto [parent, name] = splitParent(finalTarget(mapped, mapped, info, found));
   ::unlink(joinPath(parent, temporaryNameFor(name)).c_str());  // most often there is none
 }
 
@@ -388,18 +401,16 @@ std::unique_ptr<LockFile> PosixPlatform::openLock(const std::string& path,
   const std::string shown = shownName(path, mapped);
   // A planted link must not make the run create or lock a file elsewhere.
   constexpr int OPEN = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  struct stat like;
-  const bool liked = ::stat(mapDosPath(likePath, &memo_).c_str(), &like) == 0;
-  const mode_t mode = liked ? like.st_mode & 0666 : 0666 & ~fileCreationMask();
-  int fd = ::open(mapped.c_str(), OPEN | O_CREAT | O_EXCL, mode);
+  int fd = ::open(mapped.c_str(), OPEN | O_CREAT | O_EXCL, 0600);
   if (fd >= 0) {
     // Nodes that run as different users of one group all take this lock.
-    if (liked && ::geteuid() == 0) {
-      (void)!::fchown(fd, like.st_uid, like.st_gid);
-    } else if (liked && like.st_gid != ::getegid()) {
-      (void)!::fchown(fd, static_cast<uid_t>(-1), like.st_gid);
+    struct stat like;
+    if (::stat(mapDosPath(likePath, &memo_).c_str(), &like) == 0) {
+      takeOwnerAndGroup(fd, like);
+      (void)!::fchmod(fd, like.st_mode & 0666);
+    } else {
+      (void)!::fchmod(fd, 0666 & ~fileCreationMask());
     }
-    if ((mode & fileCreationMask()) != 0) (void)!::fchmod(fd, mode);
     memo_.listings.erase(folderOf(mapped));  // it holds a new name now
   } else if (errno == EEXIST) {
     fd = ::open(mapped.c_str(), OPEN);

@@ -16,10 +16,12 @@ constexpr std::size_t DATE_TIME_WIDTH = 5;
 // 100 doors of six short lines come to some 25 KB.
 constexpr std::size_t MAX_DOOR_LIST_BYTES = 256 * 1024;
 constexpr std::chrono::milliseconds LOCK_WAIT{10000};
-// Short pauses at first, so the next run starts soon after the last one ends;
-// longer ones for a long wait.
-constexpr std::chrono::microseconds FIRST_PAUSE{50};
-constexpr std::chrono::microseconds LONGEST_PAUSE{500};
+// A run holds the lock for a few milliseconds, so while nodes come and go
+// the next one looks again soon after the last one ends; a lock held for
+// longer, as on a slow share, is asked after more gently.
+constexpr std::chrono::microseconds QUICK_PAUSE{100};
+constexpr std::chrono::milliseconds QUICK_WAIT{250};
+constexpr std::chrono::microseconds SLOW_PAUSE{2000};
 
 // "%" begins a code in the Renegade copy of the text menu and in ENiGMA's art.
 bool isMarkupByte(unsigned char c) {
@@ -73,16 +75,15 @@ std::string doorListLockPath(const NodeConfig& config) { return config.dataDir +
 std::unique_ptr<HeldLock> lockDoorList(Platform& platform, const NodeConfig& config) {
   std::unique_ptr<LockFile> lock =
       platform.openLock(doorListLockPath(config), doorListPath(config));
-  const auto deadline = platform.steadyNow() + LOCK_WAIT;
-  std::chrono::microseconds pause = FIRST_PAUSE;
+  const auto start = platform.steadyNow();
   for (bool waited = false; !lock->tryLock(); waited = true) {
-    if (platform.steadyNow() >= deadline) {
+    const auto now = platform.steadyNow();
+    if (now - start >= LOCK_WAIT) {
       throw RunFailure("the door list is locked by another run: gave up waiting for " +
                        lock->shownName() + " after " + std::to_string(LOCK_WAIT.count()) + " ms");
     }
     if (!waited) platform.flushConsole();  // the dots so far show while the run waits
-    platform.pause(pause);
-    pause = std::min(pause * 2, LONGEST_PAUSE);
+    platform.pause(now - start < QUICK_WAIT ? QUICK_PAUSE : SLOW_PAUSE);
   }
   return lock;
 }

@@ -51,7 +51,9 @@ void Terminal::skip(const std::string& what) {
 void Terminal::run(const RipCommand& c) {
   const std::vector<int>& n = c.numbers;
   if (const RipCommandShape* shape = ripCommandShape(c.name); shape && !shape->skipped.empty()) {
-    skip(std::string("|") + printableName(c.name) + ": " + std::string(shape->skipped));
+    std::string what = "|";
+    what += printableName(c.name) + ": " + std::string(shape->skipped);
+    skip(what);
     return;
   }
   switch (c.op) {
