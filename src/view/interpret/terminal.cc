@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "files/host_codes.h"
+
 namespace tavrell::view {
 namespace {
 
@@ -219,53 +221,134 @@ Rect Terminal::textWindowPixels() const {
               (textWindow_.x1 + 1) * cell.width - 1, (textWindow_.y1 + 1) * cell.height - 1};
 }
 
-// A line that is not RIPscrip, written in the text window in light grey on
-// the background from the cursor on. ANSI sequences are passed over.
+// A line that is not RIPscrip, written in the text window from the cursor
+// on, in its ANSI colours (light grey on the background at first).
 void Terminal::rawText(const std::string& line) {
   if (!textWindowOn_) return;
-  const Cell cell = TEXT_CELLS[textSize_];
-  const int columns = textWindow_.x1 - textWindow_.x0 + 1;
-  const int rows = textWindow_.y1 - textWindow_.y0 + 1;
-  const Rect window = textWindowPixels();
   for (std::size_t i = 0; i < line.size(); ++i) {
     const auto c = static_cast<unsigned char>(line[i]);
     if (c == 0x1B) {
-      if (i + 1 < line.size() && line[i + 1] == '[') {
-        i += 2;
-        while (i < line.size() && !(line[i] >= '@' && line[i] <= '~')) ++i;
-      }
-      continue;
-    }
-    if (c == '\r') {
+      i = ansiSequence(line, i);
+    } else if (c == '\r') {
       cursor_.x = 0;
-      continue;
+    } else if (c >= 0x20) {
+      textCell(c);
     }
-    if (c < 0x20) continue;
-    if (cursor_.x >= columns) {
-      if (!textWrap_) continue;
-      cursor_ = {0, cursor_.y + 1};
-    }
-    if (cursor_.y >= rows) cursor_.y = rows - 1;  // a picture does not scroll
-    const int x = window.x0 + cursor_.x * cell.width;
-    const int y = window.y0 + cursor_.y * cell.height;
-    Primitive background = primitive(Primitive::Kind::Fill);
-    background.rect = Rect{x, y, x + cell.width - 1, y + cell.height - 1};
-    background.exclusiveOr = false;
-    background.clip = window;
-    screen_.primitives.push_back(background);
-    Primitive glyph = primitive(Primitive::Kind::Text);
-    glyph.rect = Rect{x, y, x + 7, y + 7};
-    glyph.colour = 7;
-    glyph.font = BITMAP_FONT;
-    glyph.size = 1;
-    glyph.vertical = false;
-    glyph.exclusiveOr = false;
-    glyph.text = std::string(1, static_cast<char>(c));
-    glyph.clip = background.rect;
-    screen_.primitives.push_back(std::move(glyph));
-    ++cursor_.x;
   }
-  cursor_ = {0, std::min(cursor_.y + 1, rows - 1)};
+  newLine();
+}
+
+// The ANSI sequence at `at`: colours, cursor moves and erasing; returns
+// where it ends. Sequences a picture has no use for are passed over.
+std::size_t Terminal::ansiSequence(const std::string& line, std::size_t at) {
+  if (at + 1 >= line.size() || line[at + 1] != '[') return at;
+  std::vector<int> numbers{0};
+  std::size_t i = at + 2;
+  for (; i < line.size() && !(line[i] >= '@' && line[i] <= '~'); ++i) {
+    if (line[i] == ';') {
+      numbers.push_back(0);
+    } else if (line[i] >= '0' && line[i] <= '9') {
+      numbers.back() = std::min(numbers.back() * 10 + (line[i] - '0'), 9999);
+    }
+  }
+  if (i >= line.size()) return i;
+  const int first = numbers[0];
+  const int count = std::max(first, 1);
+  const Rect window = textWindowPixels();
+  switch (line[i]) {
+    case 'm':
+      for (const int n : numbers) {
+        const auto pc = [](int ansi) { return PC_TO_ANSI_COLOUR[static_cast<std::size_t>(ansi)]; };
+        if (n == 0) textColour_ = 7, textBackground_ = 0;
+        if (n == 1) textColour_ |= 8;
+        if (n >= 30 && n <= 37) textColour_ = (textColour_ & 8) | pc(n - 30);
+        if (n >= 40 && n <= 47) textBackground_ = pc(n - 40);
+      }
+      break;
+    case 'H':
+    case 'f':
+      cursor_ = {std::max(numbers.size() > 1 ? numbers[1] : 1, 1) - 1, std::max(first, 1) - 1};
+      break;
+    case 'A':
+      cursor_.y = std::max(0, cursor_.y - count);
+      break;
+    case 'B':
+      cursor_.y += count;
+      break;
+    case 'C':
+      cursor_.x += count;
+      break;
+    case 'D':
+      cursor_.x = std::max(0, cursor_.x - count);
+      break;
+    case 'J':
+      if (first == 2) {
+        fill(window, textBackground_);
+        cursor_ = {};
+      }
+      break;
+    case 'K': {
+      const Cell cell = TEXT_CELLS[textSize_];
+      const int y = window.y0 + cursor_.y * cell.height;
+      fill(Rect{window.x0 + cursor_.x * cell.width, y, window.x1, y + cell.height - 1},
+           textBackground_);
+      break;
+    }
+    default:
+      break;
+  }
+  return i;
+}
+
+// One character at the cursor, which moves on; past the right margin the
+// text wraps or is cut off, as the window's wrap says.
+void Terminal::textCell(unsigned char c) {
+  const Cell cell = TEXT_CELLS[textSize_];
+  const int columns = textWindow_.x1 - textWindow_.x0 + 1;
+  if (cursor_.x >= columns) {
+    if (!textWrap_) return;
+    newLine();
+  }
+  const Rect window = textWindowPixels();
+  const int x = window.x0 + cursor_.x * cell.width;
+  const int y = window.y0 + cursor_.y * cell.height;
+  Primitive background = primitive(Primitive::Kind::Fill);
+  background.rect = Rect{x, y, x + cell.width - 1, y + cell.height - 1};
+  background.colour = textBackground_;
+  background.exclusiveOr = false;
+  background.clip = window;
+  screen_.primitives.push_back(background);
+  Primitive glyph = primitive(Primitive::Kind::Text);
+  glyph.rect = Rect{x, y, x + 7, y + 7};
+  glyph.colour = textColour_;
+  glyph.font = BITMAP_FONT;
+  glyph.size = 1;
+  glyph.vertical = false;
+  glyph.exclusiveOr = false;
+  glyph.text = std::string(1, static_cast<char>(c));
+  glyph.clip = background.rect;
+  screen_.primitives.push_back(std::move(glyph));
+  ++cursor_.x;
+}
+
+// The cursor to the start of the next line; below the last one, a window
+// that wraps scrolls up a line, one that does not stays on its last line.
+void Terminal::newLine() {
+  const int rows = textWindow_.y1 - textWindow_.y0 + 1;
+  cursor_ = {0, cursor_.y + 1};
+  if (cursor_.y < rows) return;
+  cursor_.y = std::max(rows - 1, 0);
+  if (!textWrap_) return;
+  const Cell cell = TEXT_CELLS[textSize_];
+  const Rect window = textWindowPixels();
+  if (window.y1 - window.y0 + 1 > cell.height) {
+    Primitive scroll = primitive(Primitive::Kind::CopyRegion);
+    scroll.rect = Rect{window.x0, window.y0 + cell.height, window.x1, window.y1};
+    scroll.points = {Point{window.x0, window.y0}};
+    scroll.clip = FULL_SCREEN;
+    screen_.primitives.push_back(std::move(scroll));
+  }
+  fill(Rect{window.x0, window.y1 - cell.height + 1, window.x1, window.y1}, textBackground_);
 }
 
 void Terminal::eraseToEndOfLine() {

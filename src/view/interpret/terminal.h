@@ -34,6 +34,9 @@ class Terminal {
   void setTextWindow(const std::vector<int>& n);
   Rect textWindowPixels() const;
   void rawText(const std::string& line);
+  std::size_t ansiSequence(const std::string& line, std::size_t at);
+  void textCell(unsigned char c);
+  void newLine();
   void eraseToEndOfLine();
 
   // Styles.
@@ -91,6 +94,8 @@ class Terminal {
   bool textWrap_ = true;
   bool textWindowOn_ = true;
   Point cursor_;  // in cells, within the text window
+  int textColour_ = 7;  // PC attribute colours of the text window's ANSI text
+  int textBackground_ = 0;
 
   int colour_ = 15;
   bool exclusiveOr_ = false;
