@@ -87,13 +87,13 @@ class Terminal {
   RipScreen screen_;
   std::set<std::string> skippedOnce_;
 
-  Rect viewport_{0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1};
+  Rect viewport_ = FULL_SCREEN;
   bool viewportOn_ = true;
   Rect textWindow_{0, 0, 79, 42};  // in cells
   int textSize_ = 0;
   bool textWrap_ = true;
   bool textWindowOn_ = true;
-  Point cursor_;  // in cells, within the text window
+  Point cursor_;        // in cells, within the text window
   int textColour_ = 7;  // PC attribute colours of the text window's ANSI text
   int textBackground_ = 0;
 
