@@ -164,7 +164,7 @@ void Terminal::run(const RipCommand& c) {
     case RipOp::BUTTON_STYLE:
       return setButtonStyle(n);
     case RipOp::BUTTON:
-      return buttonAt(Rect{n[0], n[1], n[2], n[3]}, n[4], c.text);
+      return buttonAt(Rect{n[0], n[1], n[2], n[3]}, n[4], (n[5] & 1) != 0, c.text);
     case RipOp::COPY_REGION:
       return copyRegion(n);
     case RipOp::RAW_TEXT:

@@ -72,7 +72,7 @@ class Terminal {
 
   // Buttons (terminal_button.cc).
   void setButtonStyle(const std::vector<int>& n);
-  void buttonAt(Rect r, int hotkey, const std::string& parameter);
+  void buttonAt(Rect r, int hotkey, bool selected, const std::string& parameter);
   bool buttonImage(Rect& r, const std::string& iconName);
   void bevel(const Rect& r, const Rect& outer);
   void recess(const Rect& outer);

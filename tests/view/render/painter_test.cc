@@ -234,6 +234,12 @@ TEST_F(Paint, EachDrawingCommandLandsOnTheExpectedPixels) {
        {{0, 0, 9}, {2, 0, 9}, {3, 0, 0}},
        9,
        6},
+      {"a selected invertable button is drawn inverted",
+       "!|*|1B000002" + M(256 | 2, 4) + "000F000F080700000F07000000|1U" + M(10) + M(10) + M(20) +
+           M(20) + "0010<><>",
+       {{10, 10, 8}, {19, 19, 8}, {20, 20, 0}},
+       8,
+       100},
       {"8 x 8 text: the glyph's pixels in its cell",
        "!|*|c0F|Y00000100|@" + M(0) + M(0) + "\xDB",
        {{0, 0, 15}, {7, 7, 15}, {8, 0, 0}},
