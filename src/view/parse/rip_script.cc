@@ -190,10 +190,7 @@ std::string outOfRange(const RipCommand& c) {
 // One command from its body, or a problem.
 bool parseCommand(std::string_view body, int line, RipCommand& command,
                   std::vector<RipProblem>& problems) {
-  if (body.empty()) {
-    problems.push_back({line, "an empty command"});
-    return false;
-  }
+  if (body.empty()) return false;  // a bar with nothing after it: a terminal passes it by
   command.line = line;
   command.name = std::string(body.substr(0, nameLength(body)));
   body.remove_prefix(command.name.size());

@@ -125,11 +125,13 @@ class Painter {
         const int bottom = std::min({p.rect.y1, p.clip.y1, SCREEN_HEIGHT - 1});
         const int left = std::max({p.rect.x0, p.clip.x0, 0});
         const int right = std::min({p.rect.x1, p.clip.x1, SCREEN_WIDTH - 1});
-        // Already clipped, and fills never exclusive-or: set the pixels.
+        // Already clipped: set the pixels.
         for (int y = top; y <= bottom; ++y) {
           const std::uint8_t row = p.pattern[static_cast<std::size_t>(y & 7)];
-          for (int x = left; x <= right; ++x)
-            canvas_.set(x, y, row & (0x80 >> (x & 7)) ? p.colour : 0);
+          for (int x = left; x <= right; ++x) {
+            const int colour = row & (0x80 >> (x & 7)) ? p.colour : 0;
+            canvas_.set(x, y, p.exclusiveOr ? canvas_.at(x, y) ^ colour : colour);
+          }
         }
         return;
       }

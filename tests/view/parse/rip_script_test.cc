@@ -87,6 +87,7 @@ TEST(RipParse, LinesEscapesAndLevels) {
        "1K() 9\x1b(0,0,0,0)[file]"},
       {"a count of points", "!|P03010203040506|l020A0B0C0D", "P(3,1,2,3,4,5,6) l(2,10,11,12,13)"},
       {"extra characters after the numbers are ignored", "!|c0F junk", "c(15)"},
+      {"a bar with nothing after it is passed by", "!|c0F||X0102|", "c(15) X(1,2)"},
       {"the DOS end-of-file mark ends the file; a SAUCE record may follow",
        "!|c01\r\n\x1aSAUCE00 title\r\n!|c02", "c(1)"},
   };
