@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "files/configured_path.h"
 #include "files/run_failure.h"
 
 namespace tavrell {
@@ -36,23 +37,26 @@ class FakeLock : public HeldLock {
 
 }  // namespace
 
-FileContents FakePlatform::readFile(const std::string& path) {
+FileContents FakePlatform::readFile(const std::string& path, std::string_view origin) {
   const auto found = files.find(path);
   if (found == files.end()) {
-    throw RunFailure("cannot open " + path + " for reading: No such file or directory");
+    throw RunFailure("cannot open " + withOrigin(path + " for reading", origin) +
+                     ": No such file or directory");
   }
   return FileContents{found->second, path};
 }
 
-std::unique_ptr<OutputFile> FakePlatform::createFile(const std::string& path) {
+std::unique_ptr<OutputFile> FakePlatform::createFile(const std::string& path,
+                                                     std::string_view origin) {
   if (!openForWrite.insert(path).second) {
-    throw RunFailure("cannot open " + path + " for writing: it is already open");
+    throw RunFailure("cannot open " + withOrigin(path + " for writing", origin) +
+                     ": it is already open");
   }
   return std::make_unique<FakeOutputFile>(*this, path);
 }
 
-std::unique_ptr<HeldLock> FakePlatform::lockFile(const std::string& path,
-                                                 std::chrono::milliseconds) {
+std::unique_ptr<HeldLock> FakePlatform::lockFile(const std::string& path, std::chrono::milliseconds,
+                                                 std::string_view) {
   if (lockedByOthers.count(path) != 0) {
     throw RunFailure(path + " is locked by another run");
   }

@@ -50,17 +50,23 @@ class HeldLock {
 };
 
 /// Everything the program needs from the system. Paths are given as the
-/// configuration files write them, DOS style. Every failure throws RunFailure.
+/// configuration files write them, DOS style; `origin` says where a path came
+/// from ("the RIP menu on line 3 of trcfg.001", or empty) and is named in the
+/// diagnostics about it. Every failure throws RunFailure.
 class Platform {
  public:
   virtual ~Platform() = default;
 
-  virtual FileContents readFile(const std::string& path) = 0;
+  virtual FileContents readFile(const std::string& path, std::string_view origin) = 0;
   /// At most one file may be open for writing under one name at a time.
-  virtual std::unique_ptr<OutputFile> createFile(const std::string& path) = 0;
-  /// Waits at most `wait` for the lock named by `path`.
+  virtual std::unique_ptr<OutputFile> createFile(const std::string& path,
+                                                 std::string_view origin) = 0;
+  /// Waits at most `wait` for the lock named by `path`, made when missing.
+  /// `folder` names the folder that holds it ("the data folder DATA on line 1
+  /// of trcfg.001"); a folder that does not exist is reported as such.
   virtual std::unique_ptr<HeldLock> lockFile(const std::string& path,
-                                             std::chrono::milliseconds wait) = 0;
+                                             std::chrono::milliseconds wait,
+                                             std::string_view folder) = 0;
   /// One reading of the clock.
   virtual LocalTime now() = 0;
   /// Console text without a line end. It may be held back until
@@ -70,6 +76,10 @@ class Platform {
   virtual void consoleLine(std::string_view text) = 0;
   /// Shows all console text held back.
   virtual void flushConsole() = 0;
+  /// A warning: "tavrell: ", `text` and a line end for standard error, held
+  /// back with the console text and shown after it. A run that does all it
+  /// was asked to writes none.
+  virtual void warning(std::string_view text) = 0;
 };
 
 }  // namespace tavrell

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/configured_path.h"
 #include "files/dos_path.h"
 #include "files/run_failure.h"
 #include "files/values.h"
@@ -101,11 +102,20 @@ class PosixLock : public HeldLock {
 
 }  // namespace
 
-std::string mapDosPath(const std::string& path, NameMemo* memo) {
+std::string mapDosPath(const std::string& path, NameMemo* memo, std::string_view origin) {
   const DosPath split = splitDosPath(path);
   if (!split.drive.empty()) {
-    throw RunFailure(path + ": drive letters such as " + split.drive +
+    throw RunFailure(withOrigin(path, origin) + ": drive letters such as " + split.drive +
                      " cannot be mapped on this system; give the path without one");
+  }
+  // A Windows network path: here a share is reached where it is mounted.
+  if (path.starts_with("\\\\")) {
+    std::string share = "\\";
+    for (std::size_t i = 0; i < split.names.size() && i < 2; ++i) share += "\\" + split.names[i];
+    throw RunFailure(withOrigin(path, origin) +
+                     ": network (UNC) paths cannot be opened on this system; give the folder "
+                     "where the share " +
+                     share + " is mounted instead");
   }
   std::string mapped = split.absolute ? "/" : "";
   for (const std::string& name : split.names) {
@@ -199,12 +209,13 @@ class PosixOutputFile : public OutputFile {
   bool replaced_ = false;
 };
 
-FileContents PosixPlatform::readFile(const std::string& path) {
-  const std::string mapped = mapDosPath(path, &memo_);
+FileContents PosixPlatform::readFile(const std::string& path, std::string_view origin) {
+  const std::string mapped = mapDosPath(path, &memo_, origin);
   FileContents contents{{}, shownName(path, mapped)};
   const int fd = ::open(mapped.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    throw RunFailure("cannot open " + contents.shownName + " for reading: " + systemReason());
+    throw RunFailure("cannot open " + withOrigin(contents.shownName + " for reading", origin) +
+                     ": " + systemReason());
   }
   char buffer[16384];
   for (;;) {
@@ -213,7 +224,7 @@ FileContents PosixPlatform::readFile(const std::string& path) {
     if (got < 0) {
       const std::string reason = systemReason();
       ::close(fd);
-      throw RunFailure("cannot read " + contents.shownName + ": " + reason);
+      throw RunFailure("cannot read " + withOrigin(contents.shownName, origin) + ": " + reason);
     }
     if (got == 0) break;
     contents.bytes.append(buffer, static_cast<std::size_t>(got));
@@ -222,16 +233,18 @@ FileContents PosixPlatform::readFile(const std::string& path) {
   return contents;
 }
 
-std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path) {
+std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path,
+                                                      std::string_view origin) {
   if (const std::string_view why = whyNoFileName(path); !why.empty()) {
-    throw RunFailure("cannot create \"" + path + "\": " + std::string(why));
+    throw RunFailure("cannot create " + withOrigin("\"" + path + "\"", origin) + ": " +
+                     std::string(why));
   }
-  const std::string mapped = mapDosPath(path, &memo_);
-  const std::string shown = shownName(path, mapped);
+  const std::string mapped = mapDosPath(path, &memo_, origin);
+  const std::string shown = withOrigin(shownName(path, mapped), origin);
   std::string key = writeKey(mapped);
   if (filesBeingWritten_.count(key) != 0) {
-    throw RunFailure("cannot open " + shown +
-                     " for writing: it is already open for writing in this run");
+    throw RunFailure("cannot open " + withOrigin(shownName(path, mapped) + " for writing", origin) +
+                     ": it is already open for writing in this run");
   }
   // Everything that would stop the rename shows now, before a byte is written.
   mode_t mode = 0666 & ~fileCreationMask();
@@ -285,12 +298,21 @@ bool lockByteZero(int fd) {
 }  // namespace
 
 std::unique_ptr<HeldLock> PosixPlatform::lockFile(const std::string& path,
-                                                  std::chrono::milliseconds wait) {
-  const std::string mapped = mapDosPath(path, &memo_);
+                                                  std::chrono::milliseconds wait,
+                                                  std::string_view folder) {
+  const std::string inFolder = folder.empty() ? std::string() : "in " + std::string(folder);
+  const std::string mapped = mapDosPath(path, &memo_, "the lock file " + inFolder);
   const std::string shown = shownName(path, mapped);
   const int fd = ::open(mapped.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) {
-    throw RunFailure("cannot open the lock file " + shown + ": " + systemReason());
+    // The lock file is made when missing, so only a missing folder is missing.
+    if (errno == ENOENT || errno == ENOTDIR) {
+      const std::string named =
+          folder.empty() ? "the folder of the lock file " + shown : std::string(folder);
+      throw RunFailure(named + (errno == ENOENT ? " does not exist" : " is not a folder"));
+    }
+    throw RunFailure("cannot open the lock file " + shown + (inFolder.empty() ? "" : " ") +
+                     inFolder + ": " + systemReason());
   }
   memo_.listings.erase(folderOf(mapped));  // it may hold a new name now
   const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -341,6 +363,19 @@ void PosixPlatform::flushConsole() {
     // A console that cannot be written to must not end the run.
   }
   consoleBuffer_.clear();
+  if (warnings_.empty()) return;
+  try {
+    writeAll(STDERR_FILENO, warnings_);
+  } catch (const std::system_error&) {
+    // Nor can a warning.
+  }
+  warnings_.clear();
+}
+
+void PosixPlatform::warning(std::string_view text) {
+  warnings_ += "tavrell: ";
+  warnings_ += text;
+  warnings_ += '\n';
 }
 
 }  // namespace tavrell

@@ -20,7 +20,10 @@ struct NameMemo {
 /// A path mapped onto this system: each name is looked up in its directory
 /// without regard to letter case; names not found stay as written. With a
 /// memo, a name already mapped is not looked up again.
-std::string mapDosPath(const std::string& path, NameMemo* memo = nullptr);
+/// Paths that cannot be mapped (drive letters, network paths) fail naming
+/// `origin`.
+std::string mapDosPath(const std::string& path, NameMemo* memo = nullptr,
+                       std::string_view origin = {});
 
 /// The local time of an instant, rounded to the nearest second first, so the
 /// date and the time always agree.
@@ -34,18 +37,20 @@ class PosixPlatform : public Platform {
   PosixPlatform& operator=(const PosixPlatform&) = delete;
   /// Shows what is left of the console text.
   ~PosixPlatform() override;
-  FileContents readFile(const std::string& path) override;
-  std::unique_ptr<OutputFile> createFile(const std::string& path) override;
-  std::unique_ptr<HeldLock> lockFile(const std::string& path,
-                                     std::chrono::milliseconds wait) override;
+  FileContents readFile(const std::string& path, std::string_view origin) override;
+  std::unique_ptr<OutputFile> createFile(const std::string& path, std::string_view origin) override;
+  std::unique_ptr<HeldLock> lockFile(const std::string& path, std::chrono::milliseconds wait,
+                                     std::string_view folder) override;
   LocalTime now() override;
   void console(std::string_view text) override;
   void consoleLine(std::string_view text) override;
   void flushConsole() override;
+  void warning(std::string_view text) override;
 
  private:
   // One write at the end instead of one per dot.
   std::string consoleBuffer_;
+  std::string warnings_;
   // A run maps the same few folders again and again.
   NameMemo memo_;
   friend class PosixOutputFile;

@@ -156,8 +156,8 @@ std::string TextReader::readLine(std::string_view what) {
   return line;
 }
 
-TextReader openRead(Platform& platform, const std::string& path) {
-  FileContents contents = platform.readFile(path);
+TextReader openRead(Platform& platform, const ConfiguredPath& path) {
+  FileContents contents = platform.readFile(path.dosPath, path.origin());
   if (contents.bytes.starts_with(BYTE_ORDER_MARK)) contents.bytes.erase(0, BYTE_ORDER_MARK.size());
   return TextReader(std::move(contents.bytes), std::move(contents.shownName));
 }
@@ -191,8 +191,8 @@ void TextWriter::close() {
   file_.reset();
 }
 
-TextWriter openWrite(Platform& platform, const std::string& path, std::string_view lineEnd) {
-  return TextWriter(platform.createFile(path), lineEnd);
+TextWriter openWrite(Platform& platform, const ConfiguredPath& path, std::string_view lineEnd) {
+  return TextWriter(platform.createFile(path.dosPath, path.origin()), lineEnd);
 }
 
 }  // namespace tavrell

@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "files/configured_path.h"
 #include "files/dos_path.h"
 #include "files/run_failure.h"
 #include "files/values.h"
@@ -65,8 +66,8 @@ class WindowsLock : public HeldLock {
   HANDLE file_;
 };
 
-void writeConsole(std::string_view text) {
-  HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+void writeConsole(std::string_view text, DWORD stream = STD_OUTPUT_HANDLE) {
+  HANDLE out = ::GetStdHandle(stream);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
   try {
     writeAll(out, text);
@@ -82,10 +83,11 @@ void writeConsole(std::string_view text) {
 class WindowsOutputFile : public OutputFile {
  public:
   WindowsOutputFile(WindowsPlatform& platform, std::string key, std::string target,
-                    std::string temporary, HANDLE file)
+                    std::string shown, std::string temporary, HANDLE file)
       : platform_(platform),
         key_(std::move(key)),
         target_(std::move(target)),
+        shown_(std::move(shown)),
         temporary_(std::move(temporary)),
         file_(file) {}
 
@@ -99,10 +101,10 @@ class WindowsOutputFile : public OutputFile {
     try {
       writeAll(file_, bytes);
     } catch (DWORD code) {
-      throw RunFailure("cannot write " + target_ + ": " + systemReason(code));
+      throw RunFailure("cannot write " + shown_ + ": " + systemReason(code));
     }
     if (!::FlushFileBuffers(file_)) {
-      throw RunFailure("cannot write " + target_ + ": " + systemReason());
+      throw RunFailure("cannot write " + shown_ + ": " + systemReason());
     }
     ::CloseHandle(std::exchange(file_, INVALID_HANDLE_VALUE));
   }
@@ -115,28 +117,30 @@ class WindowsOutputFile : public OutputFile {
     }
     if (!::MoveFileExA(temporary_.c_str(), target_.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      throw RunFailure("cannot replace " + target_ + ": " + systemReason());
+      throw RunFailure("cannot replace " + shown_ + ": " + systemReason());
     }
     replaced_ = true;
   }
 
-  const std::string& shownName() const override { return target_; }
+  const std::string& shownName() const override { return shown_; }
 
  private:
   WindowsPlatform& platform_;
   std::string key_;
   std::string target_;
+  std::string shown_;
   std::string temporary_;
   HANDLE file_;
   bool replaced_ = false;
 };
 
-FileContents WindowsPlatform::readFile(const std::string& path) {
+FileContents WindowsPlatform::readFile(const std::string& path, std::string_view origin) {
   FileContents contents{{}, path};
   HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    throw RunFailure("cannot open " + path + " for reading: " + systemReason());
+    throw RunFailure("cannot open " + withOrigin(path + " for reading", origin) + ": " +
+                     systemReason());
   }
   char buffer[16384];
   for (;;) {
@@ -144,7 +148,7 @@ FileContents WindowsPlatform::readFile(const std::string& path) {
     if (!::ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
       const std::string reason = systemReason();
       ::CloseHandle(file);
-      throw RunFailure("cannot read " + path + ": " + reason);
+      throw RunFailure("cannot read " + withOrigin(path, origin) + ": " + reason);
     }
     if (got == 0) break;
     contents.bytes.append(buffer, got);
@@ -169,43 +173,56 @@ HANDLE createTemporary(const std::string& temporary) {
 
 }  // namespace
 
-std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path) {
+std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path,
+                                                        std::string_view origin) {
   if (const std::string_view why = whyNoFileName(path); !why.empty()) {
-    throw RunFailure("cannot create \"" + path + "\": " + std::string(why));
+    throw RunFailure("cannot create " + withOrigin("\"" + path + "\"", origin) + ": " +
+                     std::string(why));
   }
+  const std::string shown = withOrigin(path, origin);
   const std::string full = fullPath(path);
   std::string key = upperCase(full);
   if (filesBeingWritten_.count(key) != 0) {
-    throw RunFailure("cannot open " + path +
-                     " for writing: it is already open for writing in this run");
+    throw RunFailure("cannot open " + withOrigin(path + " for writing", origin) +
+                     ": it is already open for writing in this run");
   }
   // Everything that would stop the move shows now, before a byte is written.
   const DWORD attributes = ::GetFileAttributesA(full.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    throw RunFailure("cannot create " + path + ": Is a directory");
+    throw RunFailure("cannot create " + shown + ": Is a directory");
   }
   if (attributes == INVALID_FILE_ATTRIBUTES && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
-    throw RunFailure("cannot create " + path + ": " + systemReason());
+    throw RunFailure("cannot create " + shown + ": " + systemReason());
   }
   // One temporary file per target, named after it: writers of one file take
   // turns, and the next one reuses whatever a crashed run left.
   const std::size_t slash = full.find_last_of("\\/");  // npos + 1 is 0: no folder part
-  const std::string temporary = full.substr(0, slash + 1) + temporaryNameFor(full.substr(slash + 1));
+  const std::string temporary =
+      full.substr(0, slash + 1) + temporaryNameFor(full.substr(slash + 1));
   HANDLE file = createTemporary(temporary);
   if (file == INVALID_HANDLE_VALUE) {
-    throw RunFailure("cannot create " + path + ": " + systemReason());
+    throw RunFailure("cannot create " + shown + ": " + systemReason());
   }
   filesBeingWritten_.insert(key);
-  return std::make_unique<WindowsOutputFile>(*this, std::move(key), path, temporary, file);
+  return std::make_unique<WindowsOutputFile>(*this, std::move(key), path, shown, temporary, file);
 }
 
 std::unique_ptr<HeldLock> WindowsPlatform::lockFile(const std::string& path,
-                                                    std::chrono::milliseconds wait) {
+                                                    std::chrono::milliseconds wait,
+                                                    std::string_view folder) {
   HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    throw RunFailure("cannot open the lock file " + path + ": " + systemReason());
+    // The lock file is made when missing, so only a missing folder is missing.
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_DRIVE) {
+      const std::string named =
+          folder.empty() ? "the folder of the lock file " + path : std::string(folder);
+      throw RunFailure(named + " does not exist");
+    }
+    throw RunFailure("cannot open the lock file " + path + (folder.empty() ? "" : " in ") +
+                     std::string(folder) + ": " + systemReason(code));
   }
   // The lock goes with the handle, and the handle with the process.
   const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -256,6 +273,15 @@ void WindowsPlatform::consoleLine(std::string_view text) {
 void WindowsPlatform::flushConsole() {
   writeConsole(consoleBuffer_);
   consoleBuffer_.clear();
+  if (warnings_.empty()) return;
+  writeConsole(warnings_, STD_ERROR_HANDLE);
+  warnings_.clear();
+}
+
+void WindowsPlatform::warning(std::string_view text) {
+  warnings_ += "tavrell: ";
+  warnings_ += text;
+  warnings_ += "\r\n";
 }
 
 }  // namespace tavrell

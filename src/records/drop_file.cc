@@ -24,7 +24,8 @@ bool firstLineEndIsBareLf(std::string_view bytes) {
 }
 
 DropFile adjustDropFile(Platform& platform, const NodeConfig& config, const RunOptions& options) {
-  const FileContents contents = platform.readFile(config.dropFilePath);
+  const FileContents contents =
+      platform.readFile(config.dropFilePath.dosPath, config.dropFilePath.origin());
   DropFile drop;
   drop.bareLf = firstLineEndIsBareLf(contents.bytes);
   TextReader reader(contents.bytes, contents.shownName);

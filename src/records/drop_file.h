@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "run/node_config.h"
 #include "files/platform.h"
+#include "run/node_config.h"
 #include "run/run_options.h"
 
 namespace tavrell {

@@ -2,16 +2,18 @@
 
 #include <string>
 
+#include "files/configured_path.h"
 #include "files/platform.h"
 
 namespace tavrell {
 
-/// Where one node's files are, from its configuration file.
+/// Where one node's files are, from its configuration file, each path with
+/// the line it came from.
 struct NodeConfig {
-  std::string dataDir;       // directory of the door list, no trailing "\"
-  std::string dropFilePath;  // the host's door.sys for this node
-  std::string ripMenuPath;
-  std::string textMenuPath;
+  ConfiguredPath dataDir;       // directory of the door list, no trailing "\"
+  ConfiguredPath dropFilePath;  // the host's door.sys for this node
+  ConfiguredPath ripMenuPath;
+  ConfiguredPath textMenuPath;
   bool clearScreen = false;  // start every menu page with "@CLS@"
 };
 

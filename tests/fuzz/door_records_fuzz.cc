@@ -8,11 +8,11 @@
 #include <cstdlib>
 
 #include "fake_platform.h"
+#include "files/run_failure.h"
+#include "program/run_sequence.h"
 #include "records/door_list.h"
 #include "records/drop_file.h"
 #include "run/node_config.h"
-#include "files/run_failure.h"
-#include "program/run_sequence.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ int entriesIn(const std::string& doorList) {
   FakePlatform platform;
   platform.files["DATA\\tavrell.dat"] = doorList;
   NodeConfig config;
-  config.dataDir = "DATA";
+  config.dataDir.dosPath = "DATA";
   try {
     return loadAndRecord(platform, config, tavrell::RunOptions{}, tavrell::DropFile{}).doorCount();
   } catch (const RunFailure&) {

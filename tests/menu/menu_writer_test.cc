@@ -6,8 +6,8 @@
 
 #include "expected_menus.h"
 #include "fake_platform.h"
-#include "menu/menu_templates.h"
 #include "files/run_failure.h"
+#include "menu/menu_templates.h"
 
 namespace tavrell {
 namespace {
@@ -55,7 +55,8 @@ TEST(MenuRows, ColumnsCutPadAndAlign) {
        "  @0A@2 New" + std::string(21 + 20, ' ') + "    0  Yes       " + std::string(7, ' ')},
       {"short date and time", 4, 14, door("D", "U", -5, "Yes", "1-1", "2:2"),
        "D" + std::string(24, ' ') + "U" + std::string(19, ' ') + "   -5  Yes  1-1     2:2  <>S14^M",
-       " @0A@14 D" + std::string(23, ' ') + "U" + std::string(19, ' ') + "   -5  Yes  1-1    2:2  "},
+       " @0A@14 D" + std::string(23, ' ') + "U" + std::string(19, ' ') +
+           "   -5  Yes  1-1    2:2  "},
       {"four-digit negative, long time", 5, 5, door("D", "U", -1234, "Yes", "", "14:05:3"),
        "D" + std::string(24, ' ') + "U" + std::string(19, ' ') + "-1234  Yes  " +
            std::string(8, ' ') + "14:05<>S5^M",
@@ -90,8 +91,8 @@ TEST(MenuRows, ColumnsCutPadAndAlign) {
 class WriteMenusTest : public ::testing::Test {
  protected:
   WriteMenusTest() {
-    config.ripMenuPath = "MENUS\\DOORS.RIP";
-    config.textMenuPath = "MENUS\\DOORS.TXT";
+    config.ripMenuPath.dosPath = "MENUS\\DOORS.RIP";
+    config.textMenuPath.dosPath = "MENUS\\DOORS.TXT";
   }
 
   FakePlatform platform;
@@ -108,8 +109,8 @@ TEST_F(WriteMenusTest, WholeFilesForEveryPageShape) {
       table.entries = sampleDoors(count);
       writeMenus(fresh, table, config);
       const ExpectedMenus expected = expectedMenus(table.entries, clearScreen);
-      EXPECT_EQ(fresh.files[config.ripMenuPath], expected.rip);
-      EXPECT_EQ(fresh.files[config.textMenuPath], expected.text);
+      EXPECT_EQ(fresh.files[config.ripMenuPath.dosPath], expected.rip);
+      EXPECT_EQ(fresh.files[config.textMenuPath.dosPath], expected.text);
       EXPECT_EQ(fresh.consoleText, std::string(static_cast<std::size_t>(count), '.'));
     }
   }
@@ -118,18 +119,18 @@ TEST_F(WriteMenusTest, WholeFilesForEveryPageShape) {
 TEST_F(WriteMenusTest, PageShapesReadAsTheyShould) {
   DoorTable table;
   writeMenus(platform, table, config);
-  const std::string& emptyRip = platform.files[config.ripMenuPath];
+  const std::string& emptyRip = platform.files[config.ripMenuPath.dosPath];
   EXPECT_EQ(emptyRip.find("@PAUSE@"), std::string::npos);
   EXPECT_EQ(emptyRip.substr(emptyRip.size() - 21), RIP_END + "\r\n");
-  EXPECT_EQ(platform.files[config.textMenuPath].find(TXT_BOTTOM), std::string::npos);
+  EXPECT_EQ(platform.files[config.textMenuPath.dosPath].find(TXT_BOTTOM), std::string::npos);
 
   table.entries = sampleDoors(11);
   writeMenus(platform, table, config);
-  const std::string& rip = platform.files[config.ripMenuPath];
+  const std::string& rip = platform.files[config.ripMenuPath.dosPath];
   EXPECT_NE(rip.find(crlf(RIP_EXIT_MORE) + crlf(RIP_RELIST) + crlf(RIP_NEXT_PAGE)),
             std::string::npos);
   EXPECT_NE(rip.find(RIP_ROW_BUTTON[0] + "Door number 11 "), std::string::npos);
-  EXPECT_NE(platform.files[config.textMenuPath].find(EDGE + " @0F@11 "), std::string::npos);
+  EXPECT_NE(platform.files[config.textMenuPath.dosPath].find(EDGE + " @0F@11 "), std::string::npos);
 }
 
 TEST_F(WriteMenusTest, OneFileNamedTwiceFailsBeforeAnyLine) {

@@ -59,7 +59,7 @@ std::vector<DoorEntry> doorsOf(const std::string& doorListBytes) {
   FakePlatform platform;
   platform.files["D\\tavrell.dat"] = doorListBytes;
   NodeConfig config;
-  config.dataDir = "D";
+  config.dataDir.dosPath = "D";
   return loadAndRecord(platform, config, RunOptions{}, DropFile{}).entries;
 }
 
@@ -130,7 +130,8 @@ TEST_F(EndToEnd, AMissingDoorListEndsThroughTheErrorExit) {
   EXPECT_EQ(result.out, consoleLines(BANNER + ".." + std::string(52, '.') + "Setting RIP to GR\n" +
                                      std::string(52, '.') + " error\n"));
   EXPECT_EQ(result.err, consoleLines("tavrell: cannot open " + DOOR_LIST_SHOWN +
-                                     " for reading: No such file or directory\n"));
+                                     " for reading, the door list in the data folder on line 1 of "
+                                     "trcfg.001: No such file or directory\n"));
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_FALSE(dir.exists("menus/DOORS.RIP"));
   EXPECT_FALSE(dir.exists("menus/DOORS.TXT"));
@@ -174,7 +175,8 @@ TEST_F(EndToEnd, AMenuPathThatCannotBeWrittenChangesNeitherMenu) {
   const std::vector<std::string> files = dir.listing();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    dir.write("trcfg.001", "DATA\r\nNODE1\\DOOR.SYS\r\n" + c.ripPath + "\r\n" + c.textPath + "\r\n");
+    dir.write("trcfg.001",
+              "DATA\r\nNODE1\\DOOR.SYS\r\n" + c.ripPath + "\r\n" + c.textPath + "\r\n");
     const auto result = runProgram(TAVRELL_EXE, {}, dir.path());
     EXPECT_EQ(result.out, consoleLines(USAGE + BANNER + ".." + "." + "." + " error\n"));
     EXPECT_EQ(result.err.find("tavrell: cannot create "), 0U) << result.err;
@@ -188,8 +190,9 @@ TEST_F(EndToEnd, AMenuPathThatCannotBeWrittenChangesNeitherMenu) {
 TEST_F(EndToEnd, MissingConfigurationEndsThroughTheErrorExit) {
   const auto result = runProgram(TAVRELL_EXE, {"*07", "#4"}, dir.path());
   EXPECT_EQ(result.out, consoleLines(BANNER + " error\n"));
-  EXPECT_EQ(result.err, consoleLines("tavrell: cannot open trcfg.004 for reading: No such file "
-                                     "or directory\n"));
+  EXPECT_EQ(result.err, consoleLines("tavrell: cannot open trcfg.004 for reading, the "
+                                     "configuration of node 4 in the current folder (#nn chooses "
+                                     "the node): No such file or directory\n"));
   EXPECT_EQ(result.exitStatus, 1);
 }
 
@@ -200,8 +203,9 @@ TEST_F(EndToEnd, TheConsoleComesBeforeTheDiagnosticInOneStream) {
   const auto result = runProgram("/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>&1", TAVRELL_EXE, "*07"},
                                  dir.path() / "node1");
   EXPECT_EQ(result.out, BANNER + " error\n" +
-                            "tavrell: cannot open trcfg.001 for reading: No such file or "
-                            "directory\n");
+                            "tavrell: cannot open trcfg.001 for reading, the configuration of "
+                            "node 1 in the current folder (#nn chooses the node): No such file "
+                            "or directory\n");
   EXPECT_EQ(result.exitStatus, 1);
 }
 #endif
@@ -338,8 +342,8 @@ void runWithFileSizeLimit(const std::filesystem::path& directory, rlim_t limit) 
 TEST_F(KilledRuns, StoppedByAFileSizeLimitAtManySizesLeaveWholeFiles) {
   std::vector<rlim_t> limits;
   std::uintmax_t largest = 0;
-  for (const char* name : {"data/tavrell.dat", "node1/door.sys", "menus/DOORS.RIP",
-                           "menus/DOORS.TXT"}) {
+  for (const char* name :
+       {"data/tavrell.dat", "node1/door.sys", "menus/DOORS.RIP", "menus/DOORS.TXT"}) {
     const std::uintmax_t size = std::filesystem::file_size(dir.path() / name);
     limits.insert(limits.end(), {size - 1, size, size + 1});
     largest = std::max(largest, size);

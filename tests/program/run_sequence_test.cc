@@ -32,7 +32,9 @@ TEST(RunSequence, NodeNumberChoosesTheConfigurationFile) {
   try {
     runTavrell(platform, "*07 #12");
   } catch (const RunFailure& failure) {
-    EXPECT_STREQ(failure.what(), "cannot open trcfg.012 for reading: No such file or directory");
+    EXPECT_STREQ(failure.what(),
+                 "cannot open trcfg.012 for reading, the configuration of node 12 in the current "
+                 "folder (#nn chooses the node): No such file or directory");
   }
 }
 

@@ -31,7 +31,7 @@ std::string dropBytes(const std::string& speed, const std::string& graphics,
 
 NodeConfig configFor() {
   NodeConfig config;
-  config.dropFilePath = "NODE1\\DOOR.SYS";
+  config.dropFilePath.dosPath = "NODE1\\DOOR.SYS";
   return config;
 }
 

@@ -1,4 +1,3 @@
-#include "view/host_text.h"
 #include "view/rip_screen.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include "menu/menu_templates.h"
 #include "menu/menu_writer.h"
 #include "scratch.h"
+#include "view/host_text.h"
 #include "view/picture.h"
 
 namespace tavrell::view {
@@ -16,8 +16,8 @@ namespace {
 std::string ripMenuOf(int doors) {
   FakePlatform platform;
   NodeConfig config;
-  config.ripMenuPath = "M.RIP";
-  config.textMenuPath = "M.TXT";
+  config.ripMenuPath.dosPath = "M.RIP";
+  config.textMenuPath.dosPath = "M.TXT";
   DoorTable table;
   table.entries = tavrell::testing::sampleDoors(doors);
   writeMenus(platform, table, config);
@@ -104,7 +104,9 @@ TEST(RipScreen, TheHotkeyIsHighlightedAndUnderlinedBelowItsDescender) {
   // A mouse button whose style underlines (2048) and highlights (flags2 2) the
   // hotkey "g" of "gap" in yellow.
   const RipScreen screen = interpretRip(
-      "!|*|Y00000100|1B0000020" "2KG000F080F0807000" "20E07000000|1U0A0A5K0U2V00<>gap<>x^M");
+      "!|*|Y00000100|1B0000020"
+      "2KG000F080F0807000"
+      "20E07000000|1U0A0A5K0U2V00<>gap<>x^M");
   const std::vector<Primitive>& p = screen.primitives;
   auto label = std::find_if(p.begin(), p.end(), [](const Primitive& q) { return q.text == "gap"; });
   ASSERT_NE(label, p.end());

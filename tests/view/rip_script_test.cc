@@ -26,8 +26,8 @@ TEST(RipCheck, EveryMenuTheWriterMakesIsClean) {
   for (const int count : {0, 1, 9, 10, 11, 20, 100}) {
     FakePlatform platform;
     NodeConfig config;
-    config.ripMenuPath = "M.RIP";
-    config.textMenuPath = "M.TXT";
+    config.ripMenuPath.dosPath = "M.RIP";
+    config.textMenuPath.dosPath = "M.TXT";
     config.clearScreen = count % 2 == 0;
     DoorTable table;
     table.entries = tavrell::testing::sampleDoors(count);
