@@ -154,6 +154,50 @@ TEST_F(SysopRun, WhatEditorsAddToTheConfigurationAndTheDoorList) {
   }
 }
 
+// A door run that records nothing still rebuilds the menus and exits 0, and
+// says on standard error which door went uncounted and why.
+TEST_F(SysopRun, ADoorRunThatRecordsNoUseWarns) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string warning;
+  };
+  const std::vector<Case> cases = {
+      {{"*99"}, "door 99 is not in the door list (12 doors): no use recorded"},
+      {{"*05", "/NR"}, "door 5 is off line: no use recorded"},
+      {{"*00"}, "door 0 is not in the door list (12 doors): no use recorded"},
+      {{"trcfg.001"},
+       "door 0 is not in the door list (12 doors): no use recorded; the command line has no "
+       "*xx (in a Unix shell, quote it: '*03')"},
+  };
+  ASSERT_EQ(runProgram(TAVRELL_EXE, {}, dir.path()).exitStatus, 0);
+  const std::string rip = dir.read("menus/DOORS.RIP");
+  const std::string text = dir.read("menus/DOORS.TXT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warning);
+    std::filesystem::remove(dir.path() / "menus" / "DOORS.RIP");
+    std::filesystem::remove(dir.path() / "menus" / "DOORS.TXT");
+    const auto result = runProgram(TAVRELL_EXE, c.arguments, dir.path());
+    EXPECT_EQ(result.err, consoleLines("tavrell: " + c.warning + "\n"));
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_NE(result.out.find(consoleLines(COMPLETE)), std::string::npos) << result.out;
+    EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);
+    EXPECT_EQ(dir.read("menus/DOORS.RIP"), rip);
+    EXPECT_EQ(dir.read("menus/DOORS.TXT"), text);
+  }
+}
+
+#ifndef _WIN32
+// With both streams in one log, the warning follows the run's console lines.
+TEST_F(SysopRun, AWarningFollowsTheConsoleInOneStream) {
+  const auto result =
+      runProgram("/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>&1", TAVRELL_EXE, "*99"}, dir.path());
+  EXPECT_EQ(result.out.substr(result.out.find("\nDoor Number")),
+            "\nDoor Number  99  Updated\n" + COMPLETE +
+                "tavrell: door 99 is not in the door list (12 doors): no use recorded\n");
+  EXPECT_EQ(result.exitStatus, 0);
+}
+#endif
+
 // How this system shows a path it mapped: Linux adds the names it found.
 std::string shown(const std::string& dosPath, const std::string& mapped) {
 #ifdef _WIN32
