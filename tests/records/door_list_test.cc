@@ -125,6 +125,10 @@ TEST_F(DoorListTest, ValuesAreNormalisedByTheFieldRules) {
            entry("C", "U", "3.5", "Yes", "", "") + entry("D", "U", "-3", "Yes", "", ""),
        entry("A", "U", " 0 ", "Yes", "", "") + entry("B", "U", " 2 ", "Yes", "", "") +
            entry("C", "U", " 4 ", "Yes", "", "") + entry("D", "U", "-3 ", "Yes", "", "")},
+      {"a door nobody used yet, on one line", "Chess Club,,0,Yes,,\r\n",
+       entry("Chess Club", "", " 0 ", "Yes", "", "")},
+      {"a door nobody used yet, six lines", "Chess Club\n\n0\nYes\n\n\n",
+       entry("Chess Club", "", " 0 ", "Yes", "", "")},
       {"blanks around names", entry("  Chess Club  ", " U ", "1", "Yes", "", ""),
        entry("Chess Club", "U", " 1 ", "Yes", "", "")},
       {"a file that ends in 0x1A",
