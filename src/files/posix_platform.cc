@@ -301,7 +301,8 @@ std::unique_ptr<HeldLock> PosixPlatform::lockFile(const std::string& path,
                                                   std::chrono::milliseconds wait,
                                                   std::string_view folder) {
   const std::string inFolder = folder.empty() ? std::string() : "in " + std::string(folder);
-  const std::string mapped = mapDosPath(path, &memo_, "the lock file " + inFolder);
+  const std::string mapped =
+      mapDosPath(path, &memo_, inFolder.empty() ? inFolder : "the lock file " + inFolder);
   const std::string shown = shownName(path, mapped);
   const int fd = ::open(mapped.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) {
