@@ -1,10 +1,11 @@
 /* The least work a door run needs, as a yardstick for tavrell's own cost:
  * take the lock, read the node configuration, the drop file and the door
  * list, and rewrite the door list and both menus (their present bytes), each
- * through a file beside it, fsync and rename, in the order the run does it:
- * the door list, then both menus written and flushed before either is
- * renamed. Nothing else: no parsing, no console, no case mapping. Run in the
- * bench installation's folder. */
+ * through a file beside it, in the order the run does it: all three written
+ * and flushed, the two menus renamed, the menus' folder flushed, then the
+ * door list renamed and its folder flushed. Nothing else: no parsing, no
+ * console, no case mapping. Run in the bench installation's folder; the
+ * argument, when given, is the node number (trcfg.00N, nodeN/door.sys). */
 #define _GNU_SOURCE /* F_OFD_SETLKW */
 #include <fcntl.h>
 #include <stdio.h>
@@ -42,7 +43,17 @@ static void replace(const char* temporary, const char* path) {
   if (rename(temporary, path) != 0) die(path);
 }
 
-int main(void) {
+static void flushFolder(const char* folder) {
+  int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || fsync(fd) != 0 || close(fd) != 0) die(folder);
+}
+
+int main(int argc, char** argv) {
+  const char* node = argc > 1 ? argv[1] : "1";
+  char config[32];
+  char dropFile[32];
+  snprintf(config, sizeof config, "trcfg.%03d", atoi(node));
+  snprintf(dropFile, sizeof dropFile, "node%s/door.sys", node);
   int lock = open("data/tavrell.lck", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   struct flock byteZero;
   memset(&byteZero, 0, sizeof byteZero);
@@ -50,14 +61,16 @@ int main(void) {
   byteZero.l_whence = SEEK_SET;
   byteZero.l_len = 1;
   if (lock < 0 || fcntl(lock, F_OFD_SETLKW, &byteZero) != 0) die("data/tavrell.lck");
-  readAll("trcfg.001");
-  readAll("node1/door.sys");
+  readAll(config);
+  readAll(dropFile);
   writeFlushed("data/tavrell.dat", "data/.tavrell.dat.new");
-  replace("data/.tavrell.dat.new", "data/tavrell.dat");
   writeFlushed("menus/DOORS.RIP", "menus/.DOORS.RIP.new");
   writeFlushed("menus/DOORS.TXT", "menus/.DOORS.TXT.new");
   replace("menus/.DOORS.RIP.new", "menus/DOORS.RIP");
   replace("menus/.DOORS.TXT.new", "menus/DOORS.TXT");
+  flushFolder("menus");
+  replace("data/.tavrell.dat.new", "data/tavrell.dat");
+  flushFolder("data");
   close(lock);
   return 0;
 }

@@ -73,6 +73,79 @@ ExpectedMenus expectedMenus(const std::vector<DoorEntry>& doors, bool clearScree
   return menus;
 }
 
+const std::vector<DialectTable> DIALECT_TABLES = {
+    {HostDialect::ANSI, "ANSI", "\x1b[0;1;32;40m", "\x1b[0;1;36;40m", "\x1b[0;1;31;40m",
+     "\x1b[0;1;33;40m", "\x1b[0;1;37;40m", "\x1b[2J\x1b[H", "", "", "", "", false},
+    {HostDialect::SYNCHRONET, "SYNCHRONET", "\x01N\x01H\x01G",
+     "\x01N\x01H\x01"
+     "C",
+     "\x01N\x01H\x01R", "\x01N\x01H\x01Y", "\x01N\x01H\x01W", "\x01L", "\x01Q", "\x01P", "@FIRST@",
+     "@MINLEFT@", false},
+    {HostDialect::PCBOARD, "PCBOARD", "@X0A", "@X0B", "@X0C", "@X0E", "@X0F", "@CLS@", "@POFF@",
+     "@PAUSE@", "@FIRST@", "@MINLEFT@", false},
+    {HostDialect::MYSTIC, "MYSTIC", "|10|16", "|11|16", "|12|16", "|14|16", "|15|16", "|CL", "|PO",
+     "|PA", "", "", true},
+    {HostDialect::WWIV, "WWIV", "|10|16", "|11|16", "|12|16", "|14|16", "|15|16", "|[2J",
+     "|{set pause off}", "|@!", "", "", true},
+    {HostDialect::RENEGADE, "RENEGADE", "|10|16", "|11|16", "|12|16", "|14|16", "|15|16", "%CL",
+     "%PO", "%PA", "%FN", "%TL", true},
+};
+
+const DialectTable& dialectTable(HostDialect dialect) {
+  for (const DialectTable& table : DIALECT_TABLES) {
+    if (table.dialect == dialect) return table;
+  }
+  return DIALECT_TABLES.front();
+}
+
+namespace {
+
+const std::string TIME_LEFT_SENTENCE = "   @FIRST@ You have @LEFT@ Minites left";
+
+std::string replacedAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+    text.replace(at, from.size(), to);
+    at += to.size();
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string withoutTimeLeft(const std::string& text) {
+  return replacedAll(text, TIME_LEFT_SENTENCE + "\r\n", "\r\n");
+}
+
+std::string expectedCopy(const std::string& text, const DialectTable& table) {
+  const std::pair<std::string, const std::string*> colours[] = {{"@0A@", &table.colour0A},
+                                                                {"@0B@", &table.colour0B},
+                                                                {"@0C@", &table.colour0C},
+                                                                {"@0E@", &table.colour0E},
+                                                                {"@0F@", &table.colour0F}};
+  std::string copy;
+  std::string colour;  // the last colour stated, in the table's codes
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find("\r\n", start);
+    std::string line = text.substr(start, end - start);
+    start = end + 2;
+    if (line == TIME_LEFT_SENTENCE && table.firstName.empty()) line.clear();
+    const std::string prefix = table.colourEachLine && line.rfind("@0", 0) != 0 ? colour : "";
+    for (std::size_t at = line.find("@0"); at != std::string::npos; at = line.find("@0", at + 1)) {
+      for (const auto& [code, replacement] : colours) {
+        if (line.compare(at, 4, code) == 0) colour = *replacement;
+      }
+    }
+    for (const auto& [code, replacement] : colours) line = replacedAll(line, code, *replacement);
+    line = replacedAll(line, "@CLS@", table.clearScreen);
+    line = replacedAll(line, "@NOPAUSE@", table.noPause);
+    line = replacedAll(line, "@PAUSE@", table.pause);
+    line = replacedAll(line, "@FIRST@", table.firstName);
+    line = replacedAll(line, "@LEFT@", table.minutesLeft);
+    copy += prefix + line + "\r\n";
+  }
+  return copy;
+}
+
 std::vector<DoorEntry> sampleDoors(int count) {
   std::vector<DoorEntry> doors;
   for (int n = 1; n <= count; ++n) {

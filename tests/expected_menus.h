@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "files/host_codes.h"
 #include "records/door_list.h"
 
 namespace tavrell::testing {
@@ -17,6 +18,26 @@ struct ExpectedMenus {
 ExpectedMenus expectedMenus(const std::vector<DoorEntry>& doors, bool clearScreen);
 
 std::string crlf(const std::string& text);
+
+/// Each dialect's codes for what the text menu uses, as the hosts' own tables
+/// give them, written apart from the program's tables.
+struct DialectTable {
+  HostDialect dialect;
+  std::string kind;
+  std::string colour0A, colour0B, colour0C, colour0E, colour0F;
+  std::string clearScreen, noPause, pause;
+  std::string firstName, minutesLeft;  // empty: the sentence is left out
+  bool colourEachLine;
+};
+extern const std::vector<DialectTable> DIALECT_TABLES;
+const DialectTable& dialectTable(HostDialect dialect);
+
+/// The copy of the text menu `text` that `table` asks for, made line by line
+/// with the table's codes in place of the text menu's.
+std::string expectedCopy(const std::string& text, const DialectTable& table);
+
+/// The text menu with its sentence under the frame emptied.
+std::string withoutTimeLeft(const std::string& text);
 
 /// Doors of every kind for whole-menu tests: long names, off line, negative
 /// and wrapped counts, never used.

@@ -17,21 +17,31 @@ class FakePlatform : public Platform {
   std::string consoleText;
   LocalTime clock{2026, 12, 6, 14, 5, 0};
   int clockReadings = 0;
-  std::set<std::string> lockedByOthers;  // lockFile of these fails
+  std::set<std::string> lockedByOthers;  // tryLock of these fails
   std::set<std::string> locksHeld;
+  std::map<std::string, std::string> lockLikePaths;   // each lock opened, and its likePath
+  std::chrono::steady_clock::time_point steadyClock;  // moved on by pause alone
+  int consoleFlushes = 0;
   std::vector<std::string> warnings;  // each without "tavrell: "
 
-  FileContents readFile(const std::string& path, std::string_view origin) override;
+  FileContents readFile(const std::string& path, std::size_t maxBytes,
+                        std::string_view origin) override;
   std::unique_ptr<OutputFile> createFile(const std::string& path, std::string_view origin) override;
-  std::unique_ptr<HeldLock> lockFile(const std::string& path, std::chrono::milliseconds wait,
+  std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath,
                                      std::string_view folder) override;
   LocalTime now() override;
+  std::chrono::steady_clock::time_point steadyNow() override { return steadyClock; }
+  void pause(std::chrono::microseconds length) override { steadyClock += length; }
+  void removeLeftover(const std::string& path) override;
   void console(std::string_view text) override;
   void consoleLine(std::string_view text) override;
-  void flushConsole() override {}
+  void flushConsole() override { ++consoleFlushes; }
   void warning(std::string_view text) override { warnings.emplace_back(text); }
 
   std::set<std::string> openForWrite;
+  std::set<std::string> replaceFails;  // replacing these fails
+  /// "replace PATH" and "flush FOLDER", in the order they happened.
+  std::vector<std::string> events;
 };
 
 }  // namespace tavrell

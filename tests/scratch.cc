@@ -92,14 +92,23 @@ std::string quoted(const std::string& argument) {
 
 RunningProgram::RunningProgram(const std::string& program,
                                const std::vector<std::string>& arguments,
-                               const std::filesystem::path& directory) {
+                               const std::filesystem::path& directory, StandardOutput output) {
   std::string commandLine = quoted(program);
   for (const std::string& argument : arguments) {
     commandLine += ' ';
     commandLine += quoted(argument);
   }
   HANDLE in = inheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
-  HANDLE out = inheritableFile(capture_.path() / "out", GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE out = INVALID_HANDLE_VALUE;
+  if (output == StandardOutput::CLOSED_PIPE) {
+    HANDLE reading = INVALID_HANDLE_VALUE;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    if (!::CreatePipe(&reading, &out, &inherit, 0)) throw std::runtime_error("cannot make a pipe");
+    ::CloseHandle(reading);
+    capture_.write("out", "");
+  } else {
+    out = inheritableFile(capture_.path() / "out", GENERIC_WRITE, CREATE_ALWAYS);
+  }
   HANDLE err = inheritableFile(capture_.path() / "err", GENERIC_WRITE, CREATE_ALWAYS);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
@@ -122,9 +131,7 @@ RunningProgram::~RunningProgram() {
   if (!finished_) finish();
 }
 
-void RunningProgram::kill() {
-  ::TerminateProcess(reinterpret_cast<HANDLE>(process_), 137);
-}
+void RunningProgram::kill() { ::TerminateProcess(reinterpret_cast<HANDLE>(process_), 137); }
 
 ProcessResult RunningProgram::finish() {
   HANDLE process = reinterpret_cast<HANDLE>(process_);
@@ -151,7 +158,7 @@ std::string consoleLines(std::string text) {
 
 RunningProgram::RunningProgram(const std::string& program,
                                const std::vector<std::string>& arguments,
-                               const std::filesystem::path& directory) {
+                               const std::filesystem::path& directory, StandardOutput output) {
   const std::string outPath = (capture_.path() / "out").string();
   const std::string errPath = (capture_.path() / "err").string();
   std::vector<char*> argv;
@@ -164,14 +171,34 @@ RunningProgram::RunningProgram(const std::string& program,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
+  int pipeEnds[2] = {-1, -1};
+  if (output == StandardOutput::CLOSED_PIPE) {
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+    ::close(pipeEnds[0]);  // nobody reads
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    capture_.write("out", "");
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+  }
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  // The program starts with SIGPIPE as a shell would give it, whatever this
+  // process does with it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
+  if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
   if (spawned != 0) throw std::runtime_error("cannot start " + program);
   process_ = pid;
 }
@@ -199,8 +226,8 @@ std::string consoleLines(std::string text) { return text; }
 #endif
 
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::filesystem::path& directory) {
-  RunningProgram running(program, arguments, directory);
+                         const std::filesystem::path& directory, StandardOutput output) {
+  RunningProgram running(program, arguments, directory, output);
   return running.finish();
 }
 

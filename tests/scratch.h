@@ -35,11 +35,18 @@ struct ProcessResult {
   std::string err;
 };
 
+/// Where a started program's standard output goes.
+enum class StandardOutput {
+  CAPTURED,     // into `ProcessResult::out`
+  CLOSED_PIPE,  // a pipe whose reading end is closed before the program starts
+};
+
 /// A program started and not yet waited for.
 class RunningProgram {
  public:
   RunningProgram(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::filesystem::path& directory);
+                 const std::filesystem::path& directory,
+                 StandardOutput output = StandardOutput::CAPTURED);
   ~RunningProgram();
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
@@ -57,7 +64,8 @@ class RunningProgram {
 
 /// Runs `program` with `arguments` in `directory` and waits for it.
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::filesystem::path& directory);
+                         const std::filesystem::path& directory,
+                         StandardOutput output = StandardOutput::CAPTURED);
 
 /// Console text as the platform writes it: "\n" line ends become "\r\n" on
 /// Windows.

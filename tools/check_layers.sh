@@ -2,9 +2,23 @@
 # Fails when a file under src/ includes one from a floor above its own, or
 # when the core includes the previewer. Floors, lowest first:
 #   files (text rules, values, DOS paths, platform), run, records, menu, program.
-# view/ stands apart: it may use files/ and itself, and nothing in the core uses it.
+# view/ stands apart: it may use files/ and itself, and nothing in the core uses
+# it. Within it, floors again, lowest first: base (error type, fonts' tables,
+# CP437, file bytes), parse, interpret, render, and view_main.cc on top.
 set -u
 cd "$(dirname "$0")/../src" || exit 2
+
+# The floor within view/ of a path below it.
+view_floor() {
+  case "$1" in
+    view/base/*) echo 0 ;;
+    view/parse/*) echo 1 ;;
+    view/interpret/*) echo 2 ;;
+    view/render/*) echo 3 ;;
+    view/*/*) echo unknown ;;
+    view/*) echo 4 ;;
+  esac
+}
 
 floor() {
   case "$1" in
@@ -35,7 +49,19 @@ while IFS= read -r match; do
   elif [ "$to" = unknown ]; then
     problem="points at no known floor"
   elif [ "$from" = view ]; then
-    [ "$to" = view ] || [ "$to" = 0 ] || problem="the previewer may use only files/"
+    if [ "$to" = view ]; then
+      from_view=$(view_floor "$file")
+      to_view=$(view_floor "$include")
+      if [ "$from_view" = unknown ]; then
+        problem="stands in no known floor of view/"
+      elif [ "$to_view" = unknown ]; then
+        problem="points at no known floor of view/"
+      elif [ "$to_view" -gt "$from_view" ]; then
+        problem="points at a floor of view/ above its own"
+      fi
+    elif [ "$to" != 0 ]; then
+      problem="the previewer may use only files/"
+    fi
   elif [ "$to" = view ]; then
     problem="the core must not use the previewer"
   elif [ "$to" -gt "$from" ]; then

@@ -33,6 +33,19 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
   return upperCase(a) == upperCase(b);
 }
 
+bool sameDosPath(std::string_view a, std::string_view b) {
+  const DosPath first = splitDosPath(a);
+  const DosPath second = splitDosPath(b);
+  if (first.absolute != second.absolute || !sameNameIgnoringCase(first.drive, second.drive) ||
+      first.names.size() != second.names.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < first.names.size(); ++i) {
+    if (!sameNameIgnoringCase(first.names[i], second.names[i])) return false;
+  }
+  return true;
+}
+
 std::string pickName(std::string_view wanted, const std::vector<std::string>& entries) {
   std::string best;
   for (const std::string& entry : entries) {
@@ -56,7 +69,8 @@ std::string temporaryNameFor(std::string_view name) {
   char fingerprint[18];
   std::snprintf(fingerprint, sizeof fingerprint, "-%016llx", static_cast<unsigned long long>(hash));
   const std::size_t head = room - (sizeof fingerprint - 1);
-  return std::string(PREFIX) + std::string(name.substr(0, head)) + fingerprint + std::string(SUFFIX);
+  return std::string(PREFIX) + std::string(name.substr(0, head)) + fingerprint +
+         std::string(SUFFIX);
 }
 
 std::string_view whyNoFileName(std::string_view path) {

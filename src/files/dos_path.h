@@ -19,6 +19,10 @@ DosPath splitDosPath(std::string_view path);
 /// Letter case folded the DOS way, a-z only.
 bool sameNameIgnoringCase(std::string_view a, std::string_view b);
 
+/// True when two DOS-style paths name one file: the same drive and names,
+/// letter case ignored, "\\" and "/" alike.
+bool sameDosPath(std::string_view a, std::string_view b);
+
 /// The entry of a directory that `wanted` names: the exact name when present,
 /// otherwise the byte-wise first of the names equal to it but for letter case,
 /// otherwise the empty text.

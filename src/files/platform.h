@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,12 @@ struct FileContents {
   std::string shownName;
 };
 
+/// The diagnostic of an input larger than any real one of its kind.
+inline std::string tooLargeDiagnostic(const std::string& shownName, std::size_t maxBytes) {
+  return "cannot read " + shownName + ": larger than " + std::to_string(maxBytes) +
+         " bytes, more than such a file ever holds";
+}
+
 /// A file being written. Opening it finds every problem with the path at
 /// once; nothing reaches the target until `replace`, and a file destroyed
 /// before that leaves the target as it was.
@@ -34,6 +41,10 @@ class OutputFile {
   virtual void write(std::string_view bytes) = 0;
   /// Replaces the target with what `write` wrote.
   virtual void replace() = 0;
+  /// Puts the replacement itself on disk: flushes the target's folder.
+  virtual void flushFolder() = 0;
+  /// The folder the target stands in; one text for one folder.
+  virtual const std::string& folder() const = 0;
   virtual const std::string& shownName() const = 0;
 
   /// Replaces the target with exactly `bytes`.
@@ -49,6 +60,15 @@ class HeldLock {
   virtual ~HeldLock() = default;
 };
 
+/// A lock file open for this run. The lock is taken by `tryLock` and held
+/// until the object is destroyed.
+class LockFile : public HeldLock {
+ public:
+  /// Takes the lock, unless another run holds it: then false, at once.
+  virtual bool tryLock() = 0;
+  virtual const std::string& shownName() const = 0;
+};
+
 /// Everything the program needs from the system. Paths are given as the
 /// configuration files write them, DOS style; `origin` says where a path came
 /// from ("the RIP menu on line 3 of trcfg.001", or empty) and is named in the
@@ -57,18 +77,29 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  virtual FileContents readFile(const std::string& path, std::string_view origin) = 0;
+  /// The whole file, which must be a regular file of at most `maxBytes`
+  /// bytes: anything else (a FIFO, a device, a file far too large for what
+  /// it holds) fails at once, without waiting for data.
+  virtual FileContents readFile(const std::string& path, std::size_t maxBytes,
+                                std::string_view origin) = 0;
   /// At most one file may be open for writing under one name at a time.
   virtual std::unique_ptr<OutputFile> createFile(const std::string& path,
                                                  std::string_view origin) = 0;
-  /// Waits at most `wait` for the lock named by `path`, made when missing.
-  /// `folder` names the folder that holds it ("the data folder DATA on line 1
-  /// of trcfg.001"); a folder that does not exist is reported as such.
-  virtual std::unique_ptr<HeldLock> lockFile(const std::string& path,
-                                             std::chrono::milliseconds wait,
+  /// Opens the lock file `path`, never through a symbolic link. When it has
+  /// to make it, it gives it the mode and group of `likePath`, so that every
+  /// user who may write that file may take the lock. `folder` names the
+  /// folder that holds it ("the data folder DATA on line 1 of trcfg.001"); a
+  /// folder that does not exist is reported as such.
+  virtual std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath,
                                              std::string_view folder) = 0;
   /// One reading of the clock.
   virtual LocalTime now() = 0;
+  /// A clock for waiting, which never goes back, and a pause on it.
+  virtual std::chrono::steady_clock::time_point steadyNow() = 0;
+  virtual void pause(std::chrono::microseconds length) = 0;
+  /// Removes the temporary file that a run killed while replacing `path`
+  /// left beside it, if there is one.
+  virtual void removeLeftover(const std::string& path) = 0;
   /// Console text without a line end. It may be held back until
   /// `flushConsole`, which the run calls before a diagnostic and at its end.
   virtual void console(std::string_view text) = 0;

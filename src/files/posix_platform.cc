@@ -91,31 +91,33 @@ mode_t fileCreationMask() {
   return mask;
 }
 
-class PosixLock : public HeldLock {
- public:
-  explicit PosixLock(int fd) : fd_(fd) {}
-  ~PosixLock() override { ::close(fd_); }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
-std::string mapDosPath(const std::string& path, NameMemo* memo, std::string_view origin) {
-  const DosPath split = splitDosPath(path);
+namespace {
+
+// Why `path` cannot be mapped onto this system, or the empty text.
+std::string whyUnmappable(const std::string& path, const DosPath& split) {
   if (!split.drive.empty()) {
-    throw RunFailure(withOrigin(path, origin) + ": drive letters such as " + split.drive +
-                     " cannot be mapped on this system; give the path without one");
+    return "drive letters such as " + split.drive +
+           " cannot be mapped on this system; give the path without one";
   }
   // A Windows network path: here a share is reached where it is mounted.
   if (path.starts_with("\\\\")) {
     std::string share = "\\";
     for (std::size_t i = 0; i < split.names.size() && i < 2; ++i) share += "\\" + split.names[i];
-    throw RunFailure(withOrigin(path, origin) +
-                     ": network (UNC) paths cannot be opened on this system; give the folder "
-                     "where the share " +
-                     share + " is mounted instead");
+    return "network (UNC) paths cannot be opened on this system; give the folder where the "
+           "share " +
+           share + " is mounted instead";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string mapDosPath(const std::string& path, NameMemo* memo, std::string_view origin) {
+  const DosPath split = splitDosPath(path);
+  if (const std::string why = whyUnmappable(path, split); !why.empty()) {
+    throw RunFailure(withOrigin(path, origin) + ": " + why);
   }
   std::string mapped = split.absolute ? "/" : "";
   for (const std::string& name : split.names) {
@@ -157,11 +159,13 @@ std::string mapDosPath(const std::string& path, NameMemo* memo, std::string_view
 class PosixOutputFile : public OutputFile {
  public:
   PosixOutputFile(PosixPlatform& platform, std::string key, std::string target, std::string shown,
-                  std::string temporary, int fd, mode_t mode)
+                  std::string described, std::string temporary, int fd, mode_t mode)
       : platform_(platform),
         key_(std::move(key)),
         target_(std::move(target)),
+        folder_(splitParent(target_).first),
         shown_(std::move(shown)),
+        described_(std::move(described)),
         temporary_(std::move(temporary)),
         fd_(fd),
         mode_(mode) {}
@@ -176,47 +180,111 @@ class PosixOutputFile : public OutputFile {
     try {
       writeAll(fd_, bytes);
     } catch (const std::system_error& error) {
-      throw RunFailure("cannot write " + shown_ + ": " + error.code().message());
+      throw RunFailure("cannot write " + described_ + ": " + error.code().message());
     }
     // The file creation mask, or open() itself, may have dropped bits of the
     // old file's mode.
     const bool modeDropped = (mode_ & (fileCreationMask() | 07000)) != 0;
     if ((modeDropped && ::fchmod(fd_, mode_) != 0) || ::fsync(fd_) != 0) {
-      throw RunFailure("cannot write " + shown_ + ": " + systemReason());
+      throw RunFailure("cannot write " + described_ + ": " + systemReason());
     }
     if (::close(std::exchange(fd_, -1)) != 0) {
-      throw RunFailure("cannot write " + shown_ + ": " + systemReason());
+      throw RunFailure("cannot write " + described_ + ": " + systemReason());
     }
   }
 
   void replace() override {
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-      throw RunFailure("cannot replace " + shown_ + ": " + systemReason());
+      throw RunFailure("cannot replace " + described_ + ": " + systemReason());
     }
     replaced_ = true;
   }
 
+  // A rename is on disk only once its folder is. A file system that cannot
+  // flush a folder (EINVAL) keeps its renames in order by itself.
+  void flushFolder() override {
+    const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+      throw RunFailure("cannot flush the folder of " + described_ + ": " + systemReason());
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+      const std::string reason = systemReason();
+      ::close(fd);
+      throw RunFailure("cannot flush the folder of " + described_ + ": " + reason);
+    }
+    ::close(fd);
+  }
+
+  const std::string& folder() const override { return folder_; }
   const std::string& shownName() const override { return shown_; }
 
  private:
   PosixPlatform& platform_;
   std::string key_;
   std::string target_;
+  std::string folder_;
   std::string shown_;
+  std::string described_;
   std::string temporary_;
   int fd_;
   mode_t mode_;
   bool replaced_ = false;
 };
 
-FileContents PosixPlatform::readFile(const std::string& path, std::string_view origin) {
+namespace {
+
+// What a file is when it is not a regular one, for diagnostics.
+std::string kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+constexpr int MAX_LINK_HOPS = 40;
+
+// The file that `path` names in the end: a symbolic link in its place is
+// followed, also to a target that does not exist yet, so that a file linked
+// into another folder is replaced there and stays linked.
+std::string finalTarget(const std::string& path, const std::string& shown) {
+  std::string target = path;
+  for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
+    struct stat info;
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+    std::vector<char> link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+    const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= link.size()) return target;
+    std::string to(link.data(), static_cast<std::size_t>(length));
+    target = to.front() == '/' ? to : joinPath(splitParent(target).first, to);
+  }
+  throw RunFailure("cannot create " + shown + ": Too many levels of symbolic links");
+}
+
+}  // namespace
+
+FileContents PosixPlatform::readFile(const std::string& path, std::size_t maxBytes,
+                                     std::string_view origin) {
   const std::string mapped = mapDosPath(path, &memo_, origin);
   FileContents contents{{}, shownName(path, mapped)};
-  const int fd = ::open(mapped.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO would wait for a writer, holding the run.
+  const int fd = ::open(mapped.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     throw RunFailure("cannot open " + withOrigin(contents.shownName + " for reading", origin) +
                      ": " + systemReason());
   }
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const std::string kind = kindOf(info.st_mode);
+    ::close(fd);
+    throw RunFailure("cannot read " + withOrigin(contents.shownName, origin) + ": it is " + kind +
+                     ", not a regular file");
+  }
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+    ::close(fd);
+    throw RunFailure(tooLargeDiagnostic(withOrigin(contents.shownName, origin), maxBytes));
+  }
+  contents.bytes.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[16384];
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -228,6 +296,10 @@ FileContents PosixPlatform::readFile(const std::string& path, std::string_view o
     }
     if (got == 0) break;
     contents.bytes.append(buffer, static_cast<std::size_t>(got));
+    if (contents.bytes.size() > maxBytes) {  // it grew while read
+      ::close(fd);
+      throw RunFailure(tooLargeDiagnostic(withOrigin(contents.shownName, origin), maxBytes));
+    }
   }
   ::close(fd);
   return contents;
@@ -240,25 +312,32 @@ std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path,
                      std::string(why));
   }
   const std::string mapped = mapDosPath(path, &memo_, origin);
-  const std::string shown = withOrigin(shownName(path, mapped), origin);
-  std::string key = writeKey(mapped);
+  const std::string shown = shownName(path, mapped);
+  const std::string described = withOrigin(shown, origin);
+  const std::string target = finalTarget(mapped, described);
+  std::string key = writeKey(target);
   if (filesBeingWritten_.count(key) != 0) {
-    throw RunFailure("cannot open " + withOrigin(shownName(path, mapped) + " for writing", origin) +
+    throw RunFailure("cannot open " + withOrigin(shown + " for writing", origin) +
                      ": it is already open for writing in this run");
   }
   // Everything that would stop the rename shows now, before a byte is written.
   mode_t mode = 0666 & ~fileCreationMask();
   struct stat old;
-  if (::lstat(mapped.c_str(), &old) == 0) {
-    if (S_ISDIR(old.st_mode)) throw RunFailure("cannot create " + shown + ": Is a directory");
+  const bool replacing = ::lstat(target.c_str(), &old) == 0;
+  if (replacing) {
+    if (S_ISDIR(old.st_mode)) throw RunFailure("cannot create " + described + ": Is a directory");
+    if (!S_ISREG(old.st_mode)) {
+      throw RunFailure("cannot create " + described + ": it is " + kindOf(old.st_mode) +
+                       ", not a regular file");
+    }
     mode = old.st_mode & 07777;
   } else if (errno != ENOENT) {
-    throw RunFailure("cannot create " + shown + ": " + systemReason());
+    throw RunFailure("cannot create " + described + ": " + systemReason());
   }
   // One temporary file per target, named after it: writers of one file take
   // turns, so whatever stands under that name was left by a crashed run. It
   // goes, whatever its mode; a symbolic link there goes unfollowed.
-  const auto [parent, name] = splitParent(mapped);
+  const auto [parent, name] = splitParent(target);
   std::string temporary = joinPath(parent, temporaryNameFor(name));
   constexpr int CREATE_NEW = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   int fd = ::open(temporary.c_str(), CREATE_NEW, mode);
@@ -266,12 +345,29 @@ std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path,
     fd = ::open(temporary.c_str(), CREATE_NEW, mode);
   }
   if (fd < 0) {
-    throw RunFailure("cannot create " + shown + ": " + systemReason());
+    throw RunFailure("cannot create " + described + ": " + systemReason());
+  }
+  // The replacement keeps the old file's owner where the run may give it
+  // (as root), and its group where the run belongs to it; when it may not,
+  // the new file has the run's own, as any new file would.
+  if (replacing && ::geteuid() == 0) {
+    (void)!::fchown(fd, old.st_uid, old.st_gid);
+  } else if (replacing && old.st_gid != ::getegid()) {
+    (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
   }
   memo_.listings.erase(folderOf(mapped));  // it holds a new name now
+  memo_.listings.erase(folderOf(target));
   filesBeingWritten_.insert(key);
-  return std::make_unique<PosixOutputFile>(*this, std::move(key), mapped, shown,
+  return std::make_unique<PosixOutputFile>(*this, std::move(key), target, shown, described,
                                            std::move(temporary), fd, mode);
+}
+
+void PosixPlatform::removeLeftover(const std::string& path) {
+  // Nothing can be left where nothing can be written; the read says why.
+  if (!whyUnmappable(path, splitDosPath(path)).empty()) return;
+  const std::string mapped = mapDosPath(path, &memo_);
+  const auto [parent, name] = splitParent(finalTarget(mapped, mapped));
+  ::unlink(joinPath(parent, temporaryNameFor(name)).c_str());  // most often there is none
 }
 
 namespace {
@@ -297,41 +393,67 @@ bool lockByteZero(int fd) {
 
 }  // namespace
 
-std::unique_ptr<HeldLock> PosixPlatform::lockFile(const std::string& path,
-                                                  std::chrono::milliseconds wait,
+class PosixLockFile : public LockFile {
+ public:
+  PosixLockFile(int fd, std::string shown) : fd_(fd), shown_(std::move(shown)) {}
+  ~PosixLockFile() override { ::close(fd_); }
+
+  bool tryLock() override {
+    for (;;) {
+      if (lockByteZero(fd_)) return true;
+      if (errno == EAGAIN || errno == EACCES) return false;
+      if (errno != EINTR) throw RunFailure("cannot lock " + shown_ + ": " + systemReason());
+    }
+  }
+
+  const std::string& shownName() const override { return shown_; }
+
+ private:
+  int fd_;
+  std::string shown_;
+};
+
+std::unique_ptr<LockFile> PosixPlatform::openLock(const std::string& path,
+                                                  const std::string& likePath,
                                                   std::string_view folder) {
-  const std::string inFolder = folder.empty() ? std::string() : "in " + std::string(folder);
+  const std::string inFolder = folder.empty() ? std::string() : " in " + std::string(folder);
   const std::string mapped =
-      mapDosPath(path, &memo_, inFolder.empty() ? inFolder : "the lock file " + inFolder);
+      mapDosPath(path, &memo_, inFolder.empty() ? inFolder : "the lock file" + inFolder);
   const std::string shown = shownName(path, mapped);
-  const int fd = ::open(mapped.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // A planted link must not make the run create or lock a file elsewhere.
+  constexpr int OPEN = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  struct stat like;
+  const bool liked = ::stat(mapDosPath(likePath, &memo_).c_str(), &like) == 0;
+  const mode_t mode = liked ? like.st_mode & 0666 : 0666 & ~fileCreationMask();
+  int fd = ::open(mapped.c_str(), OPEN | O_CREAT | O_EXCL, mode);
+  // The lock file is made when missing, so only its folder can be missing.
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    const std::string named =
+        folder.empty() ? "the folder of the lock file " + shown : std::string(folder);
+    throw RunFailure(named + (errno == ENOENT ? " does not exist" : " is not a folder"));
+  }
+  if (fd >= 0) {
+    // Nodes that run as different users of one group all take this lock.
+    if (liked && ::geteuid() == 0) {
+      (void)!::fchown(fd, like.st_uid, like.st_gid);
+    } else if (liked && like.st_gid != ::getegid()) {
+      (void)!::fchown(fd, static_cast<uid_t>(-1), like.st_gid);
+    }
+    if ((mode & fileCreationMask()) != 0) (void)!::fchmod(fd, mode);
+    memo_.listings.erase(folderOf(mapped));  // it holds a new name now
+  } else if (errno == EEXIST) {
+    fd = ::open(mapped.c_str(), OPEN);
+  }
   if (fd < 0) {
-    // The lock file is made when missing, so only a missing folder is missing.
-    if (errno == ENOENT || errno == ENOTDIR) {
-      const std::string named =
-          folder.empty() ? "the folder of the lock file " + shown : std::string(folder);
-      throw RunFailure(named + (errno == ENOENT ? " does not exist" : " is not a folder"));
-    }
-    throw RunFailure("cannot open the lock file " + shown + (inFolder.empty() ? "" : " ") +
-                     inFolder + ": " + systemReason());
+    const std::string reason = errno == ELOOP ? "it is a symbolic link" : systemReason();
+    throw RunFailure("cannot open the lock file " + shown + inFolder + ": " + reason);
   }
-  memo_.listings.erase(folderOf(mapped));  // it may hold a new name now
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  while (!lockByteZero(fd)) {
-    const bool busy = errno == EAGAIN || errno == EACCES;
-    if ((!busy && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
-      const std::string reason = systemReason();
-      ::close(fd);
-      if (busy) {
-        throw RunFailure("the door list is locked by another run: gave up waiting for " + shown +
-                         " after " + std::to_string(wait.count()) + " ms");
-      }
-      throw RunFailure("cannot lock " + shown + ": " + reason);
-    }
-    flushConsole();  // the dots so far show while the run waits
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw RunFailure("cannot open the lock file " + shown + inFolder + ": not a regular file");
   }
-  return std::make_unique<PosixLock>(fd);
+  return std::make_unique<PosixLockFile>(fd, shown);
 }
 
 LocalTime roundedLocalTime(std::time_t seconds, long nanoseconds) {
@@ -348,35 +470,32 @@ LocalTime PosixPlatform::now() {
   return roundedLocalTime(instant.tv_sec, instant.tv_nsec);
 }
 
-PosixPlatform::~PosixPlatform() { flushConsole(); }
-
-void PosixPlatform::console(std::string_view text) { consoleBuffer_ += text; }
-
-void PosixPlatform::consoleLine(std::string_view text) {
-  consoleBuffer_ += text;
-  consoleBuffer_ += '\n';
+std::chrono::steady_clock::time_point PosixPlatform::steadyNow() {
+  return std::chrono::steady_clock::now();
 }
 
-void PosixPlatform::flushConsole() {
+void PosixPlatform::pause(std::chrono::microseconds length) { std::this_thread::sleep_for(length); }
+
+namespace {
+
+void writeStandardOutput(std::string_view bytes) {
   try {
-    writeAll(STDOUT_FILENO, consoleBuffer_);
+    writeAll(STDOUT_FILENO, bytes);
   } catch (const std::system_error&) {
     // A console that cannot be written to must not end the run.
   }
-  consoleBuffer_.clear();
-  if (warnings_.empty()) return;
+}
+
+void writeStandardError(std::string_view bytes) {
   try {
-    writeAll(STDERR_FILENO, warnings_);
+    writeAll(STDERR_FILENO, bytes);
   } catch (const std::system_error&) {
     // Nor can a warning.
   }
-  warnings_.clear();
 }
 
-void PosixPlatform::warning(std::string_view text) {
-  warnings_ += "tavrell: ";
-  warnings_ += text;
-  warnings_ += '\n';
-}
+}  // namespace
+
+PosixPlatform::PosixPlatform() : BufferedConsole(writeStandardOutput, writeStandardError, "\n") {}
 
 }  // namespace tavrell

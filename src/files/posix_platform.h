@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/platform.h"
+#include "files/buffered_console.h"
 
 namespace tavrell {
 
@@ -30,27 +30,22 @@ std::string mapDosPath(const std::string& path, NameMemo* memo = nullptr,
 LocalTime roundedLocalTime(std::time_t seconds, long nanoseconds);
 
 /// The platform of a Linux or other POSIX host.
-class PosixPlatform : public Platform {
+class PosixPlatform : public BufferedConsole {
  public:
-  PosixPlatform() = default;
+  PosixPlatform();
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
-  /// Shows what is left of the console text.
-  ~PosixPlatform() override;
-  FileContents readFile(const std::string& path, std::string_view origin) override;
+  FileContents readFile(const std::string& path, std::size_t maxBytes,
+                        std::string_view origin) override;
   std::unique_ptr<OutputFile> createFile(const std::string& path, std::string_view origin) override;
-  std::unique_ptr<HeldLock> lockFile(const std::string& path, std::chrono::milliseconds wait,
+  std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath,
                                      std::string_view folder) override;
   LocalTime now() override;
-  void console(std::string_view text) override;
-  void consoleLine(std::string_view text) override;
-  void flushConsole() override;
-  void warning(std::string_view text) override;
+  std::chrono::steady_clock::time_point steadyNow() override;
+  void pause(std::chrono::microseconds length) override;
+  void removeLeftover(const std::string& path) override;
 
  private:
-  // One write at the end instead of one per dot.
-  std::string consoleBuffer_;
-  std::string warnings_;
   // A run maps the same few folders again and again.
   NameMemo memo_;
   friend class PosixOutputFile;

@@ -57,7 +57,9 @@ bool TextReader::onlyBlankLinesLeft() const {
 }
 
 std::size_t TextReader::lineNumber() const {
-  return lineEndsIn(std::string_view(bytes_).substr(0, pos_)) + 1;
+  std::size_t next = pos_;
+  while (next < bytes_.size() && bytes_[next] == ' ') ++next;
+  return lineEndsIn(std::string_view(bytes_).substr(0, next)) + 1;
 }
 
 std::size_t TextReader::lineCount() const {
@@ -156,8 +158,8 @@ std::string TextReader::readLine(std::string_view what) {
   return line;
 }
 
-TextReader openRead(Platform& platform, const ConfiguredPath& path) {
-  FileContents contents = platform.readFile(path.dosPath, path.origin());
+TextReader openRead(Platform& platform, const ConfiguredPath& path, std::size_t maxBytes) {
+  FileContents contents = platform.readFile(path.dosPath, maxBytes, path.origin());
   if (contents.bytes.starts_with(BYTE_ORDER_MARK)) contents.bytes.erase(0, BYTE_ORDER_MARK.size());
   return TextReader(std::move(contents.bytes), std::move(contents.shownName));
 }
@@ -189,6 +191,11 @@ void TextWriter::close() {
   flush();
   file_->replace();
   file_.reset();
+}
+
+std::unique_ptr<OutputFile> TextWriter::prepare() {
+  flush();
+  return std::move(file_);
 }
 
 TextWriter openWrite(Platform& platform, const ConfiguredPath& path, std::string_view lineEnd) {

@@ -24,7 +24,7 @@ class TextReader {
   bool atEnd() const;
   /// True when what is left holds nothing but blanks, tabs and line ends.
   bool onlyBlankLinesLeft() const;
-  /// The line the next read begins on, counted from 1.
+  /// The line, counted from 1, on which the next value begins.
   std::size_t lineNumber() const;
   /// The lines of the whole file; a last line without a line end counts.
   std::size_t lineCount() const;
@@ -60,9 +60,9 @@ class TextReader {
 /// The UTF-8 byte-order mark that Windows editors put at the start of a file.
 inline constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
-/// Reads a file of values whole. A byte-order mark at its very start is not
-/// part of the first value.
-TextReader openRead(Platform& platform, const ConfiguredPath& path);
+/// Reads a file of values whole, failing when it is larger than `maxBytes`.
+/// A byte-order mark at its very start is not part of the first value.
+TextReader openRead(Platform& platform, const ConfiguredPath& path, std::size_t maxBytes);
 
 /// Writes the lines of one text file. The file is replaced only by `close`;
 /// a writer destroyed before that leaves the file as it was. `flush` puts the
@@ -79,6 +79,8 @@ class TextWriter {
   void flush();
   /// Flushes, if not yet done, and replaces the file.
   void close();
+  /// Flushes, if not yet done, and hands over the file, not yet replaced.
+  std::unique_ptr<OutputFile> prepare();
   /// The bytes written so far, to which a caller may add a line's text in
   /// place before it ends the line with `endLine`.
   std::string& lineBuffer() { return bytes_; }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <ctime>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -51,30 +52,24 @@ void writeAll(HANDLE file, std::string_view bytes) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
     DWORD written = 0;
     if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) {
-      throw ::GetLastError();
+      throw std::system_error(static_cast<int>(::GetLastError()), std::system_category());
     }
     bytes.remove_prefix(written);
   }
 }
 
-class WindowsLock : public HeldLock {
- public:
-  explicit WindowsLock(HANDLE file) : file_(file) {}
-  ~WindowsLock() override { ::CloseHandle(file_); }
-
- private:
-  HANDLE file_;
-};
-
-void writeConsole(std::string_view text, DWORD stream = STD_OUTPUT_HANDLE) {
+void writeStream(DWORD stream, std::string_view text) {
   HANDLE out = ::GetStdHandle(stream);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
   try {
     writeAll(out, text);
-  } catch (DWORD) {
+  } catch (const std::system_error&) {
     // A console that cannot be written to must not end the run.
   }
 }
+
+void writeConsole(std::string_view text) { writeStream(STD_OUTPUT_HANDLE, text); }
+void writeWarnings(std::string_view text) { writeStream(STD_ERROR_HANDLE, text); }
 
 }  // namespace
 
@@ -83,12 +78,13 @@ void writeConsole(std::string_view text, DWORD stream = STD_OUTPUT_HANDLE) {
 class WindowsOutputFile : public OutputFile {
  public:
   WindowsOutputFile(WindowsPlatform& platform, std::string key, std::string target,
-                    std::string shown, std::string temporary, HANDLE file)
+                    std::string described, std::string temporary, HANDLE file)
       : platform_(platform),
         key_(std::move(key)),
         target_(std::move(target)),
-        shown_(std::move(shown)),
+        described_(std::move(described)),
         temporary_(std::move(temporary)),
+        folder_(upperCase(temporary_.substr(0, temporary_.find_last_of("\\/") + 1))),
         file_(file) {}
 
   ~WindowsOutputFile() override {
@@ -100,11 +96,12 @@ class WindowsOutputFile : public OutputFile {
   void write(std::string_view bytes) override {
     try {
       writeAll(file_, bytes);
-    } catch (DWORD code) {
-      throw RunFailure("cannot write " + shown_ + ": " + systemReason(code));
+    } catch (const std::system_error& error) {
+      throw RunFailure("cannot write " + described_ + ": " +
+                       systemReason(static_cast<DWORD>(error.code().value())));
     }
     if (!::FlushFileBuffers(file_)) {
-      throw RunFailure("cannot write " + shown_ + ": " + systemReason());
+      throw RunFailure("cannot write " + described_ + ": " + systemReason());
     }
     ::CloseHandle(std::exchange(file_, INVALID_HANDLE_VALUE));
   }
@@ -117,30 +114,49 @@ class WindowsOutputFile : public OutputFile {
     }
     if (!::MoveFileExA(temporary_.c_str(), target_.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      throw RunFailure("cannot replace " + shown_ + ": " + systemReason());
+      throw RunFailure("cannot replace " + described_ + ": " + systemReason());
     }
     replaced_ = true;
   }
 
-  const std::string& shownName() const override { return shown_; }
+  // The move was written through to disk, the folder's entry with it.
+  void flushFolder() override {}
+
+  const std::string& folder() const override { return folder_; }
+  const std::string& shownName() const override { return target_; }
 
  private:
   WindowsPlatform& platform_;
   std::string key_;
   std::string target_;
-  std::string shown_;
+  std::string described_;
   std::string temporary_;
+  std::string folder_;
   HANDLE file_;
   bool replaced_ = false;
 };
 
-FileContents WindowsPlatform::readFile(const std::string& path, std::string_view origin) {
+FileContents WindowsPlatform::readFile(const std::string& path, std::size_t maxBytes,
+                                       std::string_view origin) {
   FileContents contents{{}, path};
+  const std::string shown = withOrigin(path, origin);
   HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     throw RunFailure("cannot open " + withOrigin(path + " for reading", origin) + ": " +
                      systemReason());
+  }
+  // A device (CON, NUL, COM1) or a pipe would wait for data, holding the run.
+  LARGE_INTEGER size{};
+  const DWORD type = ::GetFileType(file);
+  if (type != FILE_TYPE_DISK) {
+    ::CloseHandle(file);
+    throw RunFailure("cannot read " + shown + ": it is " +
+                     (type == FILE_TYPE_PIPE ? "a pipe" : "a device") + ", not a regular file");
+  }
+  if (!::GetFileSizeEx(file, &size) || static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
+    ::CloseHandle(file);
+    throw RunFailure(tooLargeDiagnostic(shown, maxBytes));
   }
   char buffer[16384];
   for (;;) {
@@ -148,10 +164,14 @@ FileContents WindowsPlatform::readFile(const std::string& path, std::string_view
     if (!::ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
       const std::string reason = systemReason();
       ::CloseHandle(file);
-      throw RunFailure("cannot read " + withOrigin(path, origin) + ": " + reason);
+      throw RunFailure("cannot read " + shown + ": " + reason);
     }
     if (got == 0) break;
     contents.bytes.append(buffer, got);
+    if (contents.bytes.size() > maxBytes) {  // it grew while read
+      ::CloseHandle(file);
+      throw RunFailure(tooLargeDiagnostic(shown, maxBytes));
+    }
   }
   ::CloseHandle(file);
   return contents;
@@ -159,19 +179,32 @@ FileContents WindowsPlatform::readFile(const std::string& path, std::string_view
 
 namespace {
 
-HANDLE createTemporary(const std::string& temporary) {
-  // Writers of one file take turns, so whatever stands under this name was
-  // left by a crashed run. It goes first, even read-only; a symbolic link
-  // there goes itself, unfollowed.
+std::string temporaryBeside(const std::string& full) {
+  const std::size_t slash = full.find_last_of("\\/");  // npos + 1 is 0: no folder part
+  return full.substr(0, slash + 1) + temporaryNameFor(full.substr(slash + 1));
+}
+
+// Even read-only; a symbolic link goes itself, unfollowed.
+void removeTemporary(const std::string& temporary) {
   if (!::DeleteFileA(temporary.c_str()) && ::GetLastError() == ERROR_ACCESS_DENIED &&
       ::SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL)) {
     ::DeleteFileA(temporary.c_str());
   }
+}
+
+HANDLE createTemporary(const std::string& temporary) {
+  // Writers of one file take turns, so whatever stands under this name was
+  // left by a crashed run. It goes first.
+  removeTemporary(temporary);
   return ::CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace
+
+void WindowsPlatform::removeLeftover(const std::string& path) {
+  removeTemporary(temporaryBeside(fullPath(path)));
+}
 
 std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path,
                                                         std::string_view origin) {
@@ -196,9 +229,7 @@ std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path,
   }
   // One temporary file per target, named after it: writers of one file take
   // turns, and the next one reuses whatever a crashed run left.
-  const std::size_t slash = full.find_last_of("\\/");  // npos + 1 is 0: no folder part
-  const std::string temporary =
-      full.substr(0, slash + 1) + temporaryNameFor(full.substr(slash + 1));
+  const std::string temporary = temporaryBeside(full);
   HANDLE file = createTemporary(temporary);
   if (file == INVALID_HANDLE_VALUE) {
     throw RunFailure("cannot create " + shown + ": " + systemReason());
@@ -207,43 +238,59 @@ std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path,
   return std::make_unique<WindowsOutputFile>(*this, std::move(key), path, shown, temporary, file);
 }
 
-std::unique_ptr<HeldLock> WindowsPlatform::lockFile(const std::string& path,
-                                                    std::chrono::milliseconds wait,
+namespace {
+
+// The lock goes with the handle, and the handle with the process.
+class WindowsLockFile : public LockFile {
+ public:
+  WindowsLockFile(HANDLE file, std::string shown) : file_(file), shown_(std::move(shown)) {}
+  ~WindowsLockFile() override { ::CloseHandle(file_); }
+
+  bool tryLock() override {
+    OVERLAPPED byteZero{};
+    if (::LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                     &byteZero)) {
+      return true;
+    }
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) return false;
+    throw RunFailure("cannot lock " + shown_ + ": " + systemReason(code));
+  }
+
+  const std::string& shownName() const override { return shown_; }
+
+ private:
+  HANDLE file_;
+  std::string shown_;
+};
+
+}  // namespace
+
+std::unique_ptr<LockFile> WindowsPlatform::openLock(const std::string& path, const std::string&,
                                                     std::string_view folder) {
-  HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::string inFolder = folder.empty() ? std::string() : " in " + std::string(folder);
+  // A link in its place is opened as itself, and then refused.
+  HANDLE file =
+      ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    // The lock file is made when missing, so only a missing folder is missing.
+    // The lock file is made when missing, so only its folder can be missing.
     const DWORD code = ::GetLastError();
     if (code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_DRIVE) {
       const std::string named =
           folder.empty() ? "the folder of the lock file " + path : std::string(folder);
       throw RunFailure(named + " does not exist");
     }
-    throw RunFailure("cannot open the lock file " + path + (folder.empty() ? "" : " in ") +
-                     std::string(folder) + ": " + systemReason(code));
+    throw RunFailure("cannot open the lock file " + path + inFolder + ": " + systemReason(code));
   }
-  // The lock goes with the handle, and the handle with the process.
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  for (;;) {
-    OVERLAPPED whole{};
-    if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
-      return std::make_unique<WindowsLock>(file);
-    }
-    const DWORD code = ::GetLastError();
-    if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) {
-      ::CloseHandle(file);
-      throw RunFailure("cannot lock " + path + ": " + systemReason(code));
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::CloseHandle(file);
-      throw RunFailure("the door list is locked by another run: gave up waiting for " + path +
-                       " after " + std::to_string(wait.count()) + " ms");
-    }
-    flushConsole();  // the dots so far show while the run waits
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    ::CloseHandle(file);
+    throw RunFailure("cannot open the lock file " + path + inFolder + ": not a regular file");
   }
+  return std::make_unique<WindowsLockFile>(file, path);
 }
 
 LocalTime WindowsPlatform::now() {
@@ -261,27 +308,14 @@ LocalTime WindowsPlatform::now() {
                    local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
-WindowsPlatform::~WindowsPlatform() { flushConsole(); }
-
-void WindowsPlatform::console(std::string_view text) { consoleBuffer_ += text; }
-
-void WindowsPlatform::consoleLine(std::string_view text) {
-  consoleBuffer_ += text;
-  consoleBuffer_ += "\r\n";
+std::chrono::steady_clock::time_point WindowsPlatform::steadyNow() {
+  return std::chrono::steady_clock::now();
 }
 
-void WindowsPlatform::flushConsole() {
-  writeConsole(consoleBuffer_);
-  consoleBuffer_.clear();
-  if (warnings_.empty()) return;
-  writeConsole(warnings_, STD_ERROR_HANDLE);
-  warnings_.clear();
+void WindowsPlatform::pause(std::chrono::microseconds length) {
+  std::this_thread::sleep_for(length);
 }
 
-void WindowsPlatform::warning(std::string_view text) {
-  warnings_ += "tavrell: ";
-  warnings_ += text;
-  warnings_ += "\r\n";
-}
+WindowsPlatform::WindowsPlatform() : BufferedConsole(writeConsole, writeWarnings, "\r\n") {}
 
 }  // namespace tavrell

@@ -3,34 +3,29 @@
 #include <set>
 #include <string>
 
-#include "files/platform.h"
+#include "files/buffered_console.h"
 
 namespace tavrell {
 
 /// The platform of a Windows host, where the DOS conventions of the files
 /// (drive letters, backslashes, names without regard to case) are native.
 /// Paths go to the system as the files give them, as bytes.
-class WindowsPlatform : public Platform {
+class WindowsPlatform : public BufferedConsole {
  public:
-  WindowsPlatform() = default;
+  WindowsPlatform();
   WindowsPlatform(const WindowsPlatform&) = delete;
   WindowsPlatform& operator=(const WindowsPlatform&) = delete;
-  /// Shows what is left of the console text.
-  ~WindowsPlatform() override;
-  FileContents readFile(const std::string& path, std::string_view origin) override;
+  FileContents readFile(const std::string& path, std::size_t maxBytes,
+                        std::string_view origin) override;
   std::unique_ptr<OutputFile> createFile(const std::string& path, std::string_view origin) override;
-  std::unique_ptr<HeldLock> lockFile(const std::string& path, std::chrono::milliseconds wait,
+  std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath,
                                      std::string_view folder) override;
   LocalTime now() override;
-  void console(std::string_view text) override;
-  void consoleLine(std::string_view text) override;
-  void flushConsole() override;
-  void warning(std::string_view text) override;
+  std::chrono::steady_clock::time_point steadyNow() override;
+  void pause(std::chrono::microseconds length) override;
+  void removeLeftover(const std::string& path) override;
 
  private:
-  // One write at the end instead of one per dot.
-  std::string consoleBuffer_;
-  std::string warnings_;
   friend class WindowsOutputFile;
   std::set<std::string> filesBeingWritten_;
 };

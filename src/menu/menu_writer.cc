@@ -1,10 +1,12 @@
 #include "menu/menu_writer.h"
 
 #include <algorithm>
+#include <vector>
 
-#include "menu/menu_templates.h"
+#include "files/host_codes.h"
 #include "files/text_file.h"
 #include "files/values.h"
+#include "menu/menu_templates.h"
 
 namespace tavrell {
 namespace {
@@ -47,18 +49,108 @@ std::string choice(int doorNumber, const DoorEntry& entry) {
   return isOffLine(entry) ? "L" : plainNumberText(doorNumber);
 }
 
+constexpr int NO_COLOUR_YET = -1;
+
+// A code of the text menu at the start of `text`: how many bytes it takes
+// and what the dialect writes for it. Zero bytes: no code stands there.
+struct Translated {
+  std::size_t length = 0;
+  std::string_view code;
+};
+
+Translated functionCodeAt(std::string_view text, const DialectCodes& codes) {
+  const std::pair<std::string_view, std::string_view> functions[] = {
+      {WILDCAT_CLEAR_SCREEN, codes.clearScreen}, {WILDCAT_PAUSE, codes.pause},
+      {WILDCAT_NO_PAUSE, codes.noPause},         {WILDCAT_FIRST_NAME, codes.firstName},
+      {WILDCAT_MINUTES_LEFT, codes.minutesLeft},
+  };
+  for (const auto& [wildcat, code] : functions) {
+    if (text.substr(0, wildcat.size()) != wildcat) continue;
+    // A value the dialect cannot show is never asked for: the text menu
+    // writes these two only in the sentence a copy then leaves out, so one
+    // here came with a door's data and stays as it is.
+    if (code.empty() && (wildcat == WILDCAT_FIRST_NAME || wildcat == WILDCAT_MINUTES_LEFT)) {
+      return {};
+    }
+    return {wildcat.size(), code};
+  }
+  return {};
+}
+
+}  // namespace
+
+void appendInDialect(std::string& out, const DialectCodes& codes, std::string_view wildcatLine,
+                     int& attribute) {
+  if (codes.colourEachLine && attribute != NO_COLOUR_YET && !wildcatColourAt(wildcatLine)) {
+    out += colourCode(codes.colours, attribute);
+  }
+  std::size_t plainStart = 0;
+  for (std::size_t i = wildcatLine.find('@'); i < wildcatLine.size();
+       i = wildcatLine.find('@', i)) {
+    const std::string_view rest = wildcatLine.substr(i);
+    if (const std::optional<int> colour = wildcatColourAt(rest)) {
+      out.append(wildcatLine.substr(plainStart, i - plainStart));
+      out += colourCode(codes.colours, *colour);
+      attribute = *colour;
+      i += 4;
+      plainStart = i;
+      continue;
+    }
+    const Translated function = functionCodeAt(rest, codes);
+    if (function.length == 0) {
+      ++i;
+      continue;
+    }
+    out.append(wildcatLine.substr(plainStart, i - plainStart));
+    out += function.code;
+    i += function.length;
+    plainStart = i;
+  }
+  out.append(wildcatLine.substr(plainStart));
+}
+
+namespace {
+
+// A copy of the text menu in another host's codes, written line by line
+// from the text menu's own lines.
+class MenuCopyFile {
+ public:
+  MenuCopyFile(Platform& platform, const MenuCopy& copy)
+      : codes_(dialectCodes(copy.dialect)), file_(openWrite(platform, copy.path)) {}
+
+  void writeLine(std::string_view wildcatLine) {
+    appendInDialect(file_.lineBuffer(), codes_, wildcatLine, attribute_);
+    file_.endLine();
+  }
+
+  // Without codes for both values the sentence is left out; its line stays,
+  // so every other line stands where the text menu has it.
+  void writeTimeLeft() { writeLine(showsTimeLeft(codes_) ? TXT_TIME_LEFT : ""); }
+
+  TextWriter& file() { return file_; }
+
+ private:
+  const DialectCodes& codes_;
+  TextWriter file_;
+  int attribute_ = NO_COLOUR_YET;
+};
+
 class MenuFiles {
  public:
+  // Every output is opened, and so checked, before the first line.
   MenuFiles(Platform& platform, const NodeConfig& config)
       : platform_(platform),
         config_(config),
         rip_(openWrite(platform, config.ripMenuPath)),
-        text_(openWrite(platform, config.textMenuPath)) {}
+        text_(openWrite(platform, config.textMenuPath)) {
+    copies_.reserve(config.menuCopies.size());
+    for (const MenuCopy& copy : config.menuCopies) copies_.emplace_back(platform, copy);
+  }
 
   void pageHeader() {
     if (config_.clearScreen) {
       rip_.writeLine("@0B@ @CLS@");
-      text_.writeLine("@0B@ @CLS@");
+      textLine("@0B@ @CLS@");
     }
     rip_.writeLine("@NOPAUSE@");
     rip_.writeLine(RIP_SCREEN_RESET);
@@ -67,20 +159,24 @@ class MenuFiles {
     rip_.writeLine(RIP_ANSI_LABEL);
     rip_.writeLine(RIP_COLUMN_HEADER);
     rip_.writeLine(RIP_ROW_BUTTON_STYLE);
-    text_.writeLine("@NOPAUSE@");
-    text_.writeLine(TXT_TOP);
-    text_.writeLine(TXT_TITLE);
-    text_.writeLine(TXT_NOGRAPHICS_LABEL);
-    text_.writeLine(TXT_ANSI_LABEL);
-    text_.writeLine(TXT_COLUMN_HEADER);
-    text_.writeLine(TXT_SEPARATOR);
+    textLine("@NOPAUSE@");
+    textLine(TXT_TOP);
+    textLine(TXT_TITLE);
+    textLine(TXT_NOGRAPHICS_LABEL);
+    textLine(TXT_ANSI_LABEL);
+    textLine(TXT_COLUMN_HEADER);
+    textLine(TXT_SEPARATOR);
   }
 
   void door(int row, int doorNumber, const DoorEntry& entry) {
     // Built in place: the rows are most of the menus' bytes.
     appendRipRow(rip_.lineBuffer(), row, doorNumber, entry);
     rip_.endLine();
-    appendTextRow(text_.lineBuffer(), row, doorNumber, entry);
+    std::string& text = text_.lineBuffer();
+    const std::size_t rowStart = text.size();
+    appendTextRow(text, row, doorNumber, entry);
+    const std::string_view textRow = std::string_view(text).substr(rowStart);
+    for (MenuCopyFile& copy : copies_) copy.writeLine(textRow);
     text_.endLine();
     platform_.console(".");
   }
@@ -92,9 +188,9 @@ class MenuFiles {
     rip_.writeLine(RIP_TIME_LEFT);
     rip_.writeLine(RIP_END);
     rip_.writeLine("@PAUSE@");
-    text_.writeLine(TXT_BOTTOM);
-    text_.writeLine(TXT_TIME_LEFT);
-    text_.writeLine("@PAUSE@");
+    textLine(TXT_BOTTOM);
+    timeLeftLine();
+    textLine("@PAUSE@");
   }
 
   void partialPageEnd() {
@@ -102,25 +198,36 @@ class MenuFiles {
     rip_.writeLine(RIP_TIME_LEFT);
     rip_.writeLine(RIP_EXIT_LAST);
     rip_.writeLine(RIP_RELIST);
-    text_.writeLine(TXT_BOTTOM);
-    text_.writeLine(TXT_TIME_LEFT);
+    textLine(TXT_BOTTOM);
+    timeLeftLine();
   }
 
-  // Both menus are complete on disk before either replaces the old one, so
-  // a failure leaves the host the old pair.
-  void close() {
+  // Added in the order they are to replace the old files: the copies
+  // after the two menus.
+  void finish(PendingFiles& outputs) {
     rip_.writeLine(RIP_END);
-    rip_.flush();
-    text_.flush();
-    rip_.close();
-    text_.close();
+    outputs.add(rip_.prepare());
+    outputs.add(text_.prepare());
+    for (MenuCopyFile& copy : copies_) outputs.add(copy.file().prepare());
   }
 
  private:
+  // A line of the text menu, to the menu and to each copy.
+  void textLine(std::string_view line) {
+    text_.writeLine(line);
+    for (MenuCopyFile& copy : copies_) copy.writeLine(line);
+  }
+
+  void timeLeftLine() {
+    text_.writeLine(TXT_TIME_LEFT);
+    for (MenuCopyFile& copy : copies_) copy.writeTimeLeft();
+  }
+
   Platform& platform_;
   const NodeConfig& config_;
   TextWriter rip_;
   TextWriter text_;
+  std::vector<MenuCopyFile> copies_;
 };
 
 }  // namespace
@@ -158,7 +265,8 @@ std::string textRowLine(int row, int doorNumber, const DoorEntry& entry) {
   return line;
 }
 
-void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config) {
+void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config,
+                PendingFiles& outputs) {
   MenuFiles menus(platform, config);
   menus.pageHeader();
   const int doorCount = table.doorCount();
@@ -173,7 +281,13 @@ void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& co
     }
   }
   if (row > 0) menus.partialPageEnd();
-  menus.close();
+  menus.finish(outputs);
+}
+
+void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config) {
+  PendingFiles outputs;
+  writeMenus(platform, table, config, outputs);
+  outputs.commit();
 }
 
 }  // namespace tavrell

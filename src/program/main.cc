@@ -1,14 +1,20 @@
 // tavrell: door-menu builder and door-usage recorder, run from a BBS host's
 // batch steps.
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
-#include "run/run_options.h"
-#include "program/run_sequence.h"
 #include "files/system_platform.h"
+#include "program/run_sequence.h"
+#include "run/run_options.h"
 
 int main(int argc, char* argv[]) {
+#ifdef SIGPIPE
+  // The console is for people: a pipe nobody reads any more must neither
+  // end a run that has recorded its use nor swallow a failed run's diagnostic.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   tavrell::SystemPlatform platform;
   try {
     tavrell::runTavrell(platform, tavrell::commandTail(argc, argv));

@@ -1,5 +1,6 @@
 #include "program/run_sequence.h"
 
+#include "files/pending_files.h"
 #include "files/values.h"
 #include "menu/menu_writer.h"
 #include "records/door_list.h"
@@ -50,14 +51,25 @@ void runTavrell(Platform& platform, std::string_view commandTail) {
   const NodeConfig config = loadNodeConfig(platform, options.nodeNumber);
 
   DropFile dropFile;
-  if (!options.initMode) dropFile = adjustDropFile(platform, config, options);
+  if (!options.initMode) {
+    // What a run killed while rewriting this node's drop file left goes
+    // with the node's next run, rewrite or not.
+    platform.removeLeftover(config.dropFilePath.dosPath);
+    dropFile = adjustDropFile(platform, config, options);
+  }
 
   {
-    // Held until the menus are written: they show what this run recorded.
+    // Held until every file is replaced: the menus show what this run recorded.
     const auto lock = lockDoorList(platform, config);
     const DoorTable table = loadAndRecord(platform, config, options, dropFile);
-    save(platform, config, table);
-    writeMenus(platform, table, config);
+    // All or nothing: every file is complete on disk before any is replaced,
+    // and the door list, which records the use, is replaced last. A run that
+    // fails before that has recorded nothing, and may simply run again.
+    PendingFiles outputs;
+    std::unique_ptr<OutputFile> doorList = prepareDoorList(platform, config, table);
+    writeMenus(platform, table, config, outputs);
+    outputs.add(std::move(doorList));
+    outputs.commit();
   }
 
   platform.consoleLine("");

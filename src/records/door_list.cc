@@ -11,11 +11,16 @@
 namespace tavrell {
 namespace {
 
-constexpr std::size_t CALLER_NAME_LINE = 10;
 constexpr std::size_t RIP_FLAG_WIDTH = 3;
 constexpr std::size_t VALUES_PER_ENTRY = 6;
 constexpr std::size_t DATE_TIME_WIDTH = 5;
-constexpr std::chrono::seconds LOCK_WAIT{10};
+// 100 doors of six short lines come to some 25 KB.
+constexpr std::size_t MAX_DOOR_LIST_BYTES = 256 * 1024;
+constexpr std::chrono::milliseconds LOCK_WAIT{10000};
+// Short pauses at first, so the next run starts soon after the last one ends;
+// longer ones for a long wait.
+constexpr std::chrono::microseconds FIRST_PAUSE{50};
+constexpr std::chrono::microseconds LONGEST_PAUSE{500};
 
 bool isMarkupByte(unsigned char c) {
   return c < 0x20 || c == 0x7F || c == '"' || c == '|' || c == '@' || c == '<' || c == '>' ||
@@ -72,7 +77,7 @@ void warnOfNoUse(Platform& platform, const DoorTable& table, const RunOptions& o
 }
 
 void recordUse(DoorEntry& entry, const DropFile& dropFile, const LocalTime& now) {
-  entry.lastUser = neutralisedCallerName(dropFile.line(CALLER_NAME_LINE));
+  entry.lastUser = neutralisedCallerName(dropFile.callerName);
   entry.useCount = static_cast<std::int16_t>(entry.useCount + 1);  // wraps
   entry.lastDate = dateText(now).substr(0, DATE_TIME_WIDTH);
   entry.lastTime = timeText(now).substr(0, DATE_TIME_WIDTH);
@@ -92,7 +97,20 @@ std::string doorListLockPath(const NodeConfig& config) {
 }
 
 std::unique_ptr<HeldLock> lockDoorList(Platform& platform, const NodeConfig& config) {
-  return platform.lockFile(doorListLockPath(config), LOCK_WAIT, config.dataDir.described());
+  std::unique_ptr<LockFile> lock = platform.openLock(
+      doorListLockPath(config), doorListPath(config).dosPath, config.dataDir.described());
+  const auto deadline = platform.steadyNow() + LOCK_WAIT;
+  std::chrono::microseconds pause = FIRST_PAUSE;
+  for (bool waited = false; !lock->tryLock(); waited = true) {
+    if (platform.steadyNow() >= deadline) {
+      throw RunFailure("the door list is locked by another run: gave up waiting for " +
+                       lock->shownName() + " after " + std::to_string(LOCK_WAIT.count()) + " ms");
+    }
+    if (!waited) platform.flushConsole();  // the dots so far show while the run waits
+    platform.pause(pause);
+    pause = std::min(pause * 2, LONGEST_PAUSE);
+  }
+  return lock;
 }
 
 std::string neutralisedCallerName(std::string_view name) {
@@ -106,12 +124,16 @@ std::string neutralisedCallerName(std::string_view name) {
       if (safe[i] == '*') safe[i] = ' ';
     }
   }
+  // Reading drops blanks at either end of a value, so a name stored with
+  // them would read back as another name and shift the menu row.
+  safe.erase(0, std::min(safe.find_first_not_of(' '), safe.size()));
+  safe.erase(safe.find_last_not_of(' ') + 1);
   return safe;
 }
 
 DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunOptions& options,
                         const DropFile& dropFile) {
-  TextReader file = openRead(platform, doorListPath(config));
+  TextReader file = openRead(platform, doorListPath(config), MAX_DOOR_LIST_BYTES);
   DoorTable table;
   table.entries.reserve(MAX_DOORS);
   // Editors leave empty lines at the end; they hold no door.
@@ -149,7 +171,8 @@ DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunO
   return table;
 }
 
-void save(Platform& platform, const NodeConfig& config, const DoorTable& table) {
+std::unique_ptr<OutputFile> prepareDoorList(Platform& platform, const NodeConfig& config,
+                                            const DoorTable& table) {
   TextWriter file = openWrite(platform, doorListPath(config));
   for (const DoorEntry& entry : table.entries) {
     writeStored(file, entry.name);
@@ -159,8 +182,9 @@ void save(Platform& platform, const NodeConfig& config, const DoorTable& table) 
     writeStored(file, entry.lastDate);
     writeStored(file, entry.lastTime);
   }
-  file.close();
+  std::unique_ptr<OutputFile> prepared = file.prepare();
   platform.console(".");
+  return prepared;
 }
 
 }  // namespace tavrell

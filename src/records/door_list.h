@@ -46,7 +46,8 @@ std::string doorListLockPath(const NodeConfig& config);
 std::unique_ptr<HeldLock> lockDoorList(Platform& platform, const NodeConfig& config);
 
 /// The caller's name as it may be recorded: its first 29 characters, with
-/// every byte that is markup in the door list or the menus made a blank.
+/// every byte that is markup in the door list or the menus made a blank, and
+/// no blanks at either end.
 std::string neutralisedCallerName(std::string_view name);
 
 /// Reads the door list and records the use of door `options.doorNumber` by
@@ -54,7 +55,9 @@ std::string neutralisedCallerName(std::string_view name);
 DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunOptions& options,
                         const DropFile& dropFile);
 
-/// Writes the whole table back, six lines a door.
-void save(Platform& platform, const NodeConfig& config, const DoorTable& table);
+/// Writes the whole table, six lines a door, beside the door list and flushes
+/// it; the door list changes only when the caller replaces it.
+std::unique_ptr<OutputFile> prepareDoorList(Platform& platform, const NodeConfig& config,
+                                            const DoorTable& table);
 
 }  // namespace tavrell

@@ -1,15 +1,131 @@
 #include "records/drop_file.h"
 
-#include "files/text_file.h"
+#include <utility>
+
+#include "files/dos_path.h"
 #include "files/values.h"
 
 namespace tavrell {
 namespace {
 
-constexpr std::size_t SPEED_LINE = 2;
-constexpr std::size_t GRAPHICS_LINE = 20;
 constexpr float SPEED_LIMIT = 14400;
 constexpr std::string_view LIMITED_SPEED = "19200";
+constexpr std::size_t MAX_DROP_FILE_BYTES = 64 * 1024;  // some hundred short lines at most
+constexpr std::string_view UTF8_BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+constexpr char END_OF_FILE_MARK = '\x1A';
+
+// Where each line's text stands in the file's bytes, so that a rewrite can
+// change one line's text and keep every other byte: the line ends as the
+// host wrote them, a byte-order mark, a 0x1A and whatever follows it.
+struct LineSpan {
+  std::size_t start = 0;
+  std::size_t end = 0;
+};
+
+// The lines up to the physical end or the first 0x1A. A line ends at CR LF,
+// a lone CR or a bare LF; NUL bytes are not part of its text.
+std::vector<LineSpan> lineSpans(std::string_view bytes) {
+  std::size_t pos = bytes.substr(0, UTF8_BYTE_ORDER_MARK.size()) == UTF8_BYTE_ORDER_MARK
+                        ? UTF8_BYTE_ORDER_MARK.size()
+                        : 0;
+  const std::size_t fileEnd = std::min(bytes.find(END_OF_FILE_MARK), bytes.size());
+  std::vector<LineSpan> spans;
+  while (pos < fileEnd) {
+    const std::size_t end = std::min(bytes.find_first_of("\r\n", pos), fileEnd);
+    spans.push_back({pos, end});
+    pos = end;
+    if (pos < fileEnd && bytes[pos] == '\r') ++pos;
+    if (pos < fileEnd && bytes[pos] == '\n' && (pos == end || bytes[pos - 1] == '\r')) ++pos;
+  }
+  return spans;
+}
+
+std::string lineText(std::string_view bytes, LineSpan span) {
+  std::string text;
+  for (char c : bytes.substr(span.start, span.end - span.start)) {
+    if (c != '\0') text += c;
+  }
+  return text;
+}
+
+// The lines a layout reads and may change, counted from 1; 0 for none.
+struct Layout {
+  std::size_t speedLine;
+  bool speedAtHead;  // the speed leads its line ("38400 BAUD,N,8,1")
+  std::size_t graphicsLine;
+  std::string_view ripValue;
+  std::string_view notRipValue;
+  std::string_view notRipMessage;
+  std::size_t nameLine;
+  std::size_t otherNameLine;  // DOOR32: the real name, when the alias is empty;
+                              // DORINFO: the last name, joined to the first
+};
+
+Layout layoutOf(DropFileKind kind) {
+  switch (kind) {
+    case DropFileKind::DOOR_SYS:
+      break;
+    case DropFileKind::ICYBOARD_DOOR_SYS:
+      return {2, false, 19, "RIP", "GR", "Setting RIP to GR", 9, 0};
+    case DropFileKind::DOOR32_SYS:
+      return {3, false, 10, "3", "1", "Setting RIP to ANSI", 7, 6};
+    case DropFileKind::DORINFO_DEF:
+      // No host writes a RIP value into DORINFO, so /NR has nothing to do.
+      return {5, true, 0, "", "", "", 7, 8};
+    case DropFileKind::ICYBOARD_DORINFO:
+      return {5, true, 0, "", "", "", 8, 9};
+  }
+  return {2, false, 20, "RIP", "GR", "Setting RIP to GR", 10, 0};
+}
+
+// IcyBoard leaves out DOOR.SYS's line 5 (a speed), so its line 5 is the
+// standard's line 6, a Y or N. Its DORINFO has a blank line after line 5,
+// which pushes the standard's "0" to line 7.
+DropFileKind kindFromContent(DropFileKind byName, const DropFile& drop) {
+  if (byName == DropFileKind::DOOR_SYS && (drop.line(5) == "Y" || drop.line(5) == "N")) {
+    return DropFileKind::ICYBOARD_DOOR_SYS;
+  }
+  if (byName == DropFileKind::DORINFO_DEF && drop.line(6).empty() && drop.line(7) == "0") {
+    return DropFileKind::ICYBOARD_DORINFO;
+  }
+  return byName;
+}
+
+bool isBlankText(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+std::string callerNameOf(const DropFile& drop, const Layout& layout) {
+  const std::string& name = drop.line(layout.nameLine);
+  if (layout.otherNameLine == 0) return name;
+  const std::string& other = drop.line(layout.otherNameLine);
+  if (drop.kind == DropFileKind::DOOR32_SYS) return isBlankText(name) ? other : name;
+  return other.empty() ? name : name + " " + other;
+}
+
+// The digits that lead `text` after blanks, as a span of it.
+LineSpan leadingNumber(std::string_view text) {
+  const std::size_t start = std::min(text.find_first_not_of(' '), text.size());
+  std::size_t end = start;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  return {start, end};
+}
+
+// The line's new text when "/BD" applies to it, or nothing.
+bool limitSpeed(std::string& text, bool atHead) {
+  if (!atHead) {
+    // Not an index, so compared as read: 115200 counts.
+    if (!(static_cast<float>(numberValue(text)) > SPEED_LIMIT)) return false;
+    text = LIMITED_SPEED;
+    return true;
+  }
+  const LineSpan digits = leadingNumber(text);
+  if (!(numberValue(text.substr(digits.start, digits.end - digits.start)) > SPEED_LIMIT)) {
+    return false;
+  }
+  text.replace(digits.start, digits.end - digits.start, LIMITED_SPEED);
+  return true;
+}
 
 }  // namespace
 
@@ -18,41 +134,55 @@ const std::string& DropFile::line(std::size_t number) const {
   return number >= 1 && number <= lines.size() ? lines[number - 1] : absent;
 }
 
-bool firstLineEndIsBareLf(std::string_view bytes) {
-  const std::size_t end = bytes.find_first_of("\r\n");
-  return end != std::string_view::npos && bytes[end] == '\n';
+DropFileKind dropFileKindOfName(std::string_view path) {
+  const DosPath split = splitDosPath(path);
+  if (split.names.empty()) return DropFileKind::DOOR_SYS;
+  const std::string name = upperCase(split.names.back());
+  if (name == "DOOR32.SYS") return DropFileKind::DOOR32_SYS;
+  if (name.size() >= 11 && name.compare(0, 7, "DORINFO") == 0 &&
+      name.compare(name.size() - 4, 4, ".DEF") == 0) {
+    return DropFileKind::DORINFO_DEF;
+  }
+  return DropFileKind::DOOR_SYS;
 }
 
 DropFile adjustDropFile(Platform& platform, const NodeConfig& config, const RunOptions& options) {
-  const FileContents contents =
-      platform.readFile(config.dropFilePath.dosPath, config.dropFilePath.origin());
+  const FileContents contents = platform.readFile(config.dropFilePath.dosPath, MAX_DROP_FILE_BYTES,
+                                                  config.dropFilePath.origin());
+  const std::vector<LineSpan> spans = lineSpans(contents.bytes);
   DropFile drop;
-  drop.bareLf = firstLineEndIsBareLf(contents.bytes);
-  TextReader reader(contents.bytes, contents.shownName);
-  while (!reader.atEnd()) {
+  drop.lines.reserve(spans.size());
+  for (const LineSpan& span : spans) {
     platform.console(".");
-    drop.lines.push_back(reader.readLine());
+    drop.lines.push_back(lineText(contents.bytes, span));
   }
+  drop.kind = kindFromContent(dropFileKindOfName(config.dropFilePath.dosPath), drop);
+  const Layout layout = layoutOf(drop.kind);
+  drop.callerName = callerNameOf(drop, layout);
 
-  bool changed = false;
-  if (options.notRip && drop.line(GRAPHICS_LINE) == "RIP") {
-    platform.consoleLine("Setting RIP to GR");
-    drop.lines[GRAPHICS_LINE - 1] = "GR";
-    changed = true;
+  // The lines that change, by their index, with their new text.
+  std::vector<std::pair<std::size_t, std::string>> changes;
+  if (options.notRip && layout.graphicsLine != 0 &&
+      drop.line(layout.graphicsLine) == layout.ripValue) {
+    platform.consoleLine(layout.notRipMessage);
+    changes.emplace_back(layout.graphicsLine - 1, layout.notRipValue);
   }
-  // The speed is not an index, so it is compared as read: 115200 counts.
-  if (options.limitSpeed && static_cast<float>(numberValue(drop.line(SPEED_LINE))) > SPEED_LIMIT) {
-    drop.lines[SPEED_LINE - 1] = LIMITED_SPEED;
-    changed = true;
+  std::string speed = drop.line(layout.speedLine);
+  if (options.limitSpeed && limitSpeed(speed, layout.speedAtHead)) {
+    changes.emplace_back(layout.speedLine - 1, std::move(speed));
   }
-  if (!changed) return drop;
+  if (changes.empty()) return drop;
 
-  TextWriter writer = openWrite(platform, config.dropFilePath, drop.bareLf ? "\n" : "\r\n");
-  for (const std::string& line : drop.lines) {
-    writer.writeLine(line);
-    platform.console(".");
+  std::string bytes = contents.bytes;
+  // From the end backwards, so the spans before each change stay valid.
+  if (changes.size() == 2 && changes[0].first < changes[1].first) std::swap(changes[0], changes[1]);
+  for (auto& [index, text] : changes) {
+    const LineSpan span = spans[index];
+    bytes.replace(span.start, span.end - span.start, text);
+    drop.lines[index] = std::move(text);
   }
-  writer.close();
+  platform.createFile(config.dropFilePath.dosPath, config.dropFilePath.origin())->commit(bytes);
+  for (std::size_t i = 0; i < drop.lines.size(); ++i) platform.console(".");
   return drop;
 }
 

@@ -11,21 +11,35 @@
 
 namespace tavrell {
 
-/// The host's door.sys for this node, line by line.
+/// The layouts of the drop files that hosts write. The kind is chosen by the
+/// file's name; the two IcyBoard layouts are told from the content.
+enum class DropFileKind {
+  DOOR_SYS,           // the 52-line DOOR.SYS, and any other name
+  ICYBOARD_DOOR_SYS,  // IcyBoard's DOOR.SYS: the standard's line 5 left out
+  DOOR32_SYS,         // DOOR32.SYS, 11 lines
+  DORINFO_DEF,        // DORINFOn.DEF, 13 lines
+  ICYBOARD_DORINFO,   // IcyBoard's DORINFOn.DEF: a blank line after line 5
+};
+
+/// The host's drop file for this node, line by line.
 struct DropFile {
+  DropFileKind kind = DropFileKind::DOOR_SYS;
   std::vector<std::string> lines;  // every line read, the first at index 0
-  bool bareLf = false;             // the file's first line end was a bare LF
+  std::string callerName;          // as the host wrote it, from the kind's lines
 
   /// Line `number`, counted from 1; a line the file lacks is the empty text.
   const std::string& line(std::size_t number) const;
 };
 
-/// True when the first line end in `bytes` is an LF with no CR before it.
-bool firstLineEndIsBareLf(std::string_view bytes);
+/// The kind that the name of `path` asks for: DOOR32.SYS, DORINFO*.DEF, and
+/// everything else DOOR.SYS, letter case ignored.
+DropFileKind dropFileKindOfName(std::string_view path);
 
-/// Reads the drop file, turns "RIP" in line 20 into "GR" for "/NR" and a
-/// speed above 14400 in line 2 into "19200" for "/BD", and rewrites the file,
-/// with the line ends it came with, only when one of them applied.
+/// Reads the drop file and, when asked, gives a door that cannot take RIP or
+/// high speeds values it accepts: "/NR" turns RIP into GR (DOOR.SYS) or into
+/// ANSI (DOOR32.SYS), "/BD" a speed above 14400 into 19200. The file is
+/// rewritten only when one of them applied, and then only the text of the
+/// changed lines differs: every other byte stays as the host wrote it.
 DropFile adjustDropFile(Platform& platform, const NodeConfig& config, const RunOptions& options);
 
 }  // namespace tavrell

@@ -1,12 +1,87 @@
 #include "run/node_config.h"
 
+#include <optional>
 #include <string_view>
 #include <utility>
 
+#include "files/dos_path.h"
+#include "files/run_failure.h"
 #include "files/text_file.h"
 #include "files/values.h"
 
 namespace tavrell {
+namespace {
+
+// Five short lines; a larger file is not a node configuration.
+constexpr std::size_t MAX_NODE_CONFIG_BYTES = 64 * 1024;
+
+// The kinds a copy may name, for the diagnostic of an unknown one.
+std::string copyKindList() {
+  std::string list;
+  for (const DialectCodes& codes : HOST_DIALECTS) {
+    if (codes.dialect == HostDialect::WILDCAT) continue;
+    if (!list.empty()) list += ", ";
+    list += codes.kind;
+  }
+  return list;
+}
+
+std::string trimmedBlanks(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  return std::string(text.substr(start, text.find_last_not_of(' ') + 1 - start));
+}
+
+// A value of the form KIND=PATH, or nothing when it is not of that form.
+std::optional<MenuCopy> menuCopyOf(const std::string& value, std::size_t line,
+                                   const std::string& fileName) {
+  const std::size_t equals = value.find('=');
+  if (equals == std::string::npos) return std::nullopt;
+  const std::string where = fileName + ": line " + std::to_string(line) + ": ";
+  const std::string kind = trimmedBlanks(std::string_view(value).substr(0, equals));
+  const std::optional<HostDialect> dialect = dialectNamed(kind);
+  if (!dialect || *dialect == HostDialect::WILDCAT) {
+    throw RunFailure(where + "\"" + value + "\" asks for a menu copy of an unknown kind \"" + kind +
+                     "\"; the kinds are " + copyKindList());
+  }
+  MenuCopy copy;
+  copy.dialect = *dialect;
+  copy.path.dosPath = trimmedBlanks(std::string_view(value).substr(equals + 1));
+  copy.path.role = "the " + std::string(dialectCodes(copy.dialect).kind) + " copy of the text menu";
+  copy.path.place = "on line " + std::to_string(line) + " of " + fileName;
+  copy.line = line;
+  if (copy.path.dosPath.empty()) {
+    throw RunFailure(where + "the " + std::string(dialectCodes(copy.dialect).kind) +
+                     " copy of the text menu has no path");
+  }
+  return copy;
+}
+
+struct Output {
+  std::string what;
+  const ConfiguredPath* path;
+  std::size_t line;
+};
+
+// Two outputs of one run must not name one file: the second would replace
+// the first.
+void requireDistinctOutputs(const std::vector<Output>& outputs, const std::string& fileName) {
+  for (std::size_t later = 1; later < outputs.size(); ++later) {
+    for (std::size_t earlier = 0; earlier < later; ++earlier) {
+      // A path that names no file fails when it is created, saying why.
+      if (!whyNoFileName(outputs[later].path->dosPath).empty() ||
+          !sameDosPath(outputs[later].path->dosPath, outputs[earlier].path->dosPath)) {
+        continue;
+      }
+      throw RunFailure(fileName + ": line " + std::to_string(outputs[later].line) + ": the " +
+                       outputs[later].what + " " + outputs[later].path->dosPath +
+                       " names the same file as the " + outputs[earlier].what + " on line " +
+                       std::to_string(outputs[earlier].line));
+    }
+  }
+}
+
+}  // namespace
 
 std::string nodeConfigFileName(float nodeNumber) {
   std::string number = plainNumberText(nodeNumber);
@@ -30,18 +105,41 @@ ConfiguredPath readPath(TextReader& file, const std::string& fileName, std::stri
 }  // namespace
 
 NodeConfig loadNodeConfig(Platform& platform, float nodeNumber) {
-  const std::string name = nodeConfigFileName(nodeNumber);
-  TextReader file =
-      openRead(platform, {name, "the configuration of node " + plainNumberText(nodeNumber),
-                          "in the current folder (#nn chooses the node)"});
+  const std::string fileName = nodeConfigFileName(nodeNumber);
+  TextReader file = openRead(platform,
+                             {fileName, "the configuration of node " + plainNumberText(nodeNumber),
+                              "in the current folder (#nn chooses the node)"},
+                             MAX_NODE_CONFIG_BYTES);
   NodeConfig config;
-  config.dataDir = readPath(file, name, "the data folder", "data directory (field 1)");
-  config.dropFilePath = readPath(file, name, "the drop file", "drop file path (field 2)");
-  config.ripMenuPath = readPath(file, name, "the RIP menu", "RIP menu path (field 3)");
-  config.textMenuPath = readPath(file, name, "the text menu", "text menu path (field 4)");
-  if (!file.atEnd()) {
-    config.clearScreen = upperCase(file.readField("clear-screen flag (field 5)")) == "Y";
+  config.dataDir = readPath(file, fileName, "the data folder", "data directory (field 1)");
+  config.dropFilePath = readPath(file, fileName, "the drop file", "drop file path (field 2)");
+  const std::size_t ripLine = file.lineNumber();
+  config.ripMenuPath = readPath(file, fileName, "the RIP menu", "RIP menu path (field 3)");
+  const std::size_t textLine = file.lineNumber();
+  config.textMenuPath = readPath(file, fileName, "the text menu", "text menu path (field 4)");
+  // The fifth value is the clear-screen flag unless it asks for a copy;
+  // after it, every value asks for a copy, and empty ones are left alone.
+  for (int field = 5; !file.atEnd(); ++field) {
+    const std::size_t line = file.lineNumber();
+    const std::string value = file.readField("value " + std::to_string(field));
+    if (std::optional<MenuCopy> copy = menuCopyOf(value, line, fileName)) {
+      config.menuCopies.push_back(std::move(*copy));
+    } else if (field == 5) {
+      config.clearScreen = upperCase(value) == "Y";
+    } else if (!value.empty()) {
+      throw RunFailure(fileName + ": line " + std::to_string(line) + ": \"" + value +
+                       "\" is not a menu copy (KIND=PATH); only the fifth value can be the "
+                       "clear-screen flag");
+    }
   }
+
+  std::vector<Output> outputs = {{"RIP menu", &config.ripMenuPath, ripLine},
+                                 {"text menu", &config.textMenuPath, textLine}};
+  for (const MenuCopy& copy : config.menuCopies) {
+    outputs.push_back(
+        {std::string(dialectCodes(copy.dialect).kind) + " copy", &copy.path, copy.line});
+  }
+  requireDistinctOutputs(outputs, fileName);
   platform.console("..");
   return config;
 }

@@ -1,11 +1,21 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "files/configured_path.h"
+#include "files/host_codes.h"
 #include "files/platform.h"
 
 namespace tavrell {
+
+/// One more copy of the text menu, in another host's display codes.
+struct MenuCopy {
+  HostDialect dialect = HostDialect::ANSI;
+  ConfiguredPath path;
+  std::size_t line = 0;  // the line of the node configuration that asks for it
+};
 
 /// Where one node's files are, from its configuration file, each path with
 /// the line it came from.
@@ -15,6 +25,8 @@ struct NodeConfig {
   ConfiguredPath ripMenuPath;
   ConfiguredPath textMenuPath;
   bool clearScreen = false;  // start every menu page with "@CLS@"
+  /// From the fifth value on, each KIND=PATH value, in the file's order.
+  std::vector<MenuCopy> menuCopies;
 };
 
 /// "trcfg." and the node number, at least three digits: trcfg.001.

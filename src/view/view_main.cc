@@ -1,5 +1,6 @@
 // tavrell-view: shows the menus that tavrell writes as callers will see them.
 
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,11 +9,17 @@
 #include <optional>
 #include <string>
 
-#include "view/file_bytes.h"
-#include "view/host_text.h"
-#include "view/picture.h"
-#include "view/rip_screen.h"
-#include "view/rip_script.h"
+#include "view/base/file_bytes.h"
+#include "view/interpret/rip_screen.h"
+#include "view/parse/host_dialect.h"
+#include "view/parse/host_text.h"
+#include "view/parse/rip_icon.h"
+#include "view/parse/rip_script.h"
+#include "view/render/bitmap_font.h"
+#include "view/render/painter.h"
+#include "view/render/png_output.h"
+#include "view/render/stroked_font.h"
+#include "view/render/text_menu_picture.h"
 
 namespace {
 
@@ -22,17 +29,19 @@ constexpr int EXIT_PROBLEMS = 1;
 constexpr int EXIT_BAD_INPUT = 2;
 
 const char* const USAGE =
-    "usage: tavrell-view [--no-color] [--first NAME] [--left MINUTES] TEXTMENU\n"
+    "usage: tavrell-view [--no-color] [--first NAME] [--left MINUTES] [--dialect KIND] TEXTMENU\n"
     "       tavrell-view --png OUT.png [--page N] [--font8x8 PSF] [--hershey DIR]\n"
-    "                    [--first NAME] [--left MINUTES] MENUFILE\n"
-    "       tavrell-view --ansi OUT.ans [--first NAME] [--left MINUTES] TEXTMENU\n"
+    "                    [--icons DIR] [--first NAME] [--left MINUTES] [--dialect KIND]\n"
+    "                    MENUFILE\n"
+    "       tavrell-view --ansi OUT.ans [--first NAME] [--left MINUTES] [--dialect KIND] TEXTMENU\n"
     "       tavrell-view --check RIPMENU\n"
     "       tavrell-view --help | --version\n";
 
 const char* const HELP =
     "Shows the menus that tavrell writes as callers will see them.\n"
     "\n"
-    "  TEXTMENU              the text menu in this terminal, host codes expanded\n"
+    "  TEXTMENU              the text menu in this terminal, host codes expanded; in a\n"
+    "                        terminal, each @PAUSE@ waits for a key\n"
     "  --no-color            without colours\n"
     "  --first NAME          the caller's first name for @FIRST@ (default CALLER)\n"
     "  --left MINUTES        the minutes left for @LEFT@ (default 60)\n"
@@ -40,13 +49,18 @@ const char* const HELP =
     "  --page N              the page to draw, from 1 (default 1)\n"
     "  --font8x8 PSF         the 8 x 8 console font for RIP text\n"
     "  --hershey DIR         the folder of the Hershey fonts for the stroked RIP fonts\n"
+    "  --icons DIR           the folder of the RIP icon files (.ICN) a picture loads\n"
     "  --ansi OUT.ans        writes the text menu as a plain CP437 ANSI file; @FIRST@\n"
     "                        and @LEFT@ stay for the host unless --first or --left\n"
+    "  --dialect KIND        the text file's host codes: WILDCAT (the text menu's),\n"
+    "                        ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV or RENEGADE;\n"
+    "                        found from the file's codes when not given\n"
     "  --check RIPMENU       lists what a RIPscrip 1.54 terminal would not take\n"
     "  --help                this text\n"
     "  --version             the version\n"
     "\n"
-    "Exit status: 0 done, 1 --check found problems, 2 bad input or a file error.\n";
+    "Exit status: 0 done, 1 --check found problems, 2 bad input or a file error.\n"
+    "What a picture cannot show is named on standard error; it does not fail.\n";
 
 // What the command line asks for before any menu is read.
 enum class Request { RUN, HELP, VERSION };
@@ -60,9 +74,11 @@ struct Options {
   bool check = false;
   bool colour = true;
   int page = 1;
+  std::optional<tavrell::HostDialect> dialect;
   SampleValues samples;
   std::string bitmapFont = TAVRELL_VIEW_BITMAP_FONT;
   std::string hersheyFolder = TAVRELL_VIEW_HERSHEY_DIR;
+  std::string iconFolder;
 };
 
 Request requestOf(int argc, char* argv[]) {
@@ -100,10 +116,20 @@ Options parseArguments(int argc, char* argv[]) {
     } else if (argument == "--left") {
       options.samples.left = value();
       options.leftGiven = true;
+    } else if (argument == "--dialect") {
+      const std::string kind = value();
+      options.dialect = tavrell::dialectNamed(kind);
+      if (!options.dialect) {
+        throw ViewError("unknown dialect " + kind +
+                        "; the dialects are WILDCAT, ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, "
+                        "RENEGADE");
+      }
     } else if (argument == "--font8x8") {
       options.bitmapFont = value();
     } else if (argument == "--hershey") {
       options.hersheyFolder = value();
+    } else if (argument == "--icons") {
+      options.iconFolder = value();
     } else if (!argument.empty() && argument[0] == '-') {
       throw ViewError("unknown option " + argument);
     } else if (options.menuFile.empty()) {
@@ -130,61 +156,111 @@ std::string chosenPage(const Pages& pages, int page, const std::string& file) {
   return pages[static_cast<std::size_t>(page - 1)];
 }
 
+int checkMenu(const Options& options, const std::string& bytes) {
+  const std::vector<RipProblem> problems = checkRip(bytes);
+  for (const RipProblem& problem : problems) {
+    std::cout << options.menuFile << ":" << problem.line << ": " << problem.message << "\n";
+  }
+  return problems.empty() ? EXIT_SUCCESS : EXIT_PROBLEMS;
+}
+
+int writeAnsiCopy(const Options& options, const std::string& bytes) {
+  const auto given = [](bool isGiven, const std::string& value) {
+    return isGiven ? std::optional<std::string>(value) : std::nullopt;
+  };
+  writeFileBytes(options.ansi, textForAnsi(bytes, given(options.firstGiven, options.samples.first),
+                                           given(options.leftGiven, options.samples.left)));
+  return EXIT_SUCCESS;
+}
+
+// A page of a RIP file as a PNG; what the page holds that a picture cannot
+// show is named on standard error, each thing once.
+int drawRipPicture(const Options& options, const std::string& bytes) {
+  const std::string page = chosenPage(ripPages(bytes), options.page, options.menuFile);
+  StrokedFonts strokedFonts(options.hersheyFolder);
+  IconFolder icons(options.iconFolder);
+  const RipScreen screen = interpretRip(
+      ripPageForHost(page, options.samples),
+      [&](int font, int size, std::string_view text) {
+        return strokedFonts.width(font, size, text);
+      },
+      [&](const std::string& name) { return icons.find(name); });
+  const BitmapFont font = BitmapFont::load(options.bitmapFont);
+  writePng(pictureOf(paintRip(screen, font, strokedFonts), screen.palette), options.png);
+  for (const std::string& what : screen.skipped) {
+    std::cerr << "tavrell-view: " << options.menuFile << ": not drawn: " << what << "\n";
+  }
+  return EXIT_SUCCESS;
+}
+
+int drawTextPicture(const Options& options, const std::string& bytes) {
+  const std::string page = chosenPage(screenPages(bytes), options.page, options.menuFile);
+  writeTextMenuPng(textForPcBoard(page, options.samples), options.png);
+  return EXIT_SUCCESS;
+}
+
+// One key from a terminal, without waiting for Enter or showing it.
+void waitForKey() {
+  termios saved{};
+  if (::tcgetattr(STDIN_FILENO, &saved) != 0) return;
+  termios raw = saved;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  char key = 0;
+  [[maybe_unused]] const ssize_t got = ::read(STDIN_FILENO, &key, 1);
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+// The text menu in this terminal. With a caller's keyboard (standard input
+// a terminal), each page waits for a key as the host would; otherwise the
+// pages follow one another with a line between them.
+int showTextMenu(const Options& options, const std::string& bytes) {
+  const bool colour = options.colour && ::isatty(STDOUT_FILENO);
+  if (!::isatty(STDIN_FILENO)) {
+    std::cout << textForTerminal(bytes, options.samples, colour) << std::flush;
+    return EXIT_SUCCESS;
+  }
+  const std::vector<std::string> pages = screenPages(bytes);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    std::cout << textForTerminal(pages[i], options.samples, colour);
+    if (i + 1 == pages.size()) break;
+    std::cout << (colour ? "\x1b[0m" : "") << "-- page " << i + 1 << " of " << pages.size()
+              << ": press a key --" << std::flush;
+    waitForKey();
+    std::cout << "\r\n";
+  }
+  std::cout << std::flush;
+  return EXIT_SUCCESS;
+}
+
 int run(const Options& options) {
-  const std::string bytes = readFileBytes(options.menuFile);
+  std::string bytes = readFileBytes(options.menuFile);
   const bool rip = isRipFile(bytes);
+  // A copy in another host's codes is shown as the text menu it was made from.
+  if (!rip) {
+    const std::optional<tavrell::HostDialect> dialect =
+        options.dialect ? options.dialect : dialectOfText(bytes);
+    if (dialect) bytes = wildcatFromDialect(*dialect, bytes);
+  }
   if (!rip && !isTextMenu(bytes)) {
     throw ViewError(options.menuFile +
                     " is not a menu file: neither RIPscrip nor host colour codes");
   }
-
   if (options.check) {
     if (!rip) throw ViewError(options.menuFile + " is not a RIP menu; --check reads RIPscrip");
-    const std::vector<RipProblem> problems = checkRip(bytes);
-    for (const RipProblem& problem : problems) {
-      std::cout << options.menuFile << ":" << problem.line << ": " << problem.message << "\n";
-    }
-    return problems.empty() ? EXIT_SUCCESS : EXIT_PROBLEMS;
+    return checkMenu(options, bytes);
   }
-
   if (!options.ansi.empty()) {
     if (rip) throw ViewError(options.menuFile + " is a RIP menu; --ansi takes a text menu");
-    const auto given = [](bool isGiven, const std::string& value) {
-      return isGiven ? std::optional<std::string>(value) : std::nullopt;
-    };
-    writeFileBytes(options.ansi, textForAnsi(bytes, given(options.firstGiven, options.samples.first),
-                                             given(options.leftGiven, options.samples.left)));
-    return EXIT_SUCCESS;
+    return writeAnsiCopy(options, bytes);
   }
-
   if (!options.png.empty()) {
-    if (rip) {
-      // Problems anywhere in the file are named by their line in the file.
-      std::vector<RipProblem> problems;
-      parseRip(bytes, problems);
-      if (!problems.empty()) {
-        throw ViewError(options.menuFile + ":" + std::to_string(problems.front().line) + ": " +
-                        problems.front().message);
-      }
-      StrokedFonts strokedFonts(options.hersheyFolder);
-      const RipScreen screen = interpretRip(
-          chosenPage(ripPages(bytes), options.page, options.menuFile),
-          [&](int font, int size, std::string_view text) {
-            return strokedFonts.width(font, size, text);
-          });
-      const BitmapFont font = BitmapFont::load(options.bitmapFont);
-      writePng(paintRip(screen, font, strokedFonts), options.png);
-    } else {
-      const std::string page = chosenPage(hostPages(bytes), options.page, options.menuFile);
-      writeTextMenuPng(textForPcBoard(page, options.samples), options.png);
-    }
-    return EXIT_SUCCESS;
+    return rip ? drawRipPicture(options, bytes) : drawTextPicture(options, bytes);
   }
-
   if (rip) throw ViewError(options.menuFile + " is a RIP menu: draw it with --png OUT.png");
-  const bool colour = options.colour && ::isatty(STDOUT_FILENO);
-  std::cout << textForTerminal(bytes, options.samples, colour) << std::flush;
-  return EXIT_SUCCESS;
+  return showTextMenu(options, bytes);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "console_texts.h"
@@ -20,7 +21,6 @@ namespace {
 
 using testing::failureOf;
 using testing::ScratchDir;
-using namespace std::chrono_literals;
 
 class PosixPlatformTest : public ::testing::Test {
  protected:
@@ -34,7 +34,7 @@ TEST_F(PosixPlatformTest, NamesAreFoundWithoutRegardToLetterCase) {
   dir.write("data/tavrell.dat", "doors");
   dir.write("Menus/x", "");
   EXPECT_EQ(mapDosPath(at("DATA\\TAVRELL.DAT")), at("data/tavrell.dat"));
-  EXPECT_EQ(platform.readFile(at("Data\\Tavrell.Dat"), "").bytes, "doors");
+  EXPECT_EQ(platform.readFile(at("Data\\Tavrell.Dat"), 1000, "").bytes, "doors");
   EXPECT_EQ(mapDosPath(at("MENUS\\NEW.RIP")), at("Menus/NEW.RIP"));
   EXPECT_EQ(mapDosPath(at("missing\\DIR\\file")), at("missing/DIR/file"));
 }
@@ -43,10 +43,10 @@ TEST_F(PosixPlatformTest, NamesAreFoundWithoutRegardToLetterCase) {
 // when it makes a file there.
 TEST_F(PosixPlatformTest, ANameMadeInARunIsFoundInAnyCaseLater) {
   dir.write("menus/old.txt", "old");
-  EXPECT_EQ(platform.readFile(at("MENUS\\OLD.TXT"), "").bytes, "old");
+  EXPECT_EQ(platform.readFile(at("MENUS\\OLD.TXT"), 1000, "").bytes, "old");
   platform.createFile(at("MENUS\\New.Txt"), "")->commit("new");
-  EXPECT_EQ(platform.readFile(at("MENUS\\NEW.TXT"), "").bytes, "new");
-  EXPECT_EQ(platform.readFile(at("Menus\\old.TXT"), "").bytes, "old");
+  EXPECT_EQ(platform.readFile(at("MENUS\\NEW.TXT"), 1000, "").bytes, "new");
+  EXPECT_EQ(platform.readFile(at("Menus\\old.TXT"), 1000, "").bytes, "old");
   EXPECT_EQ(dir.listing(), (std::vector<std::string>{"menus/New.Txt", "menus/old.txt"}));
 }
 
@@ -54,16 +54,16 @@ TEST_F(PosixPlatformTest, AnExactNameWinsOverOthersThatDifferInCase) {
   dir.write("door.sys", "lower");
   dir.write("DOOR.SYS", "upper");
   dir.write("Door.Sys", "mixed");
-  EXPECT_EQ(platform.readFile(at("Door.Sys"), "").bytes, "mixed");
-  EXPECT_EQ(platform.readFile(at("DOOR.sys"), "").bytes, "upper");  // byte-wise first
+  EXPECT_EQ(platform.readFile(at("Door.Sys"), 1000, "").bytes, "mixed");
+  EXPECT_EQ(platform.readFile(at("DOOR.sys"), 1000, "").bytes, "upper");  // byte-wise first
 }
 
 TEST_F(PosixPlatformTest, DriveLettersAndMissingFilesFailWithTheReason) {
-  EXPECT_EQ(failureOf([&] { platform.readFile("C:\\BBS\\DOOR.SYS", ""); }),
+  EXPECT_EQ(failureOf([&] { platform.readFile("C:\\BBS\\DOOR.SYS", 1000, ""); }),
             "C:\\BBS\\DOOR.SYS: drive letters such as C: cannot be mapped on this system; "
             "give the path without one");
   dir.write("data/x", "");
-  EXPECT_EQ(failureOf([&] { platform.readFile(at("DATA\\tavrell.dat"), ""); }),
+  EXPECT_EQ(failureOf([&] { platform.readFile(at("DATA\\tavrell.dat"), 1000, ""); }),
             "cannot open " + at("DATA\\tavrell.dat") + " (" + at("data/tavrell.dat") +
                 ") for reading: No such file or directory");
   EXPECT_NE(
@@ -166,7 +166,7 @@ TEST_F(PosixPlatformTest, FailuresNameWhereThePathCameFrom) {
   };
   const Case cases[] = {
       {"read",
-       [&] { platform.readFile(at("DATA\\x.dat"), "the drop file on line 2 of trcfg.001"); },
+       [&] { platform.readFile(at("DATA\\x.dat"), 1000, "the drop file on line 2 of trcfg.001"); },
        "cannot open " + at("DATA\\x.dat") + " (" + at("data/x.dat") +
            ") for reading, the drop file on line 2 of trcfg.001: No such file or directory"},
       {"create", [&] { platform.createFile(at("NOWHERE\\DOORS.RIP"), menu); },
@@ -181,23 +181,24 @@ TEST_F(PosixPlatformTest, FailuresNameWhereThePathCameFrom) {
        },
        "cannot open " + at("data/m.rip") + " for writing, " + menu +
            ": it is already open for writing in this run"},
-      {"a drive letter", [&] { platform.readFile("C:\\BBS\\DOOR.SYS", "the drop file"); },
+      {"a drive letter", [&] { platform.readFile("C:\\BBS\\DOOR.SYS", 1000, "the drop file"); },
        "C:\\BBS\\DOOR.SYS, the drop file: drive letters such as C: cannot be mapped on this "
        "system; give the path without one"},
       {"a network path", [&] { platform.createFile("\\\\srv\\bbs\\menus\\M.RIP", menu); },
        "\\\\srv\\bbs\\menus\\M.RIP, " + menu +
            ": network (UNC) paths cannot be opened on this system; give the folder where the "
            "share \\\\srv\\bbs is mounted instead"},
-      {"a network server alone", [&] { platform.readFile("\\\\srv", ""); },
+      {"a network server alone", [&] { platform.readFile("\\\\srv", 1000, ""); },
        "\\\\srv: network (UNC) paths cannot be opened on this system; give the folder where the "
        "share \\\\srv is mounted instead"},
       {"a lock in a missing folder",
-       [&] { platform.lockFile(at("NODATA\\tavrell.lck"), 10ms, folder); },
+       [&] { platform.openLock(at("NODATA\\tavrell.lck"), at("tavrell.dat"), folder); },
        folder + " does not exist"},
-      {"a lock in a file", [&] { platform.lockFile(at("afile\\tavrell.lck"), 10ms, folder); },
+      {"a lock in a file",
+       [&] { platform.openLock(at("afile\\tavrell.lck"), at("tavrell.dat"), folder); },
        folder + " is not a folder"},
       {"a lock in a missing folder unnamed",
-       [&] { platform.lockFile(at("NODATA\\tavrell.lck"), 10ms, ""); },
+       [&] { platform.openLock(at("NODATA\\tavrell.lck"), at("tavrell.dat"), ""); },
        "the folder of the lock file " + at("NODATA\\tavrell.lck") + " (" +
            at("NODATA/tavrell.lck") + ") does not exist"},
   };
@@ -209,23 +210,130 @@ TEST_F(PosixPlatformTest, FailuresNameWhereThePathCameFrom) {
 TEST_F(PosixPlatformTest, ALockIsExclusiveAndDiesWithItsProcess) {
   const std::string lockPath = at("tavrell.lck");
   {
-    auto held = platform.lockFile(lockPath, 1000ms, "");
+    auto held = platform.openLock(lockPath, at("tavrell.dat"), "");
+    ASSERT_TRUE(held->tryLock());
     PosixPlatform other;
-    EXPECT_NE(failureOf([&] { other.lockFile(lockPath, 50ms, ""); }).find("locked by another run"),
-              std::string::npos);
+    EXPECT_FALSE(other.openLock(lockPath, at("tavrell.dat"), "")->tryLock());
   }
-  EXPECT_NO_THROW(platform.lockFile(lockPath, 50ms, ""));
+  EXPECT_TRUE(platform.openLock(lockPath, at("tavrell.dat"), "")->tryLock());
 
   const pid_t child = ::fork();
   if (child == 0) {
     PosixPlatform dying;
-    auto held = dying.lockFile(lockPath, 1000ms, "");
+    auto held = dying.openLock(lockPath, at("tavrell.dat"), "");
+    if (!held->tryLock()) ::_exit(1);
     ::raise(SIGKILL);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_NO_THROW(platform.lockFile(lockPath, 50ms, ""));
+  EXPECT_TRUE(platform.openLock(lockPath, at("tavrell.dat"), "")->tryLock());
+}
+
+// A link into another folder stays a link: the file it leads to is
+// replaced, through a temporary file beside it, keeping that file's mode.
+TEST_F(PosixPlatformTest, ALinkedFileIsReplacedWhereTheLinkLeads) {
+  struct Case {
+    const char* what;
+    std::string link;  // what the link in menus/ holds
+    std::string target;
+  };
+  const Case cases[] = {
+      {"relative link", "../display/doors.txt", "display/doors.txt"},
+      {"absolute link", at("display/doors.txt"), "display/doors.txt"},
+      {"link to a link", "../display/again", "display/doors.txt"},
+      {"link to a file not there yet", "../display/new.txt", "display/new.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir.path() / "display");
+    std::filesystem::remove_all(dir.path() / "menus");
+    dir.write("display/doors.txt", "old\r\n");
+    ::chmod(at("display/doors.txt").c_str(), 0640);
+    ASSERT_EQ(::symlink("doors.txt", at("display/again").c_str()), 0);
+    std::filesystem::create_directories(dir.path() / "menus");
+    ASSERT_EQ(::symlink(c.link.c_str(), at("menus/DOORS.TXT").c_str()), 0);
+    platform.createFile(at("MENUS\\DOORS.TXT"), "")->commit("new\r\n");
+    struct stat info;
+    ASSERT_EQ(::lstat(at("menus/DOORS.TXT").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(dir.read(c.target), "new\r\n");
+    ASSERT_EQ(::stat(at(c.target).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.target == "display/new.txt" ? 0644U : 0640U);
+    EXPECT_FALSE(dir.exists("display/.doors.txt.tavrell-new"));
+    EXPECT_FALSE(dir.exists("menus/.DOORS.TXT.tavrell-new"));
+  }
+}
+
+// Run as root, a replaced file keeps its owner and group.
+TEST_F(PosixPlatformTest, AReplacedFileKeepsItsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to own files for others";
+  dir.write("tavrell.dat", "old\r\n");
+  ASSERT_EQ(::chown(at("tavrell.dat").c_str(), 4321, 4322), 0);
+  ::chmod(at("tavrell.dat").c_str(), 0660);
+  platform.createFile(at("tavrell.dat"), "")->commit("new\r\n");
+  struct stat info;
+  ASSERT_EQ(::stat(at("tavrell.dat").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 4321U);
+  EXPECT_EQ(info.st_gid, 4322U);
+  EXPECT_EQ(info.st_mode & 07777, 0660U);
+}
+
+// Inputs that are not regular files fail at once, and so do those larger
+// than their kind ever is; a file exactly at the cap is read.
+TEST_F(PosixPlatformTest, OnlyRegularFilesWithinTheirCapAreRead) {
+  ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", at("zero").c_str()), 0);
+  std::filesystem::create_directories(dir.path() / "folder");
+  dir.write("big", std::string(1001, '\n'));
+  dir.write("full", std::string(1000, '\n'));
+  struct Case {
+    std::string name;
+    std::string diagnostic;
+  };
+  const Case cases[] = {
+      {"fifo", "cannot read " + at("fifo") + ": it is a FIFO, not a regular file"},
+      {"zero", "cannot read " + at("zero") + ": it is a character device, not a regular file"},
+      {"folder", "cannot read " + at("folder") + ": it is a directory, not a regular file"},
+      {"big", "cannot read " + at("big") + ": larger than 1000 bytes, more than such a file " +
+                  "ever holds"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(failureOf([&] { platform.readFile(at(c.name), 1000, ""); }), c.diagnostic);
+  }
+  EXPECT_EQ(platform.readFile(at("full"), 1000, "").bytes.size(), 1000U);
+}
+
+TEST_F(PosixPlatformTest, AFifoOrDeviceIsNeverReplaced) {
+  ASSERT_EQ(::mkfifo(at("menu.txt").c_str(), 0600), 0);
+  EXPECT_EQ(failureOf([&] { platform.createFile(at("menu.txt"), ""); }),
+            "cannot create " + at("menu.txt") + ": it is a FIFO, not a regular file");
+  EXPECT_EQ(dir.listing(), std::vector<std::string>{});
+}
+
+// A lock file that a run makes takes the door list's mode and group (and,
+// made by root, its owner); one in place of a link is refused.
+TEST_F(PosixPlatformTest, ANewLockFileTakesTheDoorListsModeAndGroup) {
+  dir.write("tavrell.dat", "doors\r\n");
+  ::chmod(at("tavrell.dat").c_str(), 0660);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(at("tavrell.dat").c_str(), 4321, 4322), 0);
+  }
+  EXPECT_TRUE(platform.openLock(at("tavrell.lck"), at("tavrell.dat"), "")->tryLock());
+  struct stat info;
+  ASSERT_EQ(::stat(at("tavrell.lck").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0660U);
+  if (root) {
+    EXPECT_EQ(info.st_uid, 4321U);
+    EXPECT_EQ(info.st_gid, 4322U);
+  }
+
+  ASSERT_EQ(::unlink(at("tavrell.lck").c_str()), 0);
+  ASSERT_EQ(::symlink(at("planted").c_str(), at("tavrell.lck").c_str()), 0);
+  EXPECT_EQ(failureOf([&] { platform.openLock(at("tavrell.lck"), at("tavrell.dat"), ""); }),
+            "cannot open the lock file " + at("tavrell.lck") + ": it is a symbolic link");
+  EXPECT_FALSE(dir.exists("planted"));
 }
 
 TEST(PosixClock, RoundsTheInstantBeforeTakingDateAndTimeApart) {
@@ -278,11 +386,11 @@ TEST_F(PosixPlatformTest, TheLockIsARecordLockOnByteZero) {
   char answer = 0;
   ASSERT_EQ(::read(toParent[0], &answer, 1), 1);
   EXPECT_EQ(answer, 'y');
-  EXPECT_NE(failureOf([&] { platform.lockFile(lockPath, 50ms, ""); }).find("locked by another run"),
-            std::string::npos);
+  EXPECT_FALSE(platform.openLock(lockPath, at("tavrell.dat"), "")->tryLock());
   ASSERT_EQ(::write(toChild[1], "u", 1), 1);  // the child lets go
   {
-    auto held = platform.lockFile(lockPath, 1000ms, "");
+    auto held = platform.openLock(lockPath, at("tavrell.dat"), "");
+    while (!held->tryLock()) ::usleep(100);
     ASSERT_EQ(::write(toChild[1], "t", 1), 1);  // and tries again while the run holds it
     ASSERT_EQ(::read(toParent[0], &answer, 1), 1);
     EXPECT_EQ(answer, 'n');

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "console_texts.h"
 #include "fake_platform.h"
 #include "files/run_failure.h"
 
@@ -122,16 +123,11 @@ TEST(IntegerFieldRule, RoundsHalvesToEvenAndConsumesTheLine) {
 TEST(IntegerFieldRule, OutOfRangeOrPastTheEndFailsNamingFileAndValue) {
   for (const std::string bytes : {"32768\r\n", "-32769\r\n", "1E40\r\n", "32767.5\r\n"}) {
     TextReader reader(bytes, "DATA\\tavrell.dat");
-    try {
-      reader.readIntegerField("entry 1, use count");
-      ADD_FAILURE() << "no failure for '" << bytes << "'";
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(std::string(failure.what())
-                    .find("DATA\\tavrell.dat: entry 1, use count: "
-                          "the value \""),
-                0U)
-          << failure.what();
-    }
+    std::string value = bytes;
+    value.erase(value.find('\r'));
+    EXPECT_EQ(testing::failureOf([&] { reader.readIntegerField("entry 1, use count"); }),
+              "DATA\\tavrell.dat: entry 1, use count: the value \"" + value +
+                  "\" is outside -32768..32767");
   }
   TextReader empty("   ", "f");
   EXPECT_THROW(empty.readIntegerField(), RunFailure);
@@ -148,11 +144,8 @@ TEST(ReadingPastTheEnd, FailsForEveryKindOfRead) {
   EXPECT_TRUE(reader.atEnd());
   EXPECT_THROW(reader.readLine(), RunFailure);
   EXPECT_THROW(reader.readField(), RunFailure);
-  try {
-    reader.readField("entry 2, name");
-  } catch (const RunFailure& failure) {
-    EXPECT_STREQ(failure.what(), "empty.txt: entry 2, name: the file ends before this value");
-  }
+  EXPECT_EQ(testing::failureOf([&] { reader.readField("entry 2, name"); }),
+            "empty.txt: entry 2, name: the file ends before this value");
 }
 
 // Where each value begins and how many lines the file has, as the reader
@@ -232,7 +225,7 @@ TEST(OpenRead, ByteOrderMarkAtTheStartIsNoPartOfTheFirstValue) {
   for (const Case& c : cases) {
     FakePlatform platform;
     platform.files["f.txt"] = c.bytes;
-    TextReader reader = openRead(platform, {"f.txt", "", ""});
+    TextReader reader = openRead(platform, {"f.txt", "", ""}, 1000);
     Values values;
     while (!reader.atEnd()) values.push_back(reader.readField());
     EXPECT_EQ(values, c.values) << "bytes '" << c.bytes << "'";

@@ -14,7 +14,6 @@ namespace {
 
 using testing::failureOf;
 using testing::ScratchDir;
-using namespace std::chrono_literals;
 
 class WindowsPlatformTest : public ::testing::Test {
  protected:
@@ -34,8 +33,8 @@ TEST_F(WindowsPlatformTest, DriveLetterPathsWorkAsWritten) {
   dir.write("data/tavrell.dat", "doors");
   const std::string path = at("DATA\\TAVRELL.DAT");
   ASSERT_EQ(path[1], ':');
-  EXPECT_EQ(platform.readFile(path, "").bytes, "doors");
-  EXPECT_EQ(failureOf([&] { platform.readFile(at("DATA\\missing.dat"), ""); }),
+  EXPECT_EQ(platform.readFile(path, 1000, "").bytes, "doors");
+  EXPECT_EQ(failureOf([&] { platform.readFile(at("DATA\\missing.dat"), 1000, ""); }),
             "cannot open " + at("DATA\\missing.dat") + " for reading: No such file or directory");
 }
 
@@ -49,7 +48,7 @@ TEST_F(WindowsPlatformTest, NamesThatDifferOnlyInCaseAreOneFile) {
   file->commit("new\r\n");
   file.reset();
   EXPECT_EQ(dir.listing().size(), 1U);
-  EXPECT_EQ(platform.readFile(at("menus\\doors.txt"), "").bytes, "new\r\n");
+  EXPECT_EQ(platform.readFile(at("menus\\doors.txt"), 1000, "").bytes, "new\r\n");
 }
 
 TEST_F(WindowsPlatformTest, AFileNotCommittedLeavesTheOldBytesAndNoTemporaryFile) {
@@ -83,7 +82,8 @@ TEST_F(WindowsPlatformTest, FailuresNameWhereThePathCameFrom) {
     std::string diagnostic;
   };
   const Case cases[] = {
-      {"read", [&] { platform.readFile(at("x.dat"), "the drop file on line 2 of trcfg.001"); },
+      {"read",
+       [&] { platform.readFile(at("x.dat"), 1000, "the drop file on line 2 of trcfg.001"); },
        "cannot open " + at("x.dat") +
            " for reading, the drop file on line 2 of trcfg.001: No such file or directory"},
       {"create", [&] { platform.createFile(at("NOWHERE\\DOORS.RIP"), menu); },
@@ -96,7 +96,7 @@ TEST_F(WindowsPlatformTest, FailuresNameWhereThePathCameFrom) {
        "cannot open " + at("m.rip") + " for writing, " + menu +
            ": it is already open for writing in this run"},
       {"a lock in a missing folder",
-       [&] { platform.lockFile(at("NODATA\\tavrell.lck"), 10ms, folder); },
+       [&] { platform.openLock(at("NODATA\\tavrell.lck"), at("tavrell.dat"), folder); },
        folder + " does not exist"},
   };
   for (const Case& c : cases) {
@@ -107,12 +107,12 @@ TEST_F(WindowsPlatformTest, FailuresNameWhereThePathCameFrom) {
 TEST_F(WindowsPlatformTest, ALockIsExclusiveUntilReleased) {
   const std::string lockPath = at("tavrell.lck");
   {
-    auto held = platform.lockFile(lockPath, 1000ms, "");
+    auto held = platform.openLock(lockPath, at("tavrell.dat"), "");
+    ASSERT_TRUE(held->tryLock());
     WindowsPlatform other;
-    EXPECT_NE(failureOf([&] { other.lockFile(lockPath, 50ms, ""); }).find("locked by another run"),
-              std::string::npos);
+    EXPECT_FALSE(other.openLock(lockPath, at("tavrell.dat"), "")->tryLock());
   }
-  EXPECT_NO_THROW(platform.lockFile(lockPath, 50ms, ""));
+  EXPECT_TRUE(platform.openLock(lockPath, at("tavrell.dat"), "")->tryLock());
 }
 
 }  // namespace

@@ -137,9 +137,25 @@ TEST_F(WriteMenusTest, OneFileNamedTwiceFailsBeforeAnyLine) {
   config.textMenuPath = config.ripMenuPath;
   DoorTable table;
   table.entries = sampleDoors(3);
-  EXPECT_THROW(writeMenus(platform, table, config), RunFailure);
+  PendingFiles outputs;
+  EXPECT_THROW(writeMenus(platform, table, config, outputs), RunFailure);
   EXPECT_TRUE(platform.files.empty());
   EXPECT_EQ(platform.consoleText, "");
+}
+
+TEST_F(WriteMenusTest, TheOldMenusStayUntilTheCallerCommits) {
+  platform.files[config.ripMenuPath.dosPath] = "old rip\r\n";
+  platform.files[config.textMenuPath.dosPath] = "old text\r\n";
+  DoorTable table;
+  table.entries = sampleDoors(3);
+  {
+    PendingFiles outputs;
+    writeMenus(platform, table, config, outputs);
+    EXPECT_EQ(platform.consoleText, "...");
+  }
+  EXPECT_EQ(platform.files[config.ripMenuPath.dosPath], "old rip\r\n");
+  EXPECT_EQ(platform.files[config.textMenuPath.dosPath], "old text\r\n");
+  EXPECT_TRUE(platform.events.empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -72,10 +73,15 @@ class EndToEnd : public ::testing::Test {
     dropFile = dir.read("node1/door.sys");
   }
 
+  // The two menus, and the example's ANSI and Synchronet copies of the text menu.
   void expectMenusFor(const std::string& doorListBytes) const {
     const auto expected = testing::expectedMenus(doorsOf(doorListBytes), true);
     EXPECT_EQ(dir.read("menus/DOORS.RIP"), expected.rip);
     EXPECT_EQ(dir.read("menus/DOORS.TXT"), expected.text);
+    EXPECT_EQ(dir.read("menus/DOORS.ANS"),
+              testing::expectedCopy(expected.text, testing::dialectTable(HostDialect::ANSI)));
+    EXPECT_EQ(dir.read("menus/DOORS.MSG"),
+              testing::expectedCopy(expected.text, testing::dialectTable(HostDialect::SYNCHRONET)));
   }
 
   ScratchDir dir;
@@ -94,8 +100,8 @@ TEST_F(EndToEnd, InitModeRebuildsTheMenusAndChangesNothingElse) {
   expectMenusFor(doorList);
   EXPECT_EQ(dir.listing(),
             (std::vector<std::string>{"data/tavrell.dat", "data/tavrell.lck", "menus/.keep",
-                                      "menus/DOORS.RIP", "menus/DOORS.TXT", "node1/door.sys",
-                                      "trcfg.001"}));
+                                      "menus/DOORS.ANS", "menus/DOORS.MSG", "menus/DOORS.RIP",
+                                      "menus/DOORS.TXT", "node1/door.sys", "trcfg.001"}));
 }
 
 TEST_F(EndToEnd, ADoorRunRecordsTheUseConvertsTheDropFileAndRebuildsTheMenus) {
@@ -137,19 +143,22 @@ TEST_F(EndToEnd, AMissingDoorListEndsThroughTheErrorExit) {
   EXPECT_FALSE(dir.exists("menus/DOORS.TXT"));
 }
 
-TEST_F(EndToEnd, AFailedMenuWriteLeavesTheOldMenuAndNoTemporaryFile) {
+// Two outputs naming one file are found in the configuration, before the
+// drop file or the door list is touched.
+TEST_F(EndToEnd, TwoMenusNamingOneFileEndTheRunBeforeAnyFileChanges) {
   dir.write("menus/DOORS.RIP", "old rip\r\n");
-  dir.write("trcfg.001", "DATA\r\nNODE1\\DOOR.SYS\r\nMENUS\\DOORS.RIP\r\nmenus\\doors.rip\r\n");
-  const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
-  EXPECT_EQ(result.out, consoleLines(BANNER + ".." + std::string(52, '.') + ".." + " error\n"));
-  EXPECT_NE(result.err.find("already open for writing"), std::string::npos) << result.err;
+  dir.write("trcfg.001", "DATA\r\nNODE1\\DOOR.SYS\r\nMENUS\\DOORS.RIP\r\nmenus/doors.rip\r\n");
+  const auto result = runProgram(TAVRELL_EXE, {"*03", "/NR"}, dir.path());
+  EXPECT_EQ(result.out, consoleLines(BANNER + " error\n"));
+  EXPECT_EQ(result.err, consoleLines("tavrell: trcfg.001: line 4: the text menu menus/doors.rip "
+                                     "names the same file as the RIP menu on line 3\n"));
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(dir.read("menus/DOORS.RIP"), "old rip\r\n");
-  // The door list was written back before the menus were begun.
-  EXPECT_EQ(dir.read("data/tavrell.dat").find("DAVE JONES"), std::string::npos);
+  EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);  // no use recorded
+  EXPECT_EQ(dir.read("node1/door.sys"), dropFile);
   EXPECT_EQ(dir.listing(),
-            (std::vector<std::string>{"data/tavrell.dat", "data/tavrell.lck", "menus/.keep",
-                                      "menus/DOORS.RIP", "node1/door.sys", "trcfg.001"}));
+            (std::vector<std::string>{"data/tavrell.dat", "menus/.keep", "menus/DOORS.RIP",
+                                      "node1/door.sys", "trcfg.001"}));
 }
 
 // Both menus are opened before the first menu line: a path that cannot be
@@ -217,7 +226,8 @@ TEST_F(EndToEnd, RunsOfManyNodesAtOnceLoseNoUse) {
     const std::string n = std::to_string(node);
     dir.write(std::string("trcfg.00") + n, std::string("DATA\r\nNODE") + n +
                                                "\\DOOR.SYS\r\nMENUS\\DOORS.RIP\r\n"
-                                               "MENUS\\DOORS.TXT\r\nY\r\n");
+                                               "MENUS\\DOORS.TXT\r\nY\r\nANSI=MENUS\\DOORS.ANS\r\n"
+                                               "SYNCHRONET=MENUS\\DOORS.MSG\r\n");
     dir.write(std::string("node") + n + "/door.sys", dropFile);
   }
   // Each round starts one run on every node at once.
@@ -260,6 +270,10 @@ class KilledRuns : public EndToEnd {
   // Gives the next run a drop file to convert again.
   void beforeKilledRun() const { dir.write("node1/door.sys", dropFile); }
 
+  // The door list is the old one or the one with this run's use, and the
+  // menus are replaced first: each shows the door list as it stands, or, when
+  // the run was killed between the renames, the use about to be recorded;
+  // never an older state than the door list.
   void expectWholeFiles() {
     const std::string list = dir.read("data/tavrell.dat");
     std::vector<DoorEntry> doors;
@@ -267,12 +281,39 @@ class KilledRuns : public EndToEnd {
     ASSERT_EQ(doors.size(), 12U);
     const int count = doors[2].useCount;
     EXPECT_TRUE(count == uses || count == uses + 1) << count << " after " << uses;
-    const auto before = testing::expectedMenus(doorsOf(lastList), true);
-    const auto after = testing::expectedMenus(doors, true);
+    std::vector<testing::ExpectedMenus> allowed{testing::expectedMenus(doors, true)};
+    if (count == uses) {
+      for (const int ago : {0, -1, -2}) {
+        std::vector<DoorEntry> ahead = doors;
+        const std::string when = minuteFromNow(ago);
+        ahead[2].lastUser = "JOHN Q CALLER";
+        ahead[2].useCount = static_cast<std::int16_t>(count + 1);
+        ahead[2].lastDate = when.substr(0, 5);
+        ahead[2].lastTime = when.substr(7, 5);
+        allowed.push_back(testing::expectedMenus(ahead, true));
+      }
+    }
     const std::string rip = dir.read("menus/DOORS.RIP");
     const std::string text = dir.read("menus/DOORS.TXT");
-    EXPECT_TRUE(rip == before.rip || rip == after.rip) << rip;
-    EXPECT_TRUE(text == before.text || text == after.text) << text;
+    // A kill between the two menu renames leaves one menu ahead of the other.
+    EXPECT_TRUE(std::any_of(allowed.begin(), allowed.end(),
+                            [&](const auto& menus) { return rip == menus.rip; }))
+        << "door 3 used " << count << " times; RIP menu:\n"
+        << rip;
+    EXPECT_TRUE(std::any_of(allowed.begin(), allowed.end(),
+                            [&](const auto& menus) { return text == menus.text; }))
+        << "door 3 used " << count << " times; text menu:\n"
+        << text;
+    for (const auto& [name, dialect] : {std::pair{"menus/DOORS.ANS", HostDialect::ANSI},
+                                        std::pair{"menus/DOORS.MSG", HostDialect::SYNCHRONET}}) {
+      const std::string copy = dir.read(name);
+      const auto& table = testing::dialectTable(dialect);
+      EXPECT_TRUE(std::any_of(
+          allowed.begin(), allowed.end(),
+          [&](const auto& menus) { return copy == testing::expectedCopy(menus.text, table); }))
+          << name << ":\n"
+          << copy;
+    }
     const std::string drop = dir.read("node1/door.sys");
     EXPECT_TRUE(drop == dropFile || drop == converted) << drop;
     uses = count;
@@ -289,8 +330,8 @@ class KilledRuns : public EndToEnd {
     EXPECT_EQ(dir.read("node1/door.sys"), converted);
     EXPECT_EQ(dir.listing(),
               (std::vector<std::string>{"data/tavrell.dat", "data/tavrell.lck", "menus/.keep",
-                                        "menus/DOORS.RIP", "menus/DOORS.TXT", "node1/door.sys",
-                                        "trcfg.001"}));
+                                        "menus/DOORS.ANS", "menus/DOORS.MSG", "menus/DOORS.RIP",
+                                        "menus/DOORS.TXT", "node1/door.sys", "trcfg.001"}));
   }
 
   std::string converted;

@@ -29,13 +29,9 @@ TEST(RunSequence, BlankTailShowsTheUsageFirst) {
 
 TEST(RunSequence, NodeNumberChoosesTheConfigurationFile) {
   FakePlatform platform;
-  try {
-    runTavrell(platform, "*07 #12");
-  } catch (const RunFailure& failure) {
-    EXPECT_STREQ(failure.what(),
-                 "cannot open trcfg.012 for reading, the configuration of node 12 in the current "
-                 "folder (#nn chooses the node): No such file or directory");
-  }
+  EXPECT_EQ(testing::failureOf([&] { runTavrell(platform, "*07 #12"); }),
+            "cannot open trcfg.012 for reading, the configuration of node 12 in the current "
+            "folder (#nn chooses the node): No such file or directory");
 }
 
 class WholeRun : public ::testing::Test {
@@ -55,6 +51,23 @@ TEST_F(WholeRun, InitModeLeavesTheDropFileAloneAndRebuildsTheMenus) {
             USAGE + BANNER + "..." + "." + "." + "\nDoor Number  0  Updated\n" + COMPLETE);
   EXPECT_EQ(platform.files.size(), 5U);
   EXPECT_EQ(platform.files["DATA\\tavrell.dat"], "Chess\r\nU\r\n 1 \r\nYes\r\n\r\n\r\n");
+  EXPECT_TRUE(platform.locksHeld.empty());
+}
+
+TEST_F(WholeRun, TheDoorListIsReplacedLastAfterTheMenusFolder) {
+  runTavrell(platform, "*01");
+  EXPECT_EQ(platform.events,
+            (std::vector<std::string>{"replace M.RIP", "replace M.TXT", "flush ",
+                                      "replace DATA\\tavrell.dat", "flush DATA\\"}));
+}
+
+TEST_F(WholeRun, ADoorListThatCannotBeReplacedRecordsNoUse) {
+  const std::string doorList = platform.files["DATA\\tavrell.dat"];
+  platform.replaceFails.insert("DATA\\tavrell.dat");
+  EXPECT_EQ(testing::failureOf([&] { runTavrell(platform, "*01"); }),
+            "cannot replace DATA\\tavrell.dat: Operation not permitted; already replaced: M.RIP, "
+            "M.TXT; left as they were: DATA\\tavrell.dat");
+  EXPECT_EQ(platform.files["DATA\\tavrell.dat"], doorList);
   EXPECT_TRUE(platform.locksHeld.empty());
 }
 

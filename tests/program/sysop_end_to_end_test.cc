@@ -135,10 +135,12 @@ TEST_F(SysopRun, WhatEditorsAddToTheConfigurationAndTheDoorList) {
   ASSERT_EQ(runProgram(TAVRELL_EXE, {}, dir.path()).exitStatus, 0);
   const std::string rip = dir.read("menus/DOORS.RIP");
   const std::string text = dir.read("menus/DOORS.TXT");
+  const std::string ansi = dir.read("menus/DOORS.ANS");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(dir.path() / "menus" / "DOORS.RIP");
-    std::filesystem::remove(dir.path() / "menus" / "DOORS.TXT");
+    for (const char* menu : {"DOORS.RIP", "DOORS.TXT", "DOORS.ANS", "DOORS.MSG"}) {
+      std::filesystem::remove(dir.path() / "menus" / menu);
+    }
     dir.write("trcfg.001", c.configuration);
     dir.write("data/tavrell.dat", c.doorList);
     const auto result = runProgram(TAVRELL_EXE, {}, dir.path());
@@ -147,10 +149,11 @@ TEST_F(SysopRun, WhatEditorsAddToTheConfigurationAndTheDoorList) {
     EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);
     EXPECT_EQ(dir.read("menus/DOORS.RIP"), rip);
     EXPECT_EQ(dir.read("menus/DOORS.TXT"), text);
+    EXPECT_EQ(dir.read("menus/DOORS.ANS"), ansi);
     EXPECT_EQ(dir.listing(),
               (std::vector<std::string>{"data/tavrell.dat", "data/tavrell.lck", "menus/.keep",
-                                        "menus/DOORS.RIP", "menus/DOORS.TXT", "node1/door.sys",
-                                        "trcfg.001"}));
+                                        "menus/DOORS.ANS", "menus/DOORS.MSG", "menus/DOORS.RIP",
+                                        "menus/DOORS.TXT", "node1/door.sys", "trcfg.001"}));
   }
 }
 

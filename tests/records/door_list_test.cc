@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "console_texts.h"
 #include "fake_platform.h"
 #include "files/run_failure.h"
 
 namespace tavrell {
 namespace {
+
+using testing::failureOf;
 
 const std::string LIST = "DATA\\tavrell.dat";
 
@@ -36,13 +39,12 @@ class DoorListTest : public ::testing::Test {
     platform.clock = LocalTime{2026, 12, 6, 14, 5, 31};
   }
 
-  // A whole read-record-write pass for `tail` with `caller` in drop-file line 10.
+  // A whole read-record-write pass for `tail` with `caller` in the drop file.
   DoorTable run(const std::string& tail, const std::string& caller = "JOHN Q CALLER") {
     DropFile drop;
-    drop.lines.assign(20, "x");
-    drop.lines[9] = caller;
+    drop.callerName = caller;
     DoorTable table = loadAndRecord(platform, config, deriveRunOptions(tail), drop);
-    save(platform, config, table);
+    prepareDoorList(platform, config, table)->replace();
     return table;
   }
 
@@ -202,17 +204,34 @@ TEST_F(DoorListTest, BadFilesFailBeforeAnythingIsWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     platform.files[LIST] = c.bytes;
-    try {
-      run("*1");
-      ADD_FAILURE() << "no failure";
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.what(), c.diagnostic);
-    }
+    EXPECT_EQ(failureOf([&] { run("*1"); }), c.diagnostic);
     EXPECT_EQ(platform.files[LIST], c.bytes);
   }
   platform.files.clear();
   EXPECT_THROW(run("*1"), RunFailure);
   EXPECT_TRUE(platform.files.empty());
+}
+
+// The lock file takes the door list's mode and group when a run makes it;
+// a lock that stays taken ends the run after ten seconds, with the console
+// so far shown once while it waits.
+TEST_F(DoorListTest, ALockHeldByAnotherRunIsWaitedForTenSecondsThenFails) {
+  platform.lockedByOthers.insert("DATA\\tavrell.lck");
+  const auto start = platform.steadyClock;
+  EXPECT_EQ(failureOf([&] { lockDoorList(platform, config); }),
+            "the door list is locked by another run: gave up waiting for DATA\\tavrell.lck "
+            "after 10000 ms");
+  const auto waited = platform.steadyClock - start;
+  EXPECT_GE(waited, std::chrono::seconds(10));
+  EXPECT_LT(waited, std::chrono::milliseconds(10003));
+  EXPECT_EQ(platform.consoleFlushes, 1);
+  EXPECT_EQ(platform.lockLikePaths,
+            (std::map<std::string, std::string>{{"DATA\\tavrell.lck", LIST}}));
+  EXPECT_TRUE(platform.locksHeld.empty());
+
+  platform.lockedByOthers.clear();
+  const auto held = lockDoorList(platform, config);
+  EXPECT_EQ(platform.locksHeld, std::set<std::string>{"DATA\\tavrell.lck"});
 }
 
 // Empty lines an editor leaves after the last door hold no door and are not
@@ -253,16 +272,32 @@ TEST(CallerName, MarkupInTheNameBecomesBlanks) {
       {"JOHN SMITH", "JOHN SMITH"},
       {"EVIL|1K|#", "EVIL 1K #"},
       {"X<>SL^M", "X  SL^M"},
-      {"@CLS@@PAUSE@", " CLS  PAUSE "},
-      {"\"QUOTED\\PATH", " QUOTED PATH"},
-      {std::string("CTRL\x1A\x1B[2J\x7F", 10), "CTRL  [2J "},
+      {"@CLS@@PAUSE@", "CLS  PAUSE"},
+      {"\"QUOTED\\PATH", "QUOTED PATH"},
+      {std::string("CTRL\x1A\x1B[2J\x7F", 10), "CTRL  [2J"},
       {"X ** OFF LINE ** Y", "X    OFF LINE    Y"},
-      {"** OFF LINE **** OFF LINE **", "   OFF LINE      OFF LINE   "},
+      {"** OFF LINE **** OFF LINE **", "OFF LINE      OFF LINE"},
       {"SMITH, JOHN \x8E\x99", "SMITH, JOHN \x8E\x99"},
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ12|", "ABCDEFGHIJKLMNOPQRSTUVWXYZ12 "},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ12|", "ABCDEFGHIJKLMNOPQRSTUVWXYZ12"},
+      {"@LEADING", "LEADING"},
+      {" \t<JOHN>\r ", "JOHN"},
+      {"@|<>", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(neutralisedCallerName(c.name), c.recorded) << c.name;
+  }
+}
+
+// A name is recorded as it reads back, so the next run writes the same row.
+TEST_F(DoorListTest, ANameWithMarkupAtItsEndsReadsBackAsRecorded) {
+  for (const std::string caller : {"@LEADING", "TRAILING|", "\x01BOTH\x1A", "@"}) {
+    SCOPED_TRACE(caller);
+    platform.files[LIST] = doorN(1);
+    const DoorTable recorded = run("*1", caller);
+    const std::string written = platform.files[LIST];
+    const DoorTable again = run("/NR");
+    EXPECT_EQ(again.entries[0].lastUser, recorded.entries[0].lastUser);
+    EXPECT_EQ(platform.files[LIST], written);
   }
 }
 
@@ -272,8 +307,7 @@ TEST(CallerName, AHostileCallerCannotTakeTheDoorOffLine) {
   config.dataDir.dosPath = "DATA";
   platform.files[LIST] = doorN(1);
   DropFile drop;
-  drop.lines.assign(10, "");
-  drop.lines[9] = "** OFF LINE **";
+  drop.callerName = "** OFF LINE **";
   const DoorTable first = loadAndRecord(platform, config, deriveRunOptions("*1"), drop);
   EXPECT_FALSE(isOffLine(first.entries[0]));
 }

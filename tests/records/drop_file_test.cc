@@ -8,6 +8,8 @@
 namespace tavrell {
 namespace {
 
+using namespace std::string_literals;
+
 // A drop file of `count` lines: line 2 the speed, line 10 the caller, line 20
 // the graphics mode, every other line "Ln".
 std::string dropBytes(const std::string& speed, const std::string& graphics,
@@ -29,9 +31,9 @@ std::string dropBytes(const std::string& speed, const std::string& graphics,
   return bytes;
 }
 
-NodeConfig configFor() {
+NodeConfig configFor(const std::string& dropFilePath = "NODE1\\DOOR.SYS") {
   NodeConfig config;
-  config.dropFilePath.dosPath = "NODE1\\DOOR.SYS";
+  config.dropFilePath.dosPath = dropFilePath;
   return config;
 }
 
@@ -60,11 +62,12 @@ TEST(DropFile, RewritesOnlyWhenAConversionApplies) {
       {"fewer than 20 lines", "*1 /NR", dropBytes("28800", "RIP", "\r\n", 19), ""},
       {"trailing empty line", "*1 /NR", dropBytes("2400", "RIP") + "\r\n",
        dropBytes("2400", "GR") + "\r\n"},
-      {"0x1A ends the file", "*1 /NR", dropBytes("2400", "RIP") + junk, dropBytes("2400", "GR")},
+      {"0x1A and what follows stay", "*1 /NR", dropBytes("2400", "RIP") + junk,
+       dropBytes("2400", "GR") + junk},
       {"bare LF in and out", "*1 /NR /BD", dropBytes("38400", "RIP", "\n"),
        dropBytes("19200", "GR", "\n")},
-      {"lone CR lines come back CR LF", "*1 /NR", dropBytes("2400", "RIP", "\r"),
-       dropBytes("2400", "GR")},
+      {"lone CR lines stay lone CR", "*1 /NR", dropBytes("2400", "RIP", "\r"),
+       dropBytes("2400", "GR", "\r")},
       {"every line of a long file stays", "*1 /NR", dropBytes("2400", "RIP", "\r\n", 120),
        dropBytes("2400", "GR", "\r\n", 120)},
   };
@@ -74,8 +77,203 @@ TEST(DropFile, RewritesOnlyWhenAConversionApplies) {
     platform.files["NODE1\\DOOR.SYS"] = c.before;
     const DropFile drop = adjustDropFile(platform, configFor(), deriveRunOptions(c.tail));
     EXPECT_EQ(platform.files["NODE1\\DOOR.SYS"], c.after.empty() ? c.before : c.after);
-    EXPECT_EQ(drop.line(10), "FIRST LAST");
+    EXPECT_EQ(drop.callerName, "FIRST LAST");
   }
+}
+
+// A rewrite changes the text of the asked line and nothing else: whatever
+// the host wrote around it, and whatever a caller's name smuggled in, stays
+// byte for byte, so the door reads every other field where the host put it.
+TEST(DropFile, ARewriteChangesOnlyTheTextOfTheAskedLine) {
+  struct Case {
+    std::string name;
+    std::string head;  // lines 1 to 9, each with its own line end
+    std::string caller;
+    std::string middle;  // line 10's end and lines 11 to 19
+    std::string tail;    // what follows line 20's text
+  };
+  // Lines 1 to 9 with line 2 the speed, and lines 11 to 19.
+  const std::string head = "COM1:\r\n38400\r\n8\r\n1\r\n38400\r\nY\r\nN\r\nY\r\nY\r\n";
+  const std::string middle = "\r\nCITY\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n59\r\n";
+  const std::string mixedHead = "COM1:\n38400\r\n8\r1\n38400\r\nY\rN\nY\r\nY\n";
+  const std::string mixedMiddle = "\rCITY\n1\r\n2\r3\n4\r\n5\r6\n7\r\n59\n";
+  const Case cases[] = {
+      {"CR LF throughout", head, "JOHN Q CALLER", middle, "\r\nMORE\r\n"},
+      {"mixed line ends", mixedHead, "JOHN Q CALLER", mixedMiddle, "\nMORE\r"},
+      {"no final line end", head, "JOHN Q CALLER", middle, ""},
+      {"a byte-order mark", "\xEF\xBB\xBF" + head, "JOHN Q CALLER", middle, "\r\n"},
+      {"NUL bytes around", head, "JOHN\0Q"s, middle, "\r\n\0\r\n"s},
+  };
+  for (const Case& c : cases) {
+    for (const char* tail : {"*1 /NR", "*1 /BD", "*1 /NR /BD"}) {
+      SCOPED_TRACE(c.name + ", " + tail);
+      const RunOptions options = deriveRunOptions(tail);
+      FakePlatform platform;
+      platform.files["DOOR.SYS"] = c.head + c.caller + c.middle + "RIP" + c.tail;
+      const DropFile drop = adjustDropFile(platform, configFor("DOOR.SYS"), options);
+      std::string expected = c.head;
+      if (options.limitSpeed) expected.replace(expected.find("38400"), 5, "19200");
+      expected += c.caller + c.middle + (options.notRip ? "GR" : "RIP") + c.tail;
+      EXPECT_EQ(platform.files["DOOR.SYS"], expected);
+      EXPECT_EQ(drop.line(20), options.notRip ? "GR" : "RIP");
+    }
+  }
+}
+
+// Names that hold a line end or an end-of-file byte move the lines after
+// them, as the door will read them too; no line is made or lost.
+TEST(DropFile, NamesWithControlBytesMoveNoLineInARewrite) {
+  struct Case {
+    std::string name;
+    std::string caller;
+    std::string tail;
+    std::string graphicsBefore;  // line 20 as read
+  };
+  const std::string speed = "L1\r\n38400\r\n";
+  const std::string lines3to9 = "L3\r\nL4\r\nL5\r\nL6\r\nL7\r\nL8\r\nL9\r\n";
+  const std::string lines11to20 =
+      "L11\r\nL12\r\nL13\r\nL14\r\nL15\r\nL16\r\nL17\r\nL18\r\nL19\r\nRIP\r\n";
+  const Case cases[] = {
+      // Nothing after 0x1A is read: line 20 is missing, the rest stays.
+      {"0x1A in the name", "JOHN\x1A SMITH", lines11to20, ""},
+      // A lone CR ends a line here as for the door: line 20 is then "L19".
+      {"lone CR in the name", "JOHN\rSECURITY 255", lines11to20, "L19"},
+      {"two lone CRs", "A\rB\rC", lines11to20, "L18"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = speed + lines3to9 + c.caller + "\r\n" + c.tail;
+    FakePlatform platform;
+    platform.files["DOOR.SYS"] = before;
+    const DropFile drop =
+        adjustDropFile(platform, configFor("DOOR.SYS"), deriveRunOptions("*1 /NR /BD"));
+    EXPECT_EQ(drop.line(20), c.graphicsBefore);
+    std::string expected = before;
+    expected.replace(expected.find("38400"), 5, "19200");
+    EXPECT_EQ(platform.files["DOOR.SYS"], expected);
+  }
+}
+
+TEST(DropFile, KindIsChosenByTheFileName) {
+  struct Case {
+    std::string path;
+    DropFileKind kind;
+  };
+  const Case cases[] = {
+      {"NODE1\\DOOR.SYS", DropFileKind::DOOR_SYS},
+      {"node1/door32.sys", DropFileKind::DOOR32_SYS},
+      {"C:\\BBS\\Door32.Sys", DropFileKind::DOOR32_SYS},
+      {"DORINFO1.DEF", DropFileKind::DORINFO_DEF},
+      {"temp\\dorinfo10.def", DropFileKind::DORINFO_DEF},
+      {"DORINFOA.DEF", DropFileKind::DORINFO_DEF},
+      {"DORINFO.DEF", DropFileKind::DORINFO_DEF},
+      {"DORINFO1.TXT", DropFileKind::DOOR_SYS},
+      {"DOOR32.SYS\\DOOR.SYS", DropFileKind::DOOR_SYS},
+      {"CALLINFO.BBS", DropFileKind::DOOR_SYS},
+      {"", DropFileKind::DOOR_SYS},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dropFileKindOfName(c.path), c.kind) << c.path;
+  }
+}
+
+std::string lines(const std::vector<std::string>& texts, const std::string& lineEnd = "\r\n") {
+  std::string bytes;
+  for (const std::string& text : texts) bytes += text + lineEnd;
+  return bytes;
+}
+
+// Each kind reads the caller's name from its own lines and converts its own
+// lines, whatever the standard numbers of DOOR.SYS hold there.
+TEST(DropFile, EachKindReadsAndConvertsItsOwnLines) {
+  struct Case {
+    std::string name;
+    std::string path;
+    std::string before;
+    std::string tail;
+    DropFileKind kind;
+    std::string caller;
+    std::string after;  // empty: unchanged
+  };
+  const std::vector<std::string> door32 = {
+      "2", "5", "38400", "Mystic 1.10 A38", "1", "James Coyle", "g00r00", "255", "58", "3", "1"};
+  std::vector<std::string> door32Ansi = door32;
+  door32Ansi[9] = "1";
+  std::vector<std::string> door32Slow = door32;
+  door32Slow[2] = "19200";
+  std::vector<std::string> door32NoAlias = door32;
+  door32NoAlias[6] = "";
+  const std::vector<std::string> dorinfo = {
+      "THE BBS", "SYS", "OP", "COM1", "38400 BAUD,N,8,1", "0", "JOHN", "CALLER", "SPRINGFIELD",
+      "1",       "30",  "57", "-1"};
+  std::vector<std::string> dorinfoSlow = dorinfo;
+  dorinfoSlow[4] = "19200 BAUD,N,8,1";
+  std::vector<std::string> dorinfoOneName = dorinfo;
+  dorinfoOneName[7] = "";
+  // IcyBoard's DORINFO: a blank line after line 5, the names twice.
+  const std::vector<std::string> icyDorinfo = {"ICY", "SYS",  "OP",  "COM1",  "57600 BAUD-R,N,8,1",
+                                               "",    "0",    "ANN", "SMITH", "SYS",
+                                               "OP",  "TOWN", "1",   "10",    "60",
+                                               "-1"};
+  std::vector<std::string> icyDorinfoSlow = icyDorinfo;
+  icyDorinfoSlow[4] = "19200 BAUD-R,N,8,1";
+  const Case cases[] = {
+      {"DOOR32 alias", "DOOR32.SYS", lines(door32), "*1", DropFileKind::DOOR32_SYS, "g00r00", ""},
+      {"DOOR32 real name without alias", "door32.sys", lines(door32NoAlias), "*1",
+       DropFileKind::DOOR32_SYS, "James Coyle", ""},
+      {"DOOR32 RIP 3 becomes ANSI 1", "door32.sys", lines(door32), "*1 /NR",
+       DropFileKind::DOOR32_SYS, "g00r00", lines(door32Ansi)},
+      {"DOOR32 speed in line 3", "door32.sys", lines(door32, "\n"), "*1 /BD",
+       DropFileKind::DOOR32_SYS, "g00r00", lines(door32Slow, "\n")},
+      {"DOOR32 line 20 is nothing", "door32.sys",
+       lines(door32Ansi) + lines(std::vector<std::string>(9, "x")) + "RIP\r\n", "*1 /NR",
+       DropFileKind::DOOR32_SYS, "g00r00", ""},
+      {"DORINFO first and last name", "DORINFO1.DEF", lines(dorinfo), "*1 /NR",
+       DropFileKind::DORINFO_DEF, "JOHN CALLER", ""},
+      {"DORINFO one name", "DORINFO1.DEF", lines(dorinfoOneName), "*1", DropFileKind::DORINFO_DEF,
+       "JOHN", ""},
+      {"DORINFO speed at the head of line 5", "dorinfo1.def", lines(dorinfo), "*1 /BD /NR",
+       DropFileKind::DORINFO_DEF, "JOHN CALLER", lines(dorinfoSlow)},
+      {"DORINFO 0 BAUD stays", "dorinfo1.def", lines({"B", "S", "O", "COM0", "0 BAUD,N,8,1"}),
+       "*1 /BD", DropFileKind::DORINFO_DEF, "", ""},
+      {"IcyBoard DORINFO", "DORINFO1.DEF", lines(icyDorinfo), "*1 /BD",
+       DropFileKind::ICYBOARD_DORINFO, "ANN SMITH", lines(icyDorinfoSlow)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform platform;
+    platform.files[c.path] = c.before;
+    const DropFile drop = adjustDropFile(platform, configFor(c.path), deriveRunOptions(c.tail));
+    EXPECT_EQ(drop.kind, c.kind);
+    EXPECT_EQ(drop.callerName, c.caller);
+    EXPECT_EQ(platform.files[c.path], c.after.empty() ? c.before : c.after);
+  }
+}
+
+// IcyBoard's DOOR.SYS lacks the standard's line 5, so its name is on line 9
+// and its graphics mode on line 19; the standard's lines 10 and 20 are other
+// fields there and are never changed.
+TEST(DropFile, IcyBoardsDoorSysIsReadAsIcyBoardLaysItOut) {
+  std::vector<std::string> icy(51, "0");
+  icy[0] = "COM1:";
+  icy[1] = "57600";
+  icy[4] = "Y";
+  icy[8] = "ANN SMITH";
+  icy[9] = "TOWN";
+  icy[18] = "RIP";  // IcyBoard writes GR; a RIP here is converted all the same
+  icy[19] = "RIP";  // the standard's line 20 is another field here
+  std::vector<std::string> after = icy;
+  after[1] = "19200";
+  after[18] = "GR";
+  FakePlatform platform;
+  platform.files["DOOR.SYS"] = lines(icy);
+  const DropFile drop =
+      adjustDropFile(platform, configFor("DOOR.SYS"), deriveRunOptions("*1 /NR /BD"));
+  EXPECT_EQ(drop.kind, DropFileKind::ICYBOARD_DOOR_SYS);
+  EXPECT_EQ(drop.callerName, "ANN SMITH");
+  EXPECT_EQ(platform.files["DOOR.SYS"], lines(after));
+  EXPECT_EQ(platform.consoleText,
+            std::string(51, '.') + "Setting RIP to GR\n" + std::string(51, '.'));
 }
 
 TEST(DropFile, ConsoleShowsADotPerLineReadAndWritten) {
@@ -94,16 +292,20 @@ TEST(DropFile, ConsoleShowsADotPerLineReadAndWritten) {
   EXPECT_EQ(drop.line(0), "");
 }
 
+// Windows editors put a byte-order mark in front; it is not part of line 1.
+TEST(DropFile, AByteOrderMarkIsNotPartOfTheFirstLine) {
+  FakePlatform platform;
+  platform.files["DOOR32.SYS"] =
+      "\xEF\xBB\xBF"
+      "2\r\n";
+  const DropFile drop = adjustDropFile(platform, configFor("DOOR32.SYS"), deriveRunOptions("*1"));
+  EXPECT_EQ(drop.line(1), "2");
+  EXPECT_EQ(drop.lines.size(), 1U);
+}
+
 TEST(DropFile, AMissingDropFileFails) {
   FakePlatform platform;
   EXPECT_THROW(adjustDropFile(platform, configFor(), deriveRunOptions("*1")), RunFailure);
-}
-
-TEST(DropFile, LineEndsAreJudgedByTheFirstOne) {
-  EXPECT_TRUE(firstLineEndIsBareLf("a\nb\r\n"));
-  EXPECT_FALSE(firstLineEndIsBareLf("a\r\nb\n"));
-  EXPECT_FALSE(firstLineEndIsBareLf("a\rb\n"));
-  EXPECT_FALSE(firstLineEndIsBareLf("no line end"));
 }
 
 }  // namespace

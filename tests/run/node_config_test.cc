@@ -65,7 +65,7 @@ TEST(NodeConfig, PathsComeWithTheLineTheyStandOn) {
        "DATA\r\n\"TWO\r\nLINES\"\r\n  R\r\n,T",
        {"the data folder DATA on line 1 of trcfg.002",
         "the drop file TWO\r\nLINES on line 2 of trcfg.002",
-        "the RIP menu R on line 4 of trcfg.002", "the text menu  on line 5 of trcfg.002"}},
+        "the RIP menu R on line 4 of trcfg.002", "the text menu on line 5 of trcfg.002"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -83,7 +83,7 @@ TEST(NodeConfig, PathOriginsAreNamedWhenTheFilesFail) {
   FakePlatform platform;
   platform.files["trcfg.003"] = "DATA\r\nNODE3\\DOOR.SYS\r\nM.RIP\r\nM.TXT\r\n";
   const NodeConfig config = loadNodeConfig(platform, 3);
-  EXPECT_EQ(testing::failureOf([&] { openRead(platform, config.dropFilePath); }),
+  EXPECT_EQ(testing::failureOf([&] { openRead(platform, config.dropFilePath, 1000); }),
             "cannot open NODE3\\DOOR.SYS for reading, the drop file on line 2 of trcfg.003: No "
             "such file or directory");
 }
@@ -94,14 +94,89 @@ TEST(NodeConfig, MissingFileOrFieldFails) {
             "cannot open trcfg.012 for reading, the configuration of node 12 in the current "
             "folder (#nn chooses the node): No such file or directory");
   platform.files["trcfg.001"] = "DATA\r\nDOOR.SYS\r\nMENU.RIP\r\n";
-  try {
-    loadNodeConfig(platform, 1);
-    ADD_FAILURE() << "three fields were accepted";
-  } catch (const RunFailure& failure) {
-    EXPECT_STREQ(failure.what(),
-                 "trcfg.001: text menu path (field 4): the file ends before this value");
-  }
+  EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, 1); }),
+            "trcfg.001: text menu path (field 4): the file ends before this value");
   EXPECT_EQ(platform.consoleText, "");
+}
+
+}  // namespace
+}  // namespace tavrell
+
+namespace tavrell {
+namespace {
+
+const std::string PATHS = "DATA\r\nNODE1\\DOOR.SYS\r\nMENUS\\DOORS.RIP\r\nMENUS\\DOORS.TXT\r\n";
+
+TEST(NodeConfig, ValuesOfTheFormKindIsPathAskForMenuCopies) {
+  struct Case {
+    std::string name;
+    std::string rest;  // after the four paths
+    bool clearScreen;
+    std::string copies;  // "KIND path line;" for each copy
+  };
+  const Case cases[] = {
+      {"none", "", false, ""},
+      {"flag, then copies", "Y\r\nANSI=menus\\doors.ans\r\nSYNCHRONET=text\\menu\\xtrn1.msg\r\n",
+       true, "ANSI menus\\doors.ans 6;SYNCHRONET text\\menu\\xtrn1.msg 7;"},
+      {"a copy as the fifth value", "pcboard=MENUS\\DOORS.PCB\r\nMystic=X.ASC\r\n", false,
+       "PCBOARD MENUS\\DOORS.PCB 5;MYSTIC X.ASC 6;"},
+      {"blanks around the sign", "N\r\n  WWIV = gfiles\\doors.msg  \r\n", false,
+       "WWIV gfiles\\doors.msg 6;"},
+      {"a quoted path keeps its comma", "y\r\n\"RENEGADE=A,B.ASC\"\r\n", true,
+       "RENEGADE A,B.ASC 6;"},
+      {"commas separate values too", "Y,ANSI=A.ANS\r\n", true, "ANSI A.ANS 5;"},
+      {"an empty line after the copies", "Y\r\nANSI=A.ANS\r\n\r\n", true, "ANSI A.ANS 6;"},
+      {"bare LF lines", "Y\nANSI=A.ANS\n", true, "ANSI A.ANS 6;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform platform;
+    platform.files["trcfg.001"] = (c.name == "bare LF lines" ? "D\nN\nR\nT\n" : PATHS) + c.rest;
+    const NodeConfig config = loadNodeConfig(platform, 1);
+    EXPECT_EQ(config.clearScreen, c.clearScreen);
+    std::string copies;
+    for (const MenuCopy& copy : config.menuCopies) {
+      copies += std::string(dialectCodes(copy.dialect).kind) + " " + copy.path.dosPath + " " +
+                std::to_string(copy.line) + ";";
+    }
+    EXPECT_EQ(copies, c.copies);
+  }
+}
+
+TEST(NodeConfig, BadCopiesAndSharedOutputsNameTheirLine) {
+  struct Case {
+    std::string rest;
+    std::string diagnostic;
+  };
+  const Case cases[] = {
+      {"Y\r\nANSII=A.ANS\r\n",
+       "trcfg.001: line 6: \"ANSII=A.ANS\" asks for a menu copy of an unknown kind \"ANSII\"; the "
+       "kinds are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE"},
+      {"=A.ANS\r\n",
+       "trcfg.001: line 5: \"=A.ANS\" asks for a menu copy of an unknown kind \"\"; the kinds are "
+       "ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE"},
+      {"Y\r\nANSI=\r\n", "trcfg.001: line 6: the ANSI copy of the text menu has no path"},
+      {"Y\r\nANSI=A.ANS\r\nY\r\n",
+       "trcfg.001: line 7: \"Y\" is not a menu copy (KIND=PATH); only the fifth value can be the "
+       "clear-screen flag"},
+      {"Y\r\nANSI=menus/doors.txt\r\n",
+       "trcfg.001: line 6: the ANSI copy menus/doors.txt names the same file as the text menu on "
+       "line 4"},
+      {"ANSI=A.ANS\r\nSYNCHRONET=.\\X\r\nmystic=a.ans\r\n",
+       "trcfg.001: line 7: the MYSTIC copy a.ans names the same file as the ANSI copy on line 5"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform platform;
+    platform.files["trcfg.001"] = PATHS + c.rest;
+    EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, 1); }), c.diagnostic) << c.rest;
+    EXPECT_EQ(platform.consoleText, "");
+  }
+  // The two menus, and values that share a line.
+  FakePlatform platform;
+  platform.files["trcfg.001"] = "D,N,MENU.RIP\r\n  menu.rip\r\n";
+  EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, 1); }),
+            "trcfg.001: line 2: the text menu menu.rip names the same file as the RIP menu on "
+            "line 1");
 }
 
 }  // namespace

@@ -29,6 +29,10 @@ std::string textForTerminal(std::string_view bytes, const SampleValues& samples,
 /// for a colour; the other host codes dropped or filled in.
 std::string textForPcBoard(std::string_view page, const SampleValues& samples);
 
+/// A page of a RIP menu as the host sends it: "@FIRST@" and "@LEFT@" filled
+/// in with samples, the other host codes taken out.
+std::string ripPageForHost(std::string_view page, const SampleValues& samples);
+
 /// A text menu as a plain CP437 ANSI file, for hosts that show ANSI files
 /// but do not expand these codes: each "@XY@" becomes the ANSI colour
 /// (background X, foreground Y; a bright foreground as bold, a bright

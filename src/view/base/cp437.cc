@@ -1,4 +1,4 @@
-#include "view/cp437.h"
+#include "view/base/cp437.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "view/host_text.h"
+#include "view/parse/host_text.h"
 
 #include <ansilove.h>
 #include <gd.h>
@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "scratch.h"
-#include "view/cp437.h"
+#include "view/base/cp437.h"
 
 namespace tavrell::view {
 namespace {
@@ -52,8 +52,7 @@ TEST(AnsiCopy, HostCodesBecomeDosAnsiAndTheFrameStaysCp437) {
   EXPECT_EQ(textForAnsi(menu, std::nullopt, std::nullopt),
             "\x1b[0;1;36;40m \x1b[2J\x1b[H\r\n\r\n\x1b[0;1;36;40m \xB3\x1b[0;1;37;44m Door\xC4\r\n"
             "   @FIRST@ has @LEFT@\x1b[0;1;5;33;40m!\r\n\r\n\x1b[0;37;40mx\r\n\x1b[0m");
-  EXPECT_EQ(textForAnsi("@FIRST@ @LEFT@", std::string("ANN"), std::string("12")),
-            "ANN 12\x1b[0m");
+  EXPECT_EQ(textForAnsi("@FIRST@ @LEFT@", std::string("ANN"), std::string("12")), "ANN 12\x1b[0m");
 }
 
 // The picture libansilove draws of `bytes`, read as ANSI or as PCBoard codes.
@@ -73,8 +72,8 @@ std::vector<int> drawnByLibansilove(const std::string& bytes, bool ansi, int& wi
   EXPECT_EQ(ansilove_savefile(&context, out.c_str()), 0);
   ansilove_clean(&context);
   const std::string png = dir.read("out.png");
-  gdImagePtr image = gdImageCreateFromPngPtr(static_cast<int>(png.size()),
-                                             const_cast<char*>(png.data()));
+  gdImagePtr image =
+      gdImageCreateFromPngPtr(static_cast<int>(png.size()), const_cast<char*>(png.data()));
   std::vector<int> pixels;
   if (image == nullptr) return pixels;
   width = gdImageSX(image);

@@ -11,7 +11,9 @@ struct hershey_font;
 namespace tavrell::view {
 
 /// RIPscrip's stroked fonts (1 triplex to 10 bold) drawn from the Hershey
-/// vector fonts, each face loaded the first time it is used.
+/// vector fonts, each face loaded the first time it is used. A glyph is
+/// scaled to the font's capital height in RIPscrip's metrics, and narrowed
+/// by STROKED_WIDTH_FACTOR across, advance widths with it.
 class StrokedFonts {
  public:
   /// The Hershey .jhf files are read from `directory`.
@@ -27,9 +29,6 @@ class StrokedFonts {
   /// from (x0, y0) to (x1, y1); `vertical` turns the text to read upwards.
   void draw(int font, int size, bool vertical, std::string_view text, int x, int y,
             const std::function<void(int x0, int y0, int x1, int y1)>& line);
-
-  /// The Hershey face that stands for RIPscrip font `font`.
-  static std::string faceName(int font);
 
  private:
   hershey_font& face(int font);

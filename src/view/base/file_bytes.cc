@@ -1,11 +1,11 @@
-#include "view/file_bytes.h"
+#include "view/base/file_bytes.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include "view/rip_script.h"
+#include "view/base/view_error.h"
 
 namespace tavrell::view {
 namespace {

@@ -1,44 +1,36 @@
-#include "view/host_text.h"
+#include "view/parse/host_text.h"
 
-#include "view/cp437.h"
+#include "files/host_codes.h"
+#include "view/base/cp437.h"
 
 namespace tavrell::view {
 namespace {
 
-constexpr std::string_view PAUSE = "@PAUSE@";
-
-bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
-int hexValue(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
+// The codes of the text menu, from the table the menu writer uses.
+constexpr std::string_view PAUSE = WILDCAT_PAUSE;
+constexpr std::string_view CLS = WILDCAT_CLEAR_SCREEN;
+constexpr std::string_view NOPAUSE = WILDCAT_NO_PAUSE;
+constexpr std::string_view FIRST = WILDCAT_FIRST_NAME;
+constexpr std::string_view LEFT = WILDCAT_MINUTES_LEFT;
 
 // "@XY@" at `at`, a colour code.
 bool isColourCode(std::string_view text, std::size_t at) {
-  return at + 3 < text.size() && text[at] == '@' && isHexDigit(text[at + 1]) &&
-         isHexDigit(text[at + 2]) && text[at + 3] == '@';
+  return wildcatColourAt(text.substr(at)).has_value();
 }
+
+int attributeAt(std::string_view text, std::size_t at) { return *wildcatColourAt(text.substr(at)); }
 
 bool startsWithAt(std::string_view text, std::size_t at, std::string_view code) {
   return text.substr(at, code.size()) == code;
 }
 
-std::string ansiColour(char background, char foreground) {
-  static constexpr int PC_TO_ANSI[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  const int fg = hexValue(foreground);
-  const int bg = hexValue(background);
-  return "\x1b[0;" + std::to_string((fg & 8 ? 90 : 30) + PC_TO_ANSI[fg & 7]) + ";" +
-         std::to_string((bg & 8 ? 100 : 40) + PC_TO_ANSI[bg & 7]) + "m";
-}
-
-// The attribute as DOS's ANSI driver takes it: colours 0-7, bold for the
-// bright foregrounds and blink for the bright backgrounds.
-std::string dosAnsiColour(char background, char foreground) {
-  static constexpr char PC_TO_ANSI[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
-  const int fg = hexValue(foreground);
-  const int bg = hexValue(background);
-  std::string sequence = "\x1b[0;";
-  if (fg & 8) sequence += "1;";
-  if (bg & 8) sequence += "5;";
-  sequence += {'3', PC_TO_ANSI[fg & 7], ';', '4', PC_TO_ANSI[bg & 7], 'm'};
-  return sequence;
+// A colour for today's terminals: the bright colours as colours of their own.
+std::string ansiColour(int attribute) {
+  const int fg = attribute & 15;
+  const int bg = attribute >> 4;
+  const auto ansi = [](int pc) { return PC_TO_ANSI_COLOUR[static_cast<std::size_t>(pc & 7)]; };
+  return "\x1b[0;" + std::to_string((fg & 8 ? 90 : 30) + ansi(fg)) + ";" +
+         std::to_string((bg & 8 ? 100 : 40) + ansi(bg)) + "m";
 }
 
 // A host code at the start of a text: how many bytes it takes, and what
@@ -50,9 +42,9 @@ struct CodeMatch {
 
 // The host macros filled in with samples, and the no-pause code dropped.
 CodeMatch sampleMacro(std::string_view text, std::size_t at, const SampleValues& samples) {
-  if (startsWithAt(text, at, "@NOPAUSE@")) return {9, ""};
-  if (startsWithAt(text, at, "@FIRST@")) return {7, samples.first};
-  if (startsWithAt(text, at, "@LEFT@")) return {6, samples.left};
+  if (startsWithAt(text, at, NOPAUSE)) return {NOPAUSE.size(), ""};
+  if (startsWithAt(text, at, FIRST)) return {FIRST.size(), samples.first};
+  if (startsWithAt(text, at, LEFT)) return {LEFT.size(), samples.left};
   return {};
 }
 
@@ -114,9 +106,9 @@ std::string textForTerminal(std::string_view bytes, const SampleValues& samples,
       bytes,
       [&](std::string_view text, std::size_t at) -> CodeMatch {
         if (isColourCode(text, at)) {
-          return {4, colour ? ansiColour(text[at + 1], text[at + 2]) : ""};
+          return {4, colour ? ansiColour(attributeAt(text, at)) : ""};
         }
-        if (startsWithAt(text, at, "@CLS@")) return {5, colour ? "\x1b[2J\x1b[H" : ""};
+        if (startsWithAt(text, at, CLS)) return {CLS.size(), colour ? "\x1b[2J\x1b[H" : ""};
         if (startsWithAt(text, at, PAUSE)) {
           return {PAUSE.size(), (colour ? "\x1b[0m-- page " : "-- page ") + std::to_string(page++) +
                                     " ends: the host waits for a key --"};
@@ -132,8 +124,10 @@ std::string textForPcBoard(std::string_view page, const SampleValues& samples) {
   std::string out = scanHostCodes(
       page,
       [&](std::string_view text, std::size_t at) -> CodeMatch {
-        if (isColourCode(text, at)) return {4, "@X" + std::string(text.substr(at + 1, 2))};
-        if (startsWithAt(text, at, "@CLS@")) return {5, ""};
+        if (isColourCode(text, at)) {
+          return {4, colourCode(ColourForm::PCBOARD, attributeAt(text, at))};
+        }
+        if (startsWithAt(text, at, CLS)) return {CLS.size(), ""};
         return sampleMacro(text, at, samples);
       },
       [](std::string_view plain) { return std::string(plain); });
@@ -147,16 +141,32 @@ std::string textForAnsi(std::string_view bytes, const std::optional<std::string>
   return scanHostCodes(
              bytes,
              [&](std::string_view text, std::size_t at) -> CodeMatch {
-               if (isColourCode(text, at)) return {4, dosAnsiColour(text[at + 1], text[at + 2])};
-               if (startsWithAt(text, at, "@CLS@")) return {5, "\x1b[2J\x1b[H"};
+               // The attribute as DOS's ANSI driver takes it: colours 0-7, bold
+               // for the bright foregrounds and blink for the bright backgrounds.
+               if (isColourCode(text, at)) {
+                 return {4, colourCode(ColourForm::ANSI, attributeAt(text, at))};
+               }
+               if (startsWithAt(text, at, CLS)) return {CLS.size(), "\x1b[2J\x1b[H"};
                if (startsWithAt(text, at, PAUSE)) return {PAUSE.size(), ""};
-               if (startsWithAt(text, at, "@NOPAUSE@")) return {9, ""};
-               if (first && startsWithAt(text, at, "@FIRST@")) return {7, *first};
-               if (left && startsWithAt(text, at, "@LEFT@")) return {6, *left};
+               if (startsWithAt(text, at, NOPAUSE)) return {NOPAUSE.size(), ""};
+               if (first && startsWithAt(text, at, FIRST)) return {FIRST.size(), *first};
+               if (left && startsWithAt(text, at, LEFT)) return {LEFT.size(), *left};
                return {};
              },
              [](std::string_view plain) { return std::string(plain); }) +
          "\x1b[0m";
+}
+
+std::string ripPageForHost(std::string_view page, const SampleValues& samples) {
+  return scanHostCodes(
+      page,
+      [&](std::string_view text, std::size_t at) -> CodeMatch {
+        if (isColourCode(text, at)) return {4, ""};
+        if (startsWithAt(text, at, CLS)) return {CLS.size(), ""};
+        if (startsWithAt(text, at, PAUSE)) return {PAUSE.size(), ""};
+        return sampleMacro(text, at, samples);
+      },
+      [](std::string_view plain) { return std::string(plain); });
 }
 
 }  // namespace tavrell::view

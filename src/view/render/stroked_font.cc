@@ -1,4 +1,4 @@
-#include "view/stroked_font.h"
+#include "view/render/stroked_font.h"
 
 // The library's header declares C functions without saying so.
 extern "C" {
@@ -7,7 +7,8 @@ extern "C" {
 
 #include <cmath>
 
-#include "view/rip_screen.h"
+#include "view/base/rip_fonts.h"
+#include "view/base/view_error.h"
 
 namespace tavrell::view {
 namespace {
@@ -32,30 +33,14 @@ StrokedFonts::~StrokedFonts() {
   }
 }
 
-std::string StrokedFonts::faceName(int font) {
-  // The nearest Hershey face for each of RIPscrip's stroked fonts.
-  switch (font) {
-    case 1: return "rowmant";    // triplex: Roman triplex
-    case 2: return "rowmans";    // small: Roman simplex, drawn small
-    case 3: return "futural";    // sans serif: the plain sans serif face
-    case 4: return "gothiceng";  // gothic (Old English)
-    case 5: return "scripts";    // script: simplex script
-    case 6: return "rowmans";    // simplex: Roman simplex
-    case 7: return "scriptc";    // triplex script: complex script
-    case 8: return "rowmand";    // complex: Roman duplex, the double-stroked Roman
-    case 9: return "futuram";    // european: the heavier sans serif
-    default: return "timesrb";   // bold: Times bold
-  }
-}
-
 hershey_font& StrokedFonts::face(int font) {
   const std::size_t index = font >= 1 && font <= 10 ? static_cast<std::size_t>(font) : 10;
   if (faces_[index] == nullptr) {
-    const std::string path = directory_ + "/" + faceName(static_cast<int>(index)) + ".jhf";
+    const std::string path =
+        directory_ + "/" + std::string(strokedFace(static_cast<int>(index))) + ".jhf";
     faces_[index] = hershey_jhf_font_load(path.c_str());
     if (faces_[index] == nullptr) {
-      throw ViewError("cannot read the Hershey font " + path +
-                      " (Debian: hershey-fonts-data)");
+      throw ViewError("cannot read the Hershey font " + path + " (Debian: hershey-fonts-data)");
     }
   }
   return *faces_[index];
@@ -65,7 +50,8 @@ int StrokedFonts::width(int font, int size, std::string_view text) {
   hershey_font& hf = face(font);
   long units = 0;
   for (unsigned char c : text) units += hershey_font_glyph(&hf, c)->width;
-  return static_cast<int>(std::lround(static_cast<double>(units) * scaleOf(font, size)));
+  return static_cast<int>(
+      std::lround(static_cast<double>(units) * scaleOf(font, size) * STROKED_WIDTH_FACTOR));
 }
 
 void StrokedFonts::draw(int font, int size, bool vertical, std::string_view text, int x, int y,
@@ -76,7 +62,7 @@ void StrokedFonts::draw(int font, int size, bool vertical, std::string_view text
   // Along the text u, down the cell v; a vertical text turns about its start
   // and reads upwards, its cell's top to the left (as BGI draws it).
   const auto point = [&](double u, double v, int& px, int& py) {
-    const int along = static_cast<int>(std::lround(u * scale));
+    const int along = static_cast<int>(std::lround(u * scale * STROKED_WIDTH_FACTOR));
     const int down = static_cast<int>(std::lround(v));
     px = vertical ? x + down : x + along;
     py = vertical ? y - along : y + down;
@@ -89,8 +75,7 @@ void StrokedFonts::draw(int font, int size, bool vertical, std::string_view text
         int x0, y0, x1, y1;
         point(static_cast<double>(pen + path->verts[i - 1].x), base - path->verts[i - 1].y * scale,
               x0, y0);
-        point(static_cast<double>(pen + path->verts[i].x), base - path->verts[i].y * scale, x1,
-              y1);
+        point(static_cast<double>(pen + path->verts[i].x), base - path->verts[i].y * scale, x1, y1);
         line(x0, y0, x1, y1);
       }
     }

@@ -1,4 +1,4 @@
-#include "view/rip_screen.h"
+#include "view/interpret/rip_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,10 @@
 #include "menu/menu_templates.h"
 #include "menu/menu_writer.h"
 #include "scratch.h"
-#include "view/host_text.h"
-#include "view/picture.h"
+#include "view/parse/host_text.h"
+#include "view/render/bitmap_font.h"
+#include "view/render/painter.h"
+#include "view/render/stroked_font.h"
 
 namespace tavrell::view {
 namespace {
@@ -29,7 +31,7 @@ std::vector<Primitive> surfaces(const RipScreen& screen, int colour) {
   std::vector<Primitive> found;
   for (const Primitive& p : screen.primitives) {
     if (p.kind == Primitive::Kind::Fill && p.colour == colour && p.rect.x1 - p.rect.x0 > 100 &&
-        p.rect.y1 - p.rect.y0 == 20) {
+        p.rect.y1 - p.rect.y0 == 19) {
       found.push_back(p);
     }
   }
@@ -48,14 +50,16 @@ TEST(RipScreen, DoorButtonsStackUpwardsWithCentredLabels) {
   const RipScreen screen = interpretRip(ripPages(ripMenuOf(10))[0]);
   const std::vector<Primitive> doors = surfaces(screen, 1);  // blue door rows
   ASSERT_EQ(doors.size(), 10U);
+  // As the original terminal draws them: from the given corner to one
+  // pixel short of the far one.
   for (int row = 1; row <= 10; ++row) {
-    EXPECT_EQ(doors[row - 1].rect, (Rect{20, 280 - 20 * row, 620, 300 - 20 * row})) << row;
+    EXPECT_EQ(doors[row - 1].rect, (Rect{20, 280 - 20 * row, 619, 299 - 20 * row})) << row;
   }
   // Exit Doors sets the light blue style that ReList takes over.
   const std::vector<Primitive> exits = surfaces(screen, 9);
   ASSERT_EQ(exits.size(), 2U);
-  EXPECT_EQ(exits[0].rect, (Rect{20, 310, 210, 330}));
-  EXPECT_EQ(exits[1].rect, (Rect{220, 310, 420, 330}));
+  EXPECT_EQ(exits[0].rect, (Rect{20, 310, 209, 329}));
+  EXPECT_EQ(exits[1].rect, (Rect{220, 310, 419, 329}));
 
   // Row 1's label: 70 characters of the 8 x 8 font, centred, white.
   auto text =
@@ -95,7 +99,7 @@ TEST(RipScreen, ButtonsLeaveMouseFieldsWithTheirCommands) {
 
   const RipScreen last = interpretRip(ripPages(ripMenuOf(11))[1]);
   ASSERT_EQ(last.mouseFields.size(), 3U);
-  EXPECT_EQ(last.mouseFields[0].rect, (Rect{20, 260, 620, 280}));
+  EXPECT_EQ(last.mouseFields[0].rect, (Rect{20, 260, 619, 279}));
   EXPECT_EQ(last.mouseFields[0].hostCommand, "S11^M");
   EXPECT_EQ(last.mouseFields[1].hostCommand, "^M");
 }
@@ -130,38 +134,43 @@ TEST(RipScreen, AVerticalTextStandsUpwardsFromItsPoint) {
   EXPECT_EQ(text.rect, (Rect{50, 151, 74, 190}));
 }
 
-TEST(RipScreen, BadPagesAreRefused) {
-  EXPECT_THROW(interpretRip("!|*\r\n!|1U0K78H8\r\n"), ViewError);
-  EXPECT_THROW(interpretRip("!|*|Q00\r\n"), ViewError);
-  EXPECT_THROW(interpretRip("@NOPAUSE@\r\n!c0F\r\n"), ViewError);
+TEST(RipScreen, WhatCannotBeDrawnIsNamedOnceAndTheRestIsDrawn) {
+  const RipScreen screen =
+      interpretRip("!|*|j00|c0E|X0505|j11\r\n!|1U0K78H8\r\n!|1D00700x,6:?q?\r\n!|X0606\r\n");
+  EXPECT_EQ(screen.skipped,
+            (std::vector<std::string>{"unknown command |j", "|1U: the parameters are cut short",
+                                      "|1D: defines a text variable"}));
+  int pixels = 0;
+  for (const Primitive& p : screen.primitives) pixels += p.kind == Primitive::Kind::Pixel;
+  EXPECT_EQ(pixels, 2);
 }
 
 TEST(RipPicture, OneDoorIsDrawnOnPageRowOneAndTheRestStaysBlack) {
   const RipScreen screen = interpretRip(ripPages(ripMenuOf(1))[0]);
   const BitmapFont font = BitmapFont::load(TAVRELL_VIEW_BITMAP_FONT);
   StrokedFonts strokedFonts(TAVRELL_VIEW_HERSHEY_DIR);
-  const Image image = paintRip(screen, font, strokedFonts);
+  const Canvas image = paintRip(screen, font, strokedFonts);
   int black = 0;
   int blue = 0;
   for (int y = 80; y < 260; ++y) {
-    for (int x = 20; x <= 620; ++x) black += gdImageGetPixel(image.get(), x, y) == 0;
+    for (int x = 20; x <= 620; ++x) black += image.at(x, y) == 0;
   }
   for (int y = 260; y <= 280; ++y) {
-    for (int x = 20; x <= 620; ++x) blue += gdImageGetPixel(image.get(), x, y) == 1;
+    for (int x = 20; x <= 620; ++x) blue += image.at(x, y) == 1;
   }
   EXPECT_EQ(black, 180 * 601);
   EXPECT_GT(blue, 21 * 601 / 2);
-  EXPECT_EQ(gdImageGetPixel(image.get(), 30, 270), 1);   // surface
-  EXPECT_EQ(gdImageGetPixel(image.get(), 23, 262), 8);   // chisel groove, 3 and 2 in: dark
-  EXPECT_EQ(gdImageGetPixel(image.get(), 24, 263), 15);  // and its bright shadow
-  EXPECT_EQ(gdImageGetPixel(image.get(), 18, 320), 15);  // Exit Doors bevel, bright side
+  EXPECT_EQ(image.at(30, 270), 1);   // surface
+  EXPECT_EQ(image.at(23, 262), 8);   // chisel groove, 3 and 2 in: dark
+  EXPECT_EQ(image.at(24, 263), 15);  // and its bright shadow
+  EXPECT_EQ(image.at(18, 320), 15);  // Exit Doors bevel, bright side
   // The title's Hershey strokes, white, inside the box its advance gives.
   const int titleWidth = strokedFonts.width(1, 2, "Tav Rell");
   int stroked = 0;
   int outside = 0;
   for (int y = 0; y < 40; ++y) {
     for (int x = 200; x < 440; ++x) {
-      const bool white = gdImageGetPixel(image.get(), x, y) == 15;
+      const bool white = image.at(x, y) == 15;
       const bool inBox = x >= 250 && x < 250 + titleWidth && y >= 10 && y < 10 + 25;
       (inBox ? stroked : outside) += white;
     }
@@ -189,8 +198,6 @@ TEST(TavrellView, BadInputGivesAnErrorAndNoPicture) {
   dir.write("not-a-menu.bin", std::string("\x7F"
                                           "ELF\0\0\0",
                                           7));
-  dir.write("cut.rip", "@NOPAUSE@\r\n!|*\r\n!|1U0K78H8");
-  dir.write("unknown.rip", "!|*|Q00\r\n");
   struct Case {
     std::string file;
     std::string error;
@@ -199,8 +206,6 @@ TEST(TavrellView, BadInputGivesAnErrorAndNoPicture) {
       {"not-a-menu.bin",
        "tavrell-view: not-a-menu.bin is not a menu file: neither RIPscrip nor "
        "host colour codes\n"},
-      {"cut.rip", "tavrell-view: cut.rip:3: |1U: the parameters are cut short\n"},
-      {"unknown.rip", "tavrell-view: unknown.rip:1: unknown command |Q\n"},
       {"missing.rip", "tavrell-view: cannot read missing.rip: No such file or directory\n"},
   };
   for (const Case& c : cases) {
@@ -210,6 +215,25 @@ TEST(TavrellView, BadInputGivesAnErrorAndNoPicture) {
     EXPECT_EQ(result.err, c.error);
     EXPECT_FALSE(dir.exists("out.png")) << c.file;
   }
+}
+
+// RIP art draws whatever it holds: what cannot be drawn is named on
+// standard error, once each, and the picture is written.
+TEST(TavrellView, AnyRipFileDrawsAndNamesWhatItLeavesOut) {
+  const tavrell::testing::ScratchDir dir;
+  dir.write("art.rip",
+            "!|*|c0E|C4G4G1E|j00\r\n!|1U0K78H8\r\n!|j01|1\x1b"
+            "0000$DATE$\r\n"
+            "!|1I000000010MISSING\r\n");
+  const auto result =
+      tavrell::testing::runProgram(TAVRELL_VIEW_EXE, {"--png", "out.png", "art.rip"}, dir.path());
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err,
+            "tavrell-view: art.rip: not drawn: unknown command |j\n"
+            "tavrell-view: art.rip: not drawn: |1U: the parameters are cut short\n"
+            "tavrell-view: art.rip: not drawn: |1<ESC>: asks the caller's terminal\n"
+            "tavrell-view: art.rip: not drawn: icon MISSING is missing\n");
+  EXPECT_EQ(dir.read("out.png").substr(1, 3), "PNG");
 }
 
 TEST(TavrellView, DrawsBothMenusOfTheExampleRun) {

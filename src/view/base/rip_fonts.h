@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string_view>
+
+namespace tavrell::view {
+
+/// RIPscrip's screen, in pixels.
+inline constexpr int SCREEN_WIDTH = 640;
+inline constexpr int SCREEN_HEIGHT = 350;
+
+/// The fonts of RIP_FONT_STYLE: 0 the 8 x 8 bitmap font, 1 to 10 stroked.
+inline constexpr int BITMAP_FONT = 0;
+inline constexpr int LAST_FONT = 10;
+inline constexpr int LARGEST_FONT_SIZE = 10;
+
+/// Rows of a font's character cell, from its top: to the top of the
+/// capitals, to the crest of the small letters, to the baseline, to the
+/// lowest pixel of the descenders.
+struct FontMetric {
+  int top = 0, bow = 0, base = 0, drop = 0;
+};
+
+/// RIPscrip's metrics of `font` (0 to 10) at `size` (1 to 10); values out
+/// of range are taken as the nearest ones.
+FontMetric fontMetric(int font, int size);
+
+/// True for the characters that reach below the baseline.
+bool hasDescender(unsigned char c);
+
+/// The Hershey face (a .jhf file name without its extension) that stands
+/// for stroked font `font`.
+std::string_view strokedFace(int font);
+
+/// How much narrower than its Hershey face each stroked font sets its
+/// text, at the same height: the original terminal's triplex "Tav Rell" is
+/// 79 pixels wide where the Hershey advances, scaled by height alone, give
+/// 91. Only triplex was measured; the other faces take the same factor.
+inline constexpr double STROKED_WIDTH_FACTOR = 79.0 / 91.0;
+
+}  // namespace tavrell::view

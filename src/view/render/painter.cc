@@ -1,0 +1,363 @@
+#include "view/render/painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "view/base/cp437.h"
+
+namespace tavrell::view {
+namespace {
+
+bool inside(const Rect& r, int x, int y) {
+  return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1;
+}
+
+// The angle, in degrees from 0 to 360 anticlockwise from three o'clock, of a
+// point of an ellipse, measured on the circle the ellipse is squeezed from.
+double angleOf(int dx, int up, int rx, int ry) {
+  double degrees = std::atan2(static_cast<double>(up) * std::max(rx, 1),
+                              static_cast<double>(dx) * std::max(ry, 1)) *
+                   180.0 / M_PI;
+  if (degrees < 0) degrees += 360.0;
+  return degrees;
+}
+
+// Angles run anticlockwise from `start` for (end - start) degrees; half a
+// degree either side counts, for the rounding of the points.
+bool withinAngles(double angle, int start, int end) {
+  if (end - start >= 360) return true;
+  const double span = std::fmod(end - start + 720.0, 360.0);
+  const double from = std::fmod(angle - start + 720.0, 360.0);
+  return from <= span + 0.5 || from >= 359.5;
+}
+
+// The points of an ellipse about (0, 0), each once, by the midpoint method.
+std::vector<Point> ellipsePoints(int rx, int ry) {
+  std::vector<Point> quarter;
+  if (rx <= 0 || ry <= 0) {
+    for (int i = 0; i <= std::max(rx, ry); ++i)
+      quarter.push_back(rx <= 0 ? Point{0, i} : Point{i, 0});
+  } else {
+    const double rx2 = static_cast<double>(rx) * rx;
+    const double ry2 = static_cast<double>(ry) * ry;
+    int x = 0, y = ry;
+    double dx = 0, dy = 2 * rx2 * y;
+    double p = ry2 - rx2 * ry + rx2 / 4;
+    while (dx < dy) {
+      quarter.push_back({x, y});
+      ++x;
+      dx += 2 * ry2;
+      if (p < 0) {
+        p += dx + ry2;
+      } else {
+        --y;
+        dy -= 2 * rx2;
+        p += dx - dy + ry2;
+      }
+    }
+    p = ry2 * (x + 0.5) * (x + 0.5) + rx2 * (y - 1.0) * (y - 1.0) - rx2 * ry2;
+    while (y >= 0) {
+      quarter.push_back({x, y});
+      --y;
+      dy -= 2 * rx2;
+      if (p > 0) {
+        p += rx2 - dy;
+      } else {
+        ++x;
+        dx += 2 * ry2;
+        p += dx - dy + rx2;
+      }
+    }
+  }
+  std::vector<Point> all;
+  for (const Point& q : quarter) {
+    for (const Point& m :
+         {Point{q.x, q.y}, Point{-q.x, q.y}, Point{q.x, -q.y}, Point{-q.x, -q.y}}) {
+      all.push_back(m);
+    }
+  }
+  std::sort(all.begin(), all.end(),
+            [](const Point& a, const Point& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+  all.erase(std::unique(all.begin(), all.end()), all.end());
+  return all;
+}
+
+class Painter {
+ public:
+  Painter(const BitmapFont& font, StrokedFonts& strokedFonts)
+      : font_(font), strokedFonts_(strokedFonts) {}
+
+  Canvas run(const RipScreen& screen) {
+    for (const Primitive& p : screen.primitives) draw(p);
+    return std::move(canvas_);
+  }
+
+ private:
+  void plot(int x, int y, const Primitive& p, int colour) {
+    if (!inside(p.clip, x, y) || !Canvas::onScreen(x, y)) return;
+    canvas_.set(x, y, p.exclusiveOr ? (canvas_.at(x, y) ^ colour) & 15 : colour);
+  }
+
+  // A pixel of a fill: the pattern's set bits in the colour, the rest in
+  // the background.
+  void plotPattern(int x, int y, const Primitive& p, int colour) {
+    const bool set = p.pattern[static_cast<std::size_t>(y & 7)] & (0x80 >> (x & 7));
+    plot(x, y, p, set ? colour : 0);
+  }
+
+  void draw(const Primitive& p) {
+    switch (p.kind) {
+      case Primitive::Kind::Fill: {
+        const int top = std::max({p.rect.y0, p.clip.y0, 0});
+        const int bottom = std::min({p.rect.y1, p.clip.y1, SCREEN_HEIGHT - 1});
+        const int left = std::max({p.rect.x0, p.clip.x0, 0});
+        const int right = std::min({p.rect.x1, p.clip.x1, SCREEN_WIDTH - 1});
+        // Already clipped, and fills never exclusive-or: set the pixels.
+        for (int y = top; y <= bottom; ++y) {
+          const std::uint8_t row = p.pattern[static_cast<std::size_t>(y & 7)];
+          for (int x = left; x <= right; ++x)
+            canvas_.set(x, y, row & (0x80 >> (x & 7)) ? p.colour : 0);
+        }
+        return;
+      }
+      case Primitive::Kind::Pixel:
+        return plot(p.points[0].x, p.points[0].y, p, p.colour);
+      case Primitive::Kind::Line:
+        return line(p, p.points[0], p.points[1]);
+      case Primitive::Kind::Arc:
+        return arc(p);
+      case Primitive::Kind::FilledArc:
+        return filledArc(p);
+      case Primitive::Kind::Polygon:
+        return polygon(p);
+      case Primitive::Kind::FloodFill:
+        return floodFill(p);
+      case Primitive::Kind::Text:
+        return p.font == BITMAP_FONT ? bitmapText(p) : strokedText(p);
+      case Primitive::Kind::GetImage:
+        return getImage(p.rect);
+      case Primitive::Kind::PutImage:
+        return paste(p, clipboard_);
+      case Primitive::Kind::Image:
+        return paste(p, p.image);
+      case Primitive::Kind::CopyRegion:
+        return copyRegion(p);
+    }
+  }
+
+  // Bresenham, every pixel once, ends included; the pattern's most
+  // significant bit at the start. A thick line is three side by side.
+  void line(const Primitive& p, Point a, Point b) {
+    const bool shallow = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
+    for (int offset = p.thickness >= 3 ? -1 : 0; offset <= (p.thickness >= 3 ? 1 : 0); ++offset) {
+      int x0 = a.x + (shallow ? 0 : offset), y0 = a.y + (shallow ? offset : 0);
+      const int x1 = b.x + (shallow ? 0 : offset), y1 = b.y + (shallow ? offset : 0);
+      const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+      const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+      for (int error = dx + dy, step = 0;; ++step) {
+        if (p.linePattern & (0x8000 >> (step & 15))) plot(x0, y0, p, p.colour);
+        if (x0 == x1 && y0 == y1) break;
+        const int twice = 2 * error;
+        if (twice >= dy) error += dy, x0 += sx;
+        if (twice <= dx) error += dx, y0 += sy;
+      }
+    }
+  }
+
+  void arc(const Primitive& p) {
+    const Point c = p.points[0];
+    std::vector<Point> points;
+    const int spread = p.thickness >= 3 ? 1 : 0;
+    for (int d = -spread; d <= spread; ++d) {
+      if (p.radiusX + d < 0 || p.radiusY + d < 0) continue;
+      for (const Point& q : ellipsePoints(p.radiusX + d, p.radiusY + d)) points.push_back(q);
+    }
+    if (spread) {
+      std::sort(points.begin(), points.end(),
+                [](const Point& a, const Point& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+      points.erase(std::unique(points.begin(), points.end()), points.end());
+    }
+    for (const Point& q : points) {
+      if (withinAngles(angleOf(q.x, -q.y, p.radiusX, p.radiusY), p.startAngle, p.endAngle)) {
+        plot(c.x + q.x, c.y + q.y, p, p.colour);
+      }
+    }
+  }
+
+  void filledArc(const Primitive& p) {
+    const Point c = p.points[0];
+    const int rx = p.radiusX, ry = p.radiusY;
+    for (int dy = -ry; dy <= ry; ++dy) {
+      const double share = ry == 0 ? 1.0 : 1.0 - static_cast<double>(dy) * dy / (double(ry) * ry);
+      const int half = static_cast<int>(std::floor(rx * std::sqrt(std::max(0.0, share)) + 0.5));
+      for (int dx = -half; dx <= half; ++dx) {
+        if (p.pie && !withinAngles(angleOf(dx, -dy, rx, ry), p.startAngle, p.endAngle)) continue;
+        plotPattern(c.x + dx, c.y + dy, p, p.colour);
+      }
+    }
+  }
+
+  // Even-odd: a row is filled between pairs of the edges it crosses.
+  void polygon(const Primitive& p) {
+    const std::vector<Point>& v = p.points;
+    int top = v[0].y, bottom = v[0].y;
+    for (const Point& q : v) top = std::min(top, q.y), bottom = std::max(bottom, q.y);
+    top = std::max(top, 0);
+    bottom = std::min(bottom, SCREEN_HEIGHT - 1);
+    for (int y = top; y <= bottom; ++y) {
+      std::vector<double> crossings;
+      for (std::size_t i = 0; i < v.size(); ++i) {
+        const Point a = v[i], b = v[(i + 1) % v.size()];
+        if (a.y == b.y) continue;
+        const double row = y + 0.5;
+        if (row < std::min(a.y, b.y) || row >= std::max(a.y, b.y)) continue;
+        crossings.push_back(a.x + (row - a.y) * (b.x - a.x) / (b.y - a.y));
+      }
+      std::sort(crossings.begin(), crossings.end());
+      for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
+        const int from = std::max(0, static_cast<int>(std::ceil(crossings[i] - 0.5)));
+        const int to =
+            std::min(SCREEN_WIDTH - 1, static_cast<int>(std::floor(crossings[i + 1] - 0.5)));
+        for (int x = from; x <= to; ++x) plotPattern(x, y, p, p.colour);
+      }
+    }
+  }
+
+  // Spreads from the seed through every pixel not in the border colour, in
+  // the viewport, a row's run at a time. A seed on the border fills nothing.
+  void floodFill(const Primitive& p) {
+    const Point seed = p.points[0];
+    const Rect area{std::max(p.clip.x0, 0), std::max(p.clip.y0, 0),
+                    std::min(p.clip.x1, SCREEN_WIDTH - 1), std::min(p.clip.y1, SCREEN_HEIGHT - 1)};
+    if (!inside(area, seed.x, seed.y) || canvas_.at(seed.x, seed.y) == p.colour) return;
+    // Pixels this fill has reached hold its number; one array for all fills.
+    if (reached_.empty())
+      reached_.assign(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT, 0);
+    ++fillNumber_;
+    const auto open = [&](int x, int y) {
+      return inside(area, x, y) &&
+             reached_[static_cast<std::size_t>(y) * SCREEN_WIDTH + x] != fillNumber_ &&
+             canvas_.at(x, y) != p.colour;
+    };
+    std::vector<Point> stack{seed};
+    while (!stack.empty()) {
+      Point q = stack.back();
+      stack.pop_back();
+      if (!open(q.x, q.y)) continue;
+      int left = q.x, right = q.x;
+      while (open(left - 1, q.y)) --left;
+      while (open(right + 1, q.y)) ++right;
+      for (int x = left; x <= right; ++x) {
+        reached_[static_cast<std::size_t>(q.y) * SCREEN_WIDTH + x] = fillNumber_;
+        plotPattern(x, q.y, p, p.fillColour);
+      }
+      for (const int y : {q.y - 1, q.y + 1}) {
+        for (int x = left; x <= right; ++x) {
+          if (open(x, y) && (x == left || !open(x - 1, y))) stack.push_back({x, y});
+        }
+      }
+    }
+  }
+
+  // The 8 x 8 font, scaled by whole pixels; a vertical text turns a
+  // quarter anticlockwise about its start and reads upwards.
+  void bitmapText(const Primitive& p) {
+    const int cell = 8 * p.size;
+    const int startX = p.rect.x0;
+    const int startY = p.vertical ? p.rect.y1 : p.rect.y0;
+    for (std::size_t i = 0; i < p.text.size(); ++i) {
+      const int along = static_cast<int>(i) * cell;
+      if (along > 2 * SCREEN_WIDTH) break;  // off the screen
+      const std::uint8_t* rows = font_.glyph(cp437ToUnicode(static_cast<unsigned char>(p.text[i])));
+      for (int row = 0; row < cell; ++row) {
+        const int sourceRow = row / p.size * font_.height() / 8;
+        for (int column = 0; column < cell; ++column) {
+          if (!(rows[sourceRow] & (0x80 >> (column / p.size)))) continue;
+          if (p.vertical) {
+            plot(startX + row, startY - along - column, p, p.colour);
+          } else {
+            plot(startX + along + column, startY + row, p, p.colour);
+          }
+        }
+      }
+    }
+  }
+
+  void strokedText(const Primitive& p) {
+    Primitive solid = p;
+    solid.linePattern = 0xFFFF;
+    solid.thickness = 1;
+    strokedFonts_.draw(p.font, p.size, p.vertical, p.text, p.rect.x0,
+                       p.vertical ? p.rect.y1 : p.rect.y0, [&](int x0, int y0, int x1, int y1) {
+                         line(solid, Point{x0, y0}, Point{x1, y1});
+                       });
+  }
+
+  RipIcon grab(const Rect& r) const {
+    RipIcon image;
+    image.width = r.x1 - r.x0 + 1;
+    image.height = r.y1 - r.y0 + 1;
+    for (int y = r.y0; y <= r.y1; ++y) {
+      for (int x = r.x0; x <= r.x1; ++x) {
+        image.pixels.push_back(
+            static_cast<std::uint8_t>(Canvas::onScreen(x, y) ? canvas_.at(x, y) : 0));
+      }
+    }
+    return image;
+  }
+
+  void getImage(const Rect& r) { clipboard_ = grab(r); }
+
+  void paste(const Primitive& p, const RipIcon& image) {
+    const Point at = p.points[0];
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        const int sx = at.x + x, sy = at.y + y;
+        if (!Canvas::onScreen(sx, sy)) continue;
+        const int source = image.pixels[static_cast<std::size_t>(y) * image.width + x];
+        const int under = canvas_.at(sx, sy);
+        int colour = source;
+        switch (p.paste) {
+          case PasteMode::COPY:
+            break;
+          case PasteMode::XOR:
+            colour = under ^ source;
+            break;
+          case PasteMode::OR:
+            colour = under | source;
+            break;
+          case PasteMode::AND:
+            colour = under & source;
+            break;
+          case PasteMode::NOT:
+            colour = ~source & 15;
+            break;
+        }
+        canvas_.set(sx, sy, colour);
+      }
+    }
+  }
+
+  // The rows of rect again from row points[0].y down; the clipboard stays.
+  void copyRegion(const Primitive& p) {
+    Primitive target = p;
+    target.points = {Point{p.rect.x0, p.points[0].y}};
+    target.paste = PasteMode::COPY;
+    paste(target, grab(p.rect));
+  }
+
+  const BitmapFont& font_;
+  StrokedFonts& strokedFonts_;
+  Canvas canvas_;
+  RipIcon clipboard_;
+  std::vector<std::uint32_t> reached_;
+  std::uint32_t fillNumber_ = 0;
+};
+
+}  // namespace
+
+Canvas paintRip(const RipScreen& screen, const BitmapFont& font, StrokedFonts& strokedFonts) {
+  return Painter(font, strokedFonts).run(screen);
+}
+
+}  // namespace tavrell::view

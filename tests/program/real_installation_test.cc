@@ -1,0 +1,366 @@
+// A real installation's awkward cases, run with the built executable on a
+// copy of the example installation: a console nobody reads, leftovers of a
+// crash, files that are not plain files or far too large, links into other
+// folders, nodes that run as different users, hostile caller names.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#endif
+
+#include "console_texts.h"
+#include "scratch.h"
+
+namespace tavrell {
+namespace {
+
+using testing::BANNER;
+using testing::consoleLines;
+using testing::runProgram;
+using testing::ScratchDir;
+using testing::StandardOutput;
+
+#ifdef _WIN32
+const std::string DOOR_LIST_SHOWN = "DATA\\tavrell.dat";
+#else
+const std::string DOOR_LIST_SHOWN = "DATA\\tavrell.dat (data/tavrell.dat)";
+#endif
+const std::string DOOR_LIST_ORIGIN = ", the door list in the data folder on line 1 of trcfg.001";
+const std::string CONFIG_DESCRIBED =
+    "trcfg.001, the configuration of node 1 in the current folder (#nn chooses the node)";
+const std::string DROP_ORIGIN = ", the drop file on line 2 of trcfg.001";
+
+std::string replacedFirst(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+class RealInstallation : public ::testing::Test {
+ protected:
+  RealInstallation() {
+    std::filesystem::copy(std::filesystem::path(TAVRELL_SOURCE_DIR) / "examples" / "bbs",
+                          dir.path(), std::filesystem::copy_options::recursive);
+    doorList = dir.read("data/tavrell.dat");
+    dropFile = dir.read("node1/door.sys");
+  }
+
+  // Door 3, used 412 times by DAVE JONES in the example, was used once more.
+  bool doorThreeRecorded() const {
+    return dir.read("data/tavrell.dat").find("JOHN Q CALLER\r\n 413 \r\n") != std::string::npos;
+  }
+
+  ScratchDir dir;
+  std::string doorList;
+  std::string dropFile;
+};
+
+TEST_F(RealInstallation, AConsoleNobodyReadsChangesNeitherOutcomeNorDiagnostic) {
+  const auto good = runProgram(TAVRELL_EXE, {"*03"}, dir.path(), StandardOutput::CLOSED_PIPE);
+  EXPECT_EQ(good.exitStatus, 0);
+  EXPECT_EQ(good.err, "");
+  EXPECT_TRUE(doorThreeRecorded());
+
+  std::filesystem::remove(dir.path() / "data" / "tavrell.dat");
+  const auto failed = runProgram(TAVRELL_EXE, {"*03"}, dir.path(), StandardOutput::CLOSED_PIPE);
+  EXPECT_EQ(failed.exitStatus, 1);
+  EXPECT_EQ(failed.err, consoleLines("tavrell: cannot open " + DOOR_LIST_SHOWN + " for reading" +
+                                     DOOR_LIST_ORIGIN + ": No such file or directory\n"));
+}
+
+// A node's next door run removes what a crash left beside its drop file,
+// also when it does not rewrite the drop file itself.
+TEST_F(RealInstallation, TheNextDoorRunRemovesALeftoverBesideTheDropFile) {
+  dir.write("node1/.door.sys.tavrell-new", dropFile.substr(0, 40));
+  const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_FALSE(dir.exists("node1/.door.sys.tavrell-new"));
+  EXPECT_EQ(dir.read("node1/door.sys"), dropFile);
+}
+
+// A host that lets markup into a caller's name: the name is recorded
+// without the blanks its first and last bytes became, so the next run
+// reads and writes the same row.
+TEST_F(RealInstallation, ANameWithMarkupAtItsEndsStaysTheSameFromRunToRun) {
+  dir.write("node1/door.sys", replacedFirst(dropFile, "JOHN Q CALLER", "@JOHN Q CALLER|\x07"));
+  const auto door = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
+  ASSERT_EQ(door.exitStatus, 0) << door.err;
+  const std::string recorded = dir.read("data/tavrell.dat");
+  EXPECT_TRUE(doorThreeRecorded()) << recorded;
+  const auto init = runProgram(TAVRELL_EXE, {}, dir.path());
+  ASSERT_EQ(init.exitStatus, 0) << init.err;
+  EXPECT_EQ(dir.read("data/tavrell.dat"), recorded);
+}
+
+// Each input has a size that no real one reaches; beyond it the run ends at
+// once with the file and the size named, before a dot of that file.
+TEST_F(RealInstallation, InputsFarLargerThanTheirKindEndTheRunAtOnce) {
+  struct Case {
+    std::string file;
+    std::string shown;
+    std::size_t cap;
+    std::string console;  // after the banner
+  };
+#ifdef _WIN32
+  const std::string drop = "NODE1\\DOOR.SYS";
+#else
+  const std::string drop = "NODE1\\DOOR.SYS (node1/door.sys)";
+#endif
+  const Case cases[] = {
+      {"trcfg.001", CONFIG_DESCRIBED, 64 * 1024, ""},
+      {"node1/door.sys", drop + DROP_ORIGIN, 64 * 1024, ".."},
+      {"data/tavrell.dat", DOOR_LIST_SHOWN + DOOR_LIST_ORIGIN, 256 * 1024,
+       ".." + std::string(52, '.')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string original = dir.read(c.file);
+    dir.write(c.file, original + std::string(c.cap + 1 - original.size(), '\n'));
+    const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.out, consoleLines(BANNER + c.console + " error\n"));
+    EXPECT_EQ(result.err,
+              consoleLines("tavrell: cannot read " + c.shown + ": larger than " +
+                           std::to_string(c.cap) + " bytes, more than such a file ever holds\n"));
+    dir.write(c.file, original);
+  }
+  // The largest drop file allowed is read whole: 32768 empty lines.
+  std::string largest;
+  for (int line = 0; line < 32768; ++line) largest += "\r\n";
+  dir.write("node1/door.sys", largest);
+  const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out.substr(0, consoleLines(BANNER).size() + 2 + 32768 + 2),
+            consoleLines(BANNER) + ".." + std::string(32768, '.') + "..");
+}
+
+#ifdef _WIN32
+// A device named as the drop file would wait for data: refused at once.
+TEST_F(RealInstallation, ADeviceAsTheDropFileEndsTheRunAtOnce) {
+  dir.write("trcfg.001", "DATA\r\nNUL\r\nMENUS\\DOORS.RIP\r\nMENUS\\DOORS.TXT\r\n");
+  const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err,
+            consoleLines("tavrell: cannot read NUL: it is a device, not a regular file\n"));
+  EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);
+}
+#else
+// A FIFO or a device in place of an input ends the run at once, never
+// holding the lock while it waits for data that will not come.
+TEST_F(RealInstallation, InputsThatAreNotRegularFilesEndTheRunAtOnce) {
+  struct Case {
+    std::string file;
+    std::string shown;
+    bool fifo;  // else a link to /dev/zero
+    std::string console;
+  };
+  const Case cases[] = {
+      {"trcfg.001", CONFIG_DESCRIBED, true, ""},
+      {"node1/door.sys", "NODE1\\DOOR.SYS (node1/door.sys)" + DROP_ORIGIN, true, ".."},
+      {"node1/door.sys", "NODE1\\DOOR.SYS (node1/door.sys)" + DROP_ORIGIN, false, ".."},
+      {"data/tavrell.dat", DOOR_LIST_SHOWN + DOOR_LIST_ORIGIN, true, ".." + std::string(52, '.')},
+      {"data/tavrell.dat", DOOR_LIST_SHOWN + DOOR_LIST_ORIGIN, false, ".." + std::string(52, '.')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + (c.fifo ? " as a FIFO" : " linked to /dev/zero"));
+    const std::string original = dir.read(c.file);
+    const std::string path = (dir.path() / c.file).string();
+    std::filesystem::remove(path);
+    ASSERT_EQ(c.fifo ? ::mkfifo(path.c_str(), 0600) : ::symlink("/dev/zero", path.c_str()), 0);
+    const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.out, BANNER + c.console + " error\n");
+    EXPECT_EQ(result.err, "tavrell: cannot read " + c.shown + ": it is " +
+                              (c.fifo ? "a FIFO" : "a character device") +
+                              ", not a regular file\n");
+    std::filesystem::remove(path);
+    dir.write(c.file, original);
+  }
+}
+
+// Files linked into other folders, as a sysop links menus into the host's
+// display folder or keeps the door list elsewhere: the links stay, the
+// files they lead to are replaced there with their modes, and nothing is
+// left beside either.
+TEST_F(RealInstallation, LinkedFilesStayLinkedAndKeepTheirModes) {
+  const auto init = runProgram(TAVRELL_EXE, {}, dir.path());
+  ASSERT_EQ(init.exitStatus, 0) << init.err;
+  std::filesystem::create_directories(dir.path() / "display");
+  std::filesystem::create_directories(dir.path() / "kept");
+  const struct {
+    std::string link;
+    std::string target;
+    std::string linkText;
+    mode_t mode;
+  } links[] = {
+      {"menus/DOORS.TXT", "display/doors.txt", "../display/doors.txt", 0640},
+      {"menus/DOORS.RIP", "display/DOORS.RIP", (dir.path() / "display/DOORS.RIP").string(), 0604},
+      {"data/tavrell.dat", "kept/tavrell.dat", "../kept/tavrell.dat", 0600},
+  };
+  for (const auto& l : links) {
+    std::filesystem::rename(dir.path() / l.link, dir.path() / l.target);
+    ASSERT_EQ(::chmod((dir.path() / l.target).c_str(), l.mode), 0);
+    ASSERT_EQ(::symlink(l.linkText.c_str(), (dir.path() / l.link).c_str()), 0);
+  }
+  const std::vector<std::string> files = dir.listing();
+  const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_TRUE(doorThreeRecorded());
+  for (const auto& l : links) {
+    SCOPED_TRACE(l.link);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / l.link));
+    EXPECT_EQ(std::filesystem::read_symlink(dir.path() / l.link).string(), l.linkText);
+    struct stat info;
+    ASSERT_EQ(::stat((dir.path() / l.target).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, l.mode);
+  }
+  EXPECT_NE(dir.read("display/doors.txt").find("JOHN Q CALLER"), std::string::npos);
+  EXPECT_EQ(dir.listing(), files);
+}
+
+// A link planted in place of the lock file cannot make a run create or lock
+// a file elsewhere.
+TEST_F(RealInstallation, ALinkInPlaceOfTheLockFileIsRefused) {
+  ASSERT_EQ(::symlink("../planted", (dir.path() / "data" / "tavrell.lck").c_str()), 0);
+  const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err,
+            "tavrell: cannot open the lock file DATA\\tavrell.lck (data/tavrell.lck) in the data "
+            "folder DATA on line 1 of trcfg.001: it is a symbolic link\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "planted"));
+  EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);
+}
+
+// Two system users who share one group, made for the test and removed after
+// it; needs root.
+class TwoUsers : public RealInstallation {
+ protected:
+  TwoUsers() : prefix("tvr" + std::to_string(::getpid())) {
+    if (::geteuid() != 0) return;
+    const std::string group = prefix + "g";
+    made = std::system(("groupadd " + group + " && useradd -M -U -s /usr/sbin/nologin -G " + group +
+                        " " + prefix + "a && useradd -M -U -s /usr/sbin/nologin -G " + group + " " +
+                        prefix + "b")
+                           .c_str()) == 0;
+    const ::group* shared = ::getgrnam(group.c_str());
+    if (!made || shared == nullptr) return;
+    gid = shared->gr_gid;
+    for (const char* user : {"a", "b"}) {
+      const ::passwd* entry = ::getpwnam((prefix + user).c_str());
+      if (entry == nullptr) return;
+      users.push_back(*entry);
+    }
+  }
+  ~TwoUsers() override {
+    if (::geteuid() != 0) return;
+    (void)!std::system(("userdel " + prefix + "a 2>/dev/null; userdel " + prefix +
+                        "b 2>/dev/null; groupdel " + prefix + "g 2>/dev/null")
+                           .c_str());
+  }
+
+  // Runs the program as `user`, with the shared group as its only extra one.
+  testing::ProcessResult runAs(const ::passwd& user, const std::vector<std::string>& arguments) {
+    int err[2];
+    if (::pipe(err) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::dup2(err[1], 2);
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      const gid_t groups[] = {gid};
+      if (::setgroups(1, groups) != 0 || ::setgid(user.pw_gid) != 0 || ::setuid(user.pw_uid) != 0 ||
+          ::chdir(dir.path().c_str()) != 0) {
+        ::_exit(126);
+      }
+      std::vector<char*> argv{const_cast<char*>(TAVRELL_EXE)};
+      for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+      argv.push_back(nullptr);
+      ::execv(TAVRELL_EXE, argv.data());
+      ::_exit(127);
+    }
+    ::close(err[1]);
+    testing::ProcessResult result;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(err[0], buffer, sizeof buffer)) > 0;) {
+      result.err.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(err[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+  }
+
+  // Every file and folder below the installation that is not in the shared
+  // group with the mode the sysop gave it.
+  std::vector<std::string> strays() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+      struct stat info;
+      if (::lstat(entry.path().c_str(), &info) != 0) continue;
+      const mode_t wanted = S_ISDIR(info.st_mode) ? 02770 : 0660;
+      if (info.st_gid != gid || (info.st_mode & 07777) != wanted) {
+        found.push_back(std::filesystem::relative(entry.path(), dir.path()).string());
+      }
+    }
+    return found;
+  }
+
+  std::string prefix;
+  bool made = false;
+  gid_t gid = 0;
+  std::vector< ::passwd> users;
+};
+
+// Two nodes run as two users of one group, in setgid folders with files
+// 0660: every run succeeds, and every file stays 0660 in that group, the
+// lock file that the first run makes included.
+TEST_F(TwoUsers, NodesOfTwoUsersOfOneGroupTakeTurns) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make the two users";
+  ASSERT_TRUE(made && users.size() == 2) << "cannot make the test's users and group";
+  const auto init = runProgram(TAVRELL_EXE, {}, dir.path());
+  ASSERT_EQ(init.exitStatus, 0) << init.err;
+  std::filesystem::remove(dir.path() / "data" / "tavrell.lck");
+  dir.write("trcfg.002", replacedFirst(dir.read("trcfg.001"), "NODE1", "NODE2"));
+  dir.write("node2/door.sys", dropFile);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    ASSERT_EQ(::chown(entry.path().c_str(), 0, gid), 0);
+    ::chmod(entry.path().c_str(), entry.is_directory() ? 02770 : 0660);
+  }
+  ASSERT_EQ(::chown(dir.path().c_str(), 0, gid), 0);
+  ::chmod(dir.path().c_str(), 02770);
+  ASSERT_EQ(strays(), std::vector<std::string>{});
+
+  constexpr int TURNS = 3;
+  for (int turn = 0; turn < TURNS; ++turn) {
+    for (std::size_t node = 1; node <= 2; ++node) {
+      SCOPED_TRACE("turn " + std::to_string(turn) + ", node " + std::to_string(node));
+      const auto result = runAs(users[node - 1], {"*03", "#" + std::to_string(node)});
+      EXPECT_EQ(result.exitStatus, 0) << result.err;
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(strays(), std::vector<std::string>{});
+    }
+  }
+  EXPECT_NE(
+      dir.read("data/tavrell.dat").find("JOHN Q CALLER\r\n " + std::to_string(412 + 2 * TURNS)),
+      std::string::npos);
+  EXPECT_TRUE(dir.exists("data/tavrell.lck"));
+}
+#endif
+
+}  // namespace
+}  // namespace tavrell

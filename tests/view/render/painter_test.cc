@@ -1,0 +1,320 @@
+#include "view/render/painter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "view/interpret/rip_screen.h"
+#include "view/render/bitmap_font.h"
+#include "view/render/stroked_font.h"
+
+namespace tavrell::view {
+namespace {
+
+// A MegaNum of `width` digits.
+std::string M(int value, int width = 2) {
+  static constexpr char DIGITS[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string digits(static_cast<std::size_t>(width), '0');
+  for (int i = width - 1; i >= 0; --i, value /= 36)
+    digits[static_cast<std::size_t>(i)] = DIGITS[value % 36];
+  return digits;
+}
+
+// Two small icons for the scripts that load them: a 2 x 2 one of colours
+// 1, 2, 3, 4 and a 3 x 1 one in colour 9.
+const RipIcon* testIcon(const std::string& name) {
+  static const RipIcon SQUARE{2, 2, {1, 2, 3, 4}};
+  static const RipIcon STRIP{3, 1, {9, 9, 9}};
+  if (name == "SQUARE") return &SQUARE;
+  if (name == "strip.icn") return &STRIP;
+  return nullptr;
+}
+
+class Paint : public ::testing::Test {
+ protected:
+  Canvas paint(const std::string& script) {
+    const RipScreen screen = interpretRip(
+        script, [&](int f, int s, std::string_view t) { return strokedFonts_.width(f, s, t); },
+        testIcon);
+    return paintRip(screen, font_, strokedFonts_);
+  }
+
+  static int count(const Canvas& canvas, int colour) {
+    int n = 0;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+      for (int x = 0; x < SCREEN_WIDTH; ++x) n += canvas.at(x, y) == colour;
+    }
+    return n;
+  }
+
+  BitmapFont font_ = BitmapFont::load(TAVRELL_VIEW_BITMAP_FONT);
+  StrokedFonts strokedFonts_{TAVRELL_VIEW_HERSHEY_DIR};
+};
+
+struct Probe {
+  int x, y, colour;
+};
+
+struct PixelCase {
+  const char* what;
+  std::string script;
+  std::vector<Probe> probes;
+  int countColour = -1;  // when set, how many pixels take that colour
+  int countExpected = 0;
+};
+
+// One or a few small scripts per drawing command, with pixels that show
+// the command drawn where and how a 1.54 terminal draws it.
+TEST_F(Paint, EachDrawingCommandLandsOnTheExpectedPixels) {
+  const PixelCase cases[] = {
+      {"pixel", "!|*|c0E|X" + M(10) + M(10), {{10, 10, 14}, {11, 10, 0}}, 14, 1},
+      {"line, both ends included",
+       "!|*|c0F|L" + M(0) + M(0) + M(9) + M(0),
+       {{0, 0, 15}, {9, 0, 15}, {10, 0, 0}},
+       15,
+       10},
+      {"line, Bresenham's steps",
+       "!|*|c0F|L" + M(0) + M(0) + M(4) + M(2),
+       {{0, 0, 15}, {2, 1, 15}, {4, 2, 15}, {2, 0, 0}},
+       15,
+       5},
+      {"dotted line: 0011 repeated, first bit at the start",
+       "!|*|c0F|=01000001|L" + M(0) + M(5) + M(15) + M(5),
+       {{0, 5, 0}, {1, 5, 0}, {2, 5, 15}, {3, 5, 15}, {4, 5, 0}, {15, 5, 15}},
+       15,
+       8},
+      {"own line pattern F000",
+       "!|*|c0F|=04" + M(0xF000, 4) + "01|L" + M(0) + M(0) + M(31) + M(0),
+       {{0, 0, 15}, {3, 0, 15}, {4, 0, 0}, {16, 0, 15}},
+       15,
+       8},
+      {"thick line: three rows",
+       "!|*|c0C|=00000003|L" + M(10) + M(20) + M(30) + M(20),
+       {{20, 19, 12}, {20, 20, 12}, {20, 21, 12}, {20, 22, 0}},
+       12,
+       63},
+      {"rectangle: outline only",
+       "!|*|c0B|R" + M(5) + M(5) + M(9) + M(8),
+       {{5, 5, 11}, {9, 8, 11}, {9, 5, 11}, {7, 6, 0}},
+       11,
+       14},
+      {"bar: solid, corners included",
+       "!|*|S0104|B" + M(2) + M(2) + M(4) + M(4),
+       {{2, 2, 4}, {4, 4, 4}, {5, 4, 0}},
+       4,
+       9},
+      {"bar: fill pattern 0 is the background",
+       "!|*|S010E|B0000" + M(9) + M(9) + "|S000E|B" + M(2) + M(2) + M(4) + M(4),
+       {{3, 3, 0}, {1, 1, 14}},
+       14,
+       100 - 9},
+      {"bar: light slash, fixed to the screen",
+       "!|*|S030D|B0000" + M(7) + M(1),
+       {{7, 0, 13}, {0, 0, 0}, {6, 1, 13}, {7, 1, 0}},
+       13,
+       2},
+      {"bar: user pattern",
+       "!|*|s" + M(0x81) + "000000000000" + M(0x81) + "0A|B0000" + M(7) + M(7),
+       {{0, 0, 10}, {7, 0, 10}, {1, 0, 0}, {0, 7, 10}, {0, 1, 0}},
+       10,
+       4},
+      {"circle: the EGA's aspect",
+       "!|*|c0F|C" + M(50) + M(50) + M(10),
+       {{60, 50, 15}, {40, 50, 15}, {50, 42, 15}, {50, 58, 15}, {50, 41, 0}, {50, 50, 0}}},
+      {"arc: 0 to 90 degrees, anticlockwise",
+       "!|*|c0F|A" + M(50) + M(50) + M(0) + M(90) + M(10),
+       {{60, 50, 15}, {50, 42, 15}, {40, 50, 0}, {50, 58, 0}}},
+      {"arc: equal angles draw nothing",
+       "!|*|c0F|A" + M(50) + M(50) + M(45) + M(45) + M(10),
+       {},
+       15,
+       0},
+      {"oval arc: the lower half",
+       "!|*|c0F|V" + M(100) + M(100) + M(180) + M(360) + M(20) + M(10),
+       {{100, 110, 15}, {80, 100, 15}, {120, 100, 15}, {100, 90, 0}}},
+      {"oval: a whole ellipse",
+       "!|*|c0F|O" + M(100) + M(100) + M(0) + M(360) + M(20) + M(10),
+       {{100, 110, 15}, {100, 90, 15}, {80, 100, 15}}},
+      {"filled oval: fill inside, outline in the drawing colour",
+       "!|*|c0F|S0102|o" + M(100) + M(100) + M(20) + M(10),
+       {{100, 100, 2}, {119, 100, 2}, {120, 100, 15}, {100, 110, 15}, {121, 100, 0}}},
+      {"pie slice: the quarter up and right",
+       "!|*|c0F|S0103|I" + M(100) + M(100) + M(0) + M(90) + M(20),
+       {{106, 96, 3}, {94, 104, 0}, {110, 100, 15}, {100, 92, 15}, {120, 100, 15}}},
+      {"oval pie slice: the lower half",
+       "!|*|c0F|S0105|i" + M(100) + M(100) + M(180) + M(360) + M(30) + M(10),
+       {{100, 105, 5}, {100, 95, 0}, {100, 110, 15}, {90, 100, 15}}},
+      {"bezier: straight through collinear points",
+       "!|*|c0F|Z" + M(0) + M(0) + M(10) + M(0) + M(20) + M(0) + M(30) + M(0) + M(3),
+       {{0, 0, 15}, {15, 0, 15}, {30, 0, 15}},
+       15,
+       31},
+      {"polygon: closed outline",
+       "!|*|c0F|P03" + M(10) + M(10) + M(20) + M(10) + M(10) + M(20),
+       {{10, 10, 15}, {20, 10, 15}, {10, 15, 15}, {15, 15, 15}, {12, 12, 0}}},
+      {"poly-line: the last point is not joined to the first",
+       "!|*|c0F|l03" + M(10) + M(10) + M(20) + M(10) + M(10) + M(20),
+       {{15, 15, 15}, {10, 15, 0}}},
+      {"filled polygon: inside in the fill colour",
+       "!|*|c0F|S0106|p04" + M(10) + M(10) + M(30) + M(10) + M(30) + M(30) + M(10) + M(30),
+       {{20, 20, 6}, {10, 10, 15}, {30, 30, 15}, {31, 20, 0}}},
+      {"flood fill: up to the border colour",
+       "!|*|c0F|R" + M(10) + M(10) + M(30) + M(30) + "|S0102|F" + M(20) + M(20) + "0F",
+       {{20, 20, 2}, {11, 11, 2}, {29, 29, 2}, {10, 10, 15}, {5, 5, 0}},
+       2,
+       19 * 19},
+      {"flood fill: a seed on the border fills nothing",
+       "!|*|c0F|R" + M(10) + M(10) + M(30) + M(30) + "|S0102|F" + M(10) + M(20) + "0F",
+       {},
+       2,
+       0},
+      {"flood fill: without a border, to the viewport's edges",
+       "!|*|v" + M(0) + M(0) + M(9) + M(9) + "|S0102|F" + M(5) + M(5) + "0F",
+       {{0, 0, 2}, {9, 9, 2}, {10, 10, 0}},
+       2,
+       100},
+      {"viewport: coordinates from its corner, drawing clipped to it",
+       "!|*|c0F|v" + M(100) + M(100) + M(120) + M(120) + "|X0000|L" + M(0) + M(5) + M(60) + M(5),
+       {{100, 100, 15}, {120, 105, 15}, {121, 105, 0}, {0, 0, 0}},
+       15,
+       22},
+      {"viewport of four zeros: drawing is ignored",
+       "!|*|c0F|v00000000|X0505|L00000505",
+       {},
+       15,
+       0},
+      {"write mode XOR: drawn twice is gone",
+       "!|*|c0F|W01|X0505|X0505|L00000A00|L00000A00",
+       {},
+       15,
+       0},
+      {"XOR over a colour gives the exclusive or",
+       "!|*|S0103|B00000505|c05|W01|X0202",
+       {{2, 2, 6}, {3, 3, 3}}},
+      {"erase view: the viewport to the background",
+       "!|*|S010F|B0000" + M(50) + M(50) + "|v0A0A1414|E",
+       {{10, 10, 0}, {20, 20, 0}, {9, 9, 15}}},
+      {"erase window and erase to end of line: cells of the text window",
+       "!|*|S010F|B0000" + M(100) + M(100) + "|w0000271600|g0201|>",
+       {{16, 8, 0}, {639, 15, 0}, {15, 8, 15}, {16, 16, 15}}},
+      {"reset windows: the screen to the background",
+       "!|S010F|B0000" + M(100) + M(100) + "|*",
+       {},
+       15,
+       0},
+      {"clipboard: get and paste",
+       "!|*|S0109|B00000101|1C000001010|1P0A0A000",
+       {{10, 10, 9}, {11, 11, 9}, {12, 12, 0}},
+       9,
+       8},
+      {"clipboard: pasted by exclusive or",
+       "!|*|S0109|B00000101|1C000001010|S0103|B0A0A0B0B|1P0A0A010",
+       {{10, 10, 10}},
+       10,
+       4},
+      {"clipboard: pasted inverted",
+       "!|*|S0109|B00000101|1C000001010|1P0A0A040",
+       {{10, 10, 6}},
+       6,
+       4},
+      {"copy region: rows copied down, whole bytes of eight pixels",
+       "!|*|S010C|B" + M(3) + M(0) + M(4) + M(1) + "|1G" + M(3) + M(0) + M(4) + M(1) + "00" + M(10),
+       {{3, 10, 12}, {4, 11, 12}, {5, 10, 0}, {3, 0, 12}},
+       12,
+       8},
+      {"icon: its colours at its corner",
+       "!|*|1I" + M(20) + M(20) + "00" + "0" + "10SQUARE",
+       {{20, 20, 1}, {21, 20, 2}, {20, 21, 3}, {21, 21, 4}}},
+      {"icon: onto the clipboard too",
+       "!|*|1I" + M(20) + M(20) + "00" + "1" + "10strip.icn|1P0000000",
+       {{0, 0, 9}, {2, 0, 9}, {3, 0, 0}},
+       9,
+       6},
+      {"8 x 8 text: the glyph's pixels in its cell",
+       "!|*|c0F|Y00000100|@" + M(0) + M(0) + "\xDB",
+       {{0, 0, 15}, {7, 7, 15}, {8, 0, 0}},
+       15,
+       64},
+      {"8 x 8 text at size 2",
+       "!|*|c0F|Y00000200|@" + M(0) + M(0) + "\xDB",
+       {{15, 15, 15}, {16, 0, 0}},
+       15,
+       256},
+      {"text goes on from where the last ended",
+       "!|*|c0F|Y00000100|m0000|T\xDB|T\xDB",
+       {{8, 0, 15}, {15, 7, 15}},
+       15,
+       128},
+      {"vertical 8 x 8 text reads upwards from its point",
+       "!|*|c0F|Y00010100|@" + M(100) + M(100) + "\xDB\xDB",
+       {{100, 100, 15}, {107, 85, 15}, {100, 84, 0}, {108, 100, 0}},
+       15,
+       128},
+      {"text region: lines from its corner, one cell apart; what falls below is dropped",
+       "!|*|c0F|Y00000100|1T" + M(10) + M(10) + M(100) + M(25) + "00|1t0\xDB|1t0\xDB|1t0\xDB|1E",
+       {{10, 10, 15}, {10, 18, 15}, {10, 26, 0}},
+       15,
+       128},
+      {"home: the text cursor back to the window's corner",
+       "!|*|w0000271600|g0503|H\r\n\xDB\r\n",
+       {{0, 0, 7}, {7, 7, 7}},
+       7,
+       64},
+      {"a justified region line spreads to both margins",
+       "!|*|c0F|Y00000100|1T" + M(0) + M(0) + M(39) + M(20) + "00|1t1\xDB \xDB|1E",
+       {{0, 0, 15}, {39, 0, 15}, {32, 0, 15}, {31, 0, 0}},
+       15,
+       128},
+      {"plain text in the text window, light grey",
+       "!|*|w0000271600\r\nA\xDB\r\n",
+       {{8, 0, 7}, {15, 7, 7}}},
+  };
+  for (const PixelCase& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ": " + c.script);
+    const Canvas canvas = paint(c.script);
+    for (const Probe& probe : c.probes) {
+      EXPECT_EQ(canvas.at(probe.x, probe.y), probe.colour) << "at " << probe.x << ", " << probe.y;
+    }
+    if (c.countColour >= 0) {
+      EXPECT_EQ(count(canvas, c.countColour), c.countExpected) << "pixels in " << c.countColour;
+    }
+  }
+}
+
+// A stroked text's capitals stay within the box the interpreter gave it.
+// (Descenders may not: some Hershey faces reach deeper than RIPscrip's
+// metrics for the font.)
+TEST_F(Paint, StrokedFontsInkInsideTheirCells) {
+  for (int font = 1; font <= LAST_FONT; ++font) {
+    for (int size : {1, 4, 10}) {
+      SCOPED_TRACE("font " + std::to_string(font) + " size " + std::to_string(size));
+      const std::string script =
+          "!|*|c0F|Y" + M(font) + "00" + M(size) + "00|@" + M(10) + M(10) + "HE";
+      const RipScreen screen = interpretRip(
+          script, [&](int f, int s, std::string_view t) { return strokedFonts_.width(f, s, t); });
+      const Rect box = screen.primitives.back().rect;
+      const Canvas canvas = paintRip(screen, font_, strokedFonts_);
+      int in = 0, out = 0;
+      for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+          if (canvas.at(x, y) != 15) continue;
+          // A pixel of slack for strokes that round outwards.
+          const bool inside =
+              x >= box.x0 - 1 && x <= box.x1 + 1 && y >= box.y0 - 1 && y <= box.y1 + 1;
+          (inside ? in : out) += 1;
+        }
+      }
+      EXPECT_GT(in, 0);
+      EXPECT_EQ(out, 0);
+    }
+  }
+}
+
+// The width the original terminal's triplex gives "Tav Rell" at size 2.
+TEST_F(Paint, TheTitleIsAsWideAsTheOriginalTerminalsWithinAPixel) {
+  EXPECT_NEAR(strokedFonts_.width(1, 2, "Tav Rell"), 79, 1);
+}
+
+}  // namespace
+}  // namespace tavrell::view
