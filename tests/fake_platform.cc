@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "files/configured_path.h"
 #include "files/dos_path.h"
 #include "files/run_failure.h"
 
@@ -58,10 +59,12 @@ class FakeLock : public LockFile {
 
 }  // namespace
 
-FileContents FakePlatform::readFile(const std::string& path, std::size_t maxBytes) {
+FileContents FakePlatform::readFile(const std::string& path, std::size_t maxBytes,
+                                    std::string_view origin) {
   const auto found = files.find(path);
   if (found == files.end()) {
-    throw RunFailure("cannot open " + path + " for reading: No such file or directory");
+    throw RunFailure("cannot open " + withOrigin(path + " for reading", origin) +
+                     ": No such file or directory");
   }
   if (found->second.size() > maxBytes) throw RunFailure(tooLargeDiagnostic(path, maxBytes));
   return FileContents{found->second, path};
@@ -72,15 +75,17 @@ void FakePlatform::removeLeftover(const std::string& path) {
   files.erase(path.substr(0, slash) + temporaryNameFor(path.substr(slash)));
 }
 
-std::unique_ptr<OutputFile> FakePlatform::createFile(const std::string& path) {
+std::unique_ptr<OutputFile> FakePlatform::createFile(const std::string& path,
+                                                     std::string_view origin) {
   if (!openForWrite.insert(path).second) {
-    throw RunFailure("cannot open " + path + " for writing: it is already open");
+    throw RunFailure("cannot open " + withOrigin(path + " for writing", origin) +
+                     ": it is already open");
   }
   return std::make_unique<FakeOutputFile>(*this, path);
 }
 
 std::unique_ptr<LockFile> FakePlatform::openLock(const std::string& path,
-                                                 const std::string& likePath) {
+                                                 const std::string& likePath, std::string_view) {
   lockLikePaths[path] = likePath;
   return std::make_unique<FakeLock>(*this, path);
 }

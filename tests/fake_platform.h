@@ -10,7 +10,7 @@
 namespace tavrell {
 
 /// An in-memory platform: files by path exactly as given, a clock the test
-/// sets, and the console as one text with "\n" line ends.
+/// sets, the console as one text with "\n" line ends, and the warnings.
 class FakePlatform : public Platform {
  public:
   std::map<std::string, std::string> files;
@@ -22,16 +22,20 @@ class FakePlatform : public Platform {
   std::map<std::string, std::string> lockLikePaths;   // each lock opened, and its likePath
   std::chrono::steady_clock::time_point steadyClock;  // moved on by waiting for a lock alone
   int consoleFlushes = 0;
+  std::vector<std::string> warnings;  // each without "tavrell: "
 
-  FileContents readFile(const std::string& path, std::size_t maxBytes) override;
-  std::unique_ptr<OutputFile> createFile(const std::string& path) override;
-  std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath) override;
+  FileContents readFile(const std::string& path, std::size_t maxBytes,
+                        std::string_view origin) override;
+  std::unique_ptr<OutputFile> createFile(const std::string& path, std::string_view origin) override;
+  std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath,
+                                     std::string_view folder) override;
   LocalTime now() override;
   std::chrono::steady_clock::time_point steadyNow() override { return steadyClock; }
   void removeLeftover(const std::string& path) override;
   void console(std::string_view text) override;
   void consoleLine(std::string_view text) override;
   void flushConsole() override { ++consoleFlushes; }
+  void warning(std::string_view text) override { warnings.emplace_back(text); }
 
   std::set<std::string> openForWrite;
   std::set<std::string> replaceFails;  // replacing these fails

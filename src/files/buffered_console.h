@@ -9,12 +9,14 @@ namespace tavrell {
 
 /// The console of a real platform, kept in one place: text is held back and
 /// shown in one write by `flushConsole` and at the end, through `show`, the
-/// system's own write. A console nobody reads, such as a closed pipe, is no
-/// failure of the run, so `show` ignores every error.
+/// system's own write; warnings likewise, after it, through `showError`. A
+/// console nobody reads, such as a closed pipe, is no failure of the run, so
+/// both ignore every error.
 class BufferedConsole : public Platform {
  public:
   using Show = void (*)(std::string_view bytes);
-  BufferedConsole(Show show, std::string_view lineEnd) : show_(show), lineEnd_(lineEnd) {}
+  BufferedConsole(Show show, Show showError, std::string_view lineEnd)
+      : show_(show), showError_(showError), lineEnd_(lineEnd) {}
   /// Shows what is left of the console text.
   ~BufferedConsole() override { flushConsole(); }
 
@@ -26,13 +28,23 @@ class BufferedConsole : public Platform {
   void flushConsole() override {
     if (!buffer_.empty()) show_(buffer_);
     buffer_.clear();
+    if (!warnings_.empty()) showError_(warnings_);
+    warnings_.clear();
+  }
+  void warning(std::string_view text) override {
+    warnings_ += "tavrell: ";
+    warnings_ += text;
+    warnings_ += lineEnd_;
   }
 
  private:
   Show show_;
+  Show showError_;
   std::string lineEnd_;
   // One write at the end instead of one per dot.
   std::string buffer_;
+  // After the console text, so that a log of both reads in order.
+  std::string warnings_;
 };
 
 }  // namespace tavrell

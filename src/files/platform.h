@@ -72,7 +72,9 @@ class LockFile : public HeldLock {
 };
 
 /// Everything the program needs from the system. Paths are given as the
-/// configuration files write them, DOS style. Every failure throws RunFailure.
+/// configuration files write them, DOS style; `origin` says where a path came
+/// from ("the RIP menu on line 3 of trcfg.001", or empty) and is named in the
+/// diagnostics about it. Every failure throws RunFailure.
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -80,14 +82,18 @@ class Platform {
   /// The whole file, which must be a regular file of at most `maxBytes`
   /// bytes: anything else (a FIFO, a device, a file far too large for what
   /// it holds) fails at once, without waiting for data.
-  virtual FileContents readFile(const std::string& path, std::size_t maxBytes) = 0;
+  virtual FileContents readFile(const std::string& path, std::size_t maxBytes,
+                                std::string_view origin) = 0;
   /// At most one file may be open for writing under one name at a time.
-  virtual std::unique_ptr<OutputFile> createFile(const std::string& path) = 0;
+  virtual std::unique_ptr<OutputFile> createFile(const std::string& path,
+                                                 std::string_view origin) = 0;
   /// Opens the lock file `path`, never through a symbolic link. When it has
   /// to make it, it gives it the mode and group of `likePath`, so that every
-  /// user who may write that file may take the lock.
-  virtual std::unique_ptr<LockFile> openLock(const std::string& path,
-                                             const std::string& likePath) = 0;
+  /// user who may write that file may take the lock. `folder` names the
+  /// folder that holds it ("the data folder DATA on line 1 of trcfg.001"); a
+  /// folder that does not exist is reported as such.
+  virtual std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath,
+                                             std::string_view folder) = 0;
   /// One reading of the clock.
   virtual LocalTime now() = 0;
   /// A clock for waiting, which never goes back.
@@ -102,6 +108,10 @@ class Platform {
   virtual void consoleLine(std::string_view text) = 0;
   /// Shows all console text held back.
   virtual void flushConsole() = 0;
+  /// A warning: "tavrell: ", `text` and a line end for standard error, held
+  /// back with the console text and shown after it. A run that does all it
+  /// was asked to writes none.
+  virtual void warning(std::string_view text) = 0;
 };
 
 }  // namespace tavrell

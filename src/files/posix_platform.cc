@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/configured_path.h"
 #include "files/dos_path.h"
 #include "files/run_failure.h"
 #include "files/values.h"
@@ -95,11 +96,31 @@ mode_t fileCreationMask() {
 
 }  // namespace
 
-std::string mapDosPath(const std::string& path, NameMemo* memo) {
-  const DosPath split = splitDosPath(path);
+namespace {
+
+// Why `path` cannot be mapped onto this system, or the empty text.
+std::string whyUnmappable(const std::string& path, const DosPath& split) {
   if (!split.drive.empty()) {
-    throw RunFailure(path + ": drive letters such as " + split.drive +
-                     " cannot be mapped on this system; give the path without one");
+    return "drive letters such as " + split.drive +
+           " cannot be mapped on this system; give the path without one";
+  }
+  // A Windows network path: here a share is reached where it is mounted.
+  if (path.starts_with("\\\\")) {
+    std::string share = "\\";
+    for (std::size_t i = 0; i < split.names.size() && i < 2; ++i) share += "\\" + split.names[i];
+    return "network (UNC) paths cannot be opened on this system; give the folder where the "
+           "share " +
+           share + " is mounted instead";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string mapDosPath(const std::string& path, NameMemo* memo, std::string_view origin) {
+  const DosPath split = splitDosPath(path);
+  if (const std::string why = whyUnmappable(path, split); !why.empty()) {
+    throw RunFailure(withOrigin(path, origin) + ": " + why);
   }
   std::string mapped = split.absolute ? "/" : "";
   for (const std::string& name : split.names) {
@@ -141,12 +162,13 @@ std::string mapDosPath(const std::string& path, NameMemo* memo) {
 class PosixOutputFile : public OutputFile {
  public:
   PosixOutputFile(PosixPlatform& platform, std::string key, std::string target, std::string shown,
-                  std::string temporary, int fd, mode_t mode)
+                  std::string described, std::string temporary, int fd, mode_t mode)
       : platform_(platform),
         key_(std::move(key)),
         target_(std::move(target)),
         folder_(splitParent(target_).first),
         shown_(std::move(shown)),
+        described_(std::move(described)),
         temporary_(std::move(temporary)),
         fd_(fd),
         mode_(mode) {}
@@ -161,22 +183,22 @@ class PosixOutputFile : public OutputFile {
     try {
       writeAll(fd_, bytes);
     } catch (const std::system_error& error) {
-      throw RunFailure("cannot write " + shown_ + ": " + error.code().message());
+      throw RunFailure("cannot write " + described_ + ": " + error.code().message());
     }
     // The file creation mask, or open() itself, may have dropped bits of the
     // old file's mode.
     const bool modeDropped = (mode_ & (fileCreationMask() | 07000)) != 0;
     if ((modeDropped && ::fchmod(fd_, mode_) != 0) || ::fsync(fd_) != 0) {
-      throw RunFailure("cannot write " + shown_ + ": " + systemReason());
+      throw RunFailure("cannot write " + described_ + ": " + systemReason());
     }
     if (::close(std::exchange(fd_, -1)) != 0) {
-      throw RunFailure("cannot write " + shown_ + ": " + systemReason());
+      throw RunFailure("cannot write " + described_ + ": " + systemReason());
     }
   }
 
   void replace() override {
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-      throw RunFailure("cannot replace " + shown_ + ": " + systemReason());
+      throw RunFailure("cannot replace " + described_ + ": " + systemReason());
     }
     replaced_ = true;
   }
@@ -185,11 +207,12 @@ class PosixOutputFile : public OutputFile {
   // flush a folder (EINVAL) keeps its renames in order by itself.
   void flushFolder() override {
     const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) throw RunFailure("cannot flush the folder of " + shown_ + ": " + systemReason());
+    if (fd < 0)
+      throw RunFailure("cannot flush the folder of " + described_ + ": " + systemReason());
     if (::fsync(fd) != 0 && errno != EINVAL) {
       const std::string reason = systemReason();
       ::close(fd);
-      throw RunFailure("cannot flush the folder of " + shown_ + ": " + reason);
+      throw RunFailure("cannot flush the folder of " + described_ + ": " + reason);
     }
     ::close(fd);
   }
@@ -203,6 +226,7 @@ class PosixOutputFile : public OutputFile {
   std::string target_;
   std::string folder_;
   std::string shown_;
+  std::string described_;
   std::string temporary_;
   int fd_;
   mode_t mode_;
@@ -258,24 +282,26 @@ void takeOwnerAndGroup(int fd, const struct stat& model) {
 
 }  // namespace
 
-FileContents PosixPlatform::readFile(const std::string& path, std::size_t maxBytes) {
-  const std::string mapped = mapDosPath(path, &memo_);
+FileContents PosixPlatform::readFile(const std::string& path, std::size_t maxBytes,
+                                     std::string_view origin) {
+  const std::string mapped = mapDosPath(path, &memo_, origin);
   FileContents contents{{}, shownName(path, mapped)};
   // Without blocking: a FIFO would wait for a writer, holding the run.
   const int fd = ::open(mapped.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    throw RunFailure("cannot open " + contents.shownName + " for reading: " + systemReason());
+    throw RunFailure("cannot open " + withOrigin(contents.shownName + " for reading", origin) +
+                     ": " + systemReason());
   }
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     const std::string kind = kindOf(info.st_mode);
     ::close(fd);
-    throw RunFailure("cannot read " + contents.shownName + ": it is " + kind +
+    throw RunFailure("cannot read " + withOrigin(contents.shownName, origin) + ": it is " + kind +
                      ", not a regular file");
   }
   if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
     ::close(fd);
-    throw RunFailure(tooLargeDiagnostic(contents.shownName, maxBytes));
+    throw RunFailure(tooLargeDiagnostic(withOrigin(contents.shownName, origin), maxBytes));
   }
   contents.bytes.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[16384];
@@ -285,44 +311,47 @@ FileContents PosixPlatform::readFile(const std::string& path, std::size_t maxByt
     if (got < 0) {
       const std::string reason = systemReason();
       ::close(fd);
-      throw RunFailure("cannot read " + contents.shownName + ": " + reason);
+      throw RunFailure("cannot read " + withOrigin(contents.shownName, origin) + ": " + reason);
     }
     if (got == 0) break;
     contents.bytes.append(buffer, static_cast<std::size_t>(got));
     if (contents.bytes.size() > maxBytes) {  // it grew while read
       ::close(fd);
-      throw RunFailure(tooLargeDiagnostic(contents.shownName, maxBytes));
+      throw RunFailure(tooLargeDiagnostic(withOrigin(contents.shownName, origin), maxBytes));
     }
   }
   ::close(fd);
   return contents;
 }
 
-std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path) {
+std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path,
+                                                      std::string_view origin) {
   if (const std::string_view why = whyNoFileName(path); !why.empty()) {
-    throw RunFailure("cannot create \"" + path + "\": " + std::string(why));
+    throw RunFailure("cannot create " + withOrigin("\"" + path + "\"", origin) + ": " +
+                     std::string(why));
   }
-  const std::string mapped = mapDosPath(path, &memo_);
+  const std::string mapped = mapDosPath(path, &memo_, origin);
   const std::string shown = shownName(path, mapped);
+  const std::string described = withOrigin(shown, origin);
   struct stat old;
   bool replacing = false;
-  const std::string target = finalTarget(mapped, shown, old, replacing);
+  const std::string target = finalTarget(mapped, described, old, replacing);
   std::string key = writeKey(target);
   if (filesBeingWritten_.count(key) != 0) {
-    throw RunFailure("cannot open " + shown +
-                     " for writing: it is already open for writing in this run");
+    throw RunFailure("cannot open " + withOrigin(shown + " for writing", origin) +
+                     ": it is already open for writing in this run");
   }
   // Everything that would stop the rename shows now, before a byte is written.
   mode_t mode = 0666 & ~fileCreationMask();
   if (replacing) {
-    if (S_ISDIR(old.st_mode)) throw RunFailure("cannot create " + shown + ": Is a directory");
+    if (S_ISDIR(old.st_mode)) throw RunFailure("cannot create " + described + ": Is a directory");
     if (!S_ISREG(old.st_mode)) {
-      throw RunFailure("cannot create " + shown + ": it is " + kindOf(old.st_mode) +
+      throw RunFailure("cannot create " + described + ": it is " + kindOf(old.st_mode) +
                        ", not a regular file");
     }
     mode = old.st_mode & 07777;
   } else if (errno != ENOENT) {
-    throw RunFailure("cannot create " + shown + ": " + systemReason());
+    throw RunFailure("cannot create " + described + ": " + systemReason());
   }
   // One temporary file per target, named after it: writers of one file take
   // turns, so whatever stands under that name was left by a crashed run. It
@@ -335,7 +364,7 @@ std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path) {
     fd = ::open(temporary.c_str(), CREATE_NEW, mode);
   }
   if (fd < 0) {
-    throw RunFailure("cannot create " + shown + ": " + systemReason());
+    throw RunFailure("cannot create " + described + ": " + systemReason());
   }
   // The replacement keeps the old file's owner and group where the run may
   // give them; where it may not, it has the run's own, as any new file would.
@@ -343,11 +372,13 @@ std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path) {
   memo_.listings.erase(folderOf(mapped));  // it holds a new name now
   memo_.listings.erase(folderOf(target));
   filesBeingWritten_.insert(key);
-  return std::make_unique<PosixOutputFile>(*this, std::move(key), target, shown,
+  return std::make_unique<PosixOutputFile>(*this, std::move(key), target, shown, described,
                                            std::move(temporary), fd, mode);
 }
 
 void PosixPlatform::removeLeftover(const std::string& path) {
+  // Nothing can be left where nothing can be written; the read says why.
+  if (!whyUnmappable(path, splitDosPath(path)).empty()) return;
   const std::string mapped = mapDosPath(path, &memo_);
   struct stat info;
   bool found = false;
@@ -439,13 +470,27 @@ class PosixLockFile : public LockFile {
   std::string shown_;
 };
 
+namespace {
+
+// The folder of the lock file, as the configuration names it where it can.
+std::string lockFolderNamed(std::string_view folder, const std::string& shown) {
+  return folder.empty() ? "the folder of the lock file " + shown : std::string(folder);
+}
+
+}  // namespace
+
 std::unique_ptr<LockFile> PosixPlatform::openLock(const std::string& path,
-                                                  const std::string& likePath) {
-  const std::string mapped = mapDosPath(path, &memo_);
+                                                  const std::string& likePath,
+                                                  std::string_view folder) {
+  const std::string inFolder = folder.empty() ? std::string() : " in " + std::string(folder);
+  const std::string mapped =
+      mapDosPath(path, &memo_, inFolder.empty() ? inFolder : "the lock file" + inFolder);
   const std::string shown = shownName(path, mapped);
   // A planted link must not make the run create or lock a file elsewhere.
   constexpr int OPEN = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   int fd = ::open(mapped.c_str(), OPEN);
+  if (fd < 0 && errno == ENOTDIR)
+    throw RunFailure(lockFolderNamed(folder, shown) + " is not a folder");
   if (fd < 0 && errno == ENOENT) {
     // Nodes that run as different users of one group all take this lock.
     struct stat like;
@@ -458,16 +503,20 @@ std::unique_ptr<LockFile> PosixPlatform::openLock(const std::string& path,
       memo_.listings.erase(folderOf(mapped));  // it holds a new name now
     } else if (errno == EEXIST) {
       fd = ::open(mapped.c_str(), OPEN);  // another run made it just now
+    } else if (errno == ENOENT || errno == ENOTDIR) {
+      // The lock file is made when missing, so only its folder can be missing.
+      throw RunFailure(lockFolderNamed(folder, shown) +
+                       (errno == ENOENT ? " does not exist" : " is not a folder"));
     }
   }
   if (fd < 0) {
     const std::string reason = errno == ELOOP ? "it is a symbolic link" : systemReason();
-    throw RunFailure("cannot open the lock file " + shown + ": " + reason);
+    throw RunFailure("cannot open the lock file " + shown + inFolder + ": " + reason);
   }
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    throw RunFailure("cannot open the lock file " + shown + ": not a regular file");
+    throw RunFailure("cannot open the lock file " + shown + inFolder + ": not a regular file");
   }
   return std::make_unique<PosixLockFile>(fd, shown);
 }
@@ -500,8 +549,16 @@ void writeStandardOutput(std::string_view bytes) {
   }
 }
 
+void writeStandardError(std::string_view bytes) {
+  try {
+    writeAll(STDERR_FILENO, bytes);
+  } catch (const std::system_error&) {
+    // Nor can a warning.
+  }
+}
+
 }  // namespace
 
-PosixPlatform::PosixPlatform() : BufferedConsole(writeStandardOutput, "\n") {}
+PosixPlatform::PosixPlatform() : BufferedConsole(writeStandardOutput, writeStandardError, "\n") {}
 
 }  // namespace tavrell

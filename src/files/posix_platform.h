@@ -20,7 +20,10 @@ struct NameMemo {
 /// A path mapped onto this system: each name is looked up in its directory
 /// without regard to letter case; names not found stay as written. With a
 /// memo, a name already mapped is not looked up again.
-std::string mapDosPath(const std::string& path, NameMemo* memo = nullptr);
+/// Paths that cannot be mapped (drive letters, network paths) fail naming
+/// `origin`.
+std::string mapDosPath(const std::string& path, NameMemo* memo = nullptr,
+                       std::string_view origin = {});
 
 /// The local time of an instant, rounded to the nearest second first, so the
 /// date and the time always agree.
@@ -32,9 +35,11 @@ class PosixPlatform : public BufferedConsole {
   PosixPlatform();
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
-  FileContents readFile(const std::string& path, std::size_t maxBytes) override;
-  std::unique_ptr<OutputFile> createFile(const std::string& path) override;
-  std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath) override;
+  FileContents readFile(const std::string& path, std::size_t maxBytes,
+                        std::string_view origin) override;
+  std::unique_ptr<OutputFile> createFile(const std::string& path, std::string_view origin) override;
+  std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath,
+                                     std::string_view folder) override;
   LocalTime now() override;
   std::chrono::steady_clock::time_point steadyNow() override;
   void removeLeftover(const std::string& path) override;

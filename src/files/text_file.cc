@@ -158,8 +158,8 @@ std::string TextReader::readLine(std::string_view what) {
   return line;
 }
 
-TextReader openRead(Platform& platform, const std::string& path, std::size_t maxBytes) {
-  FileContents contents = platform.readFile(path, maxBytes);
+TextReader openRead(Platform& platform, const ConfiguredPath& path, std::size_t maxBytes) {
+  FileContents contents = platform.readFile(path.dosPath, maxBytes, path.origin());
   if (contents.bytes.starts_with(BYTE_ORDER_MARK)) contents.bytes.erase(0, BYTE_ORDER_MARK.size());
   return TextReader(std::move(contents.bytes), std::move(contents.shownName));
 }
@@ -198,8 +198,8 @@ std::unique_ptr<OutputFile> TextWriter::prepare() {
   return std::move(file_);
 }
 
-TextWriter openWrite(Platform& platform, const std::string& path, std::string_view lineEnd) {
-  return TextWriter(platform.createFile(path), lineEnd);
+TextWriter openWrite(Platform& platform, const ConfiguredPath& path, std::string_view lineEnd) {
+  return TextWriter(platform.createFile(path.dosPath, path.origin()), lineEnd);
 }
 
 }  // namespace tavrell

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "files/configured_path.h"
 #include "files/platform.h"
 
 namespace tavrell {
@@ -61,7 +62,7 @@ inline constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 /// Reads a file of values whole, failing when it is larger than `maxBytes`.
 /// A byte-order mark at its very start is not part of the first value.
-TextReader openRead(Platform& platform, const std::string& path, std::size_t maxBytes);
+TextReader openRead(Platform& platform, const ConfiguredPath& path, std::size_t maxBytes);
 
 /// Writes the lines of one text file. The file is replaced only by `close`;
 /// a writer destroyed before that leaves the file as it was. `flush` puts the
@@ -92,7 +93,7 @@ class TextWriter {
   bool flushed_ = false;
 };
 
-TextWriter openWrite(Platform& platform, const std::string& path,
+TextWriter openWrite(Platform& platform, const ConfiguredPath& path,
                      std::string_view lineEnd = "\r\n");
 
 }  // namespace tavrell

@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "files/configured_path.h"
 #include "files/dos_path.h"
 #include "files/run_failure.h"
 #include "files/values.h"
@@ -57,8 +58,8 @@ void writeAll(HANDLE file, std::string_view bytes) {
   }
 }
 
-void writeConsole(std::string_view text) {
-  HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+void writeStream(DWORD stream, std::string_view text) {
+  HANDLE out = ::GetStdHandle(stream);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
   try {
     writeAll(out, text);
@@ -67,6 +68,9 @@ void writeConsole(std::string_view text) {
   }
 }
 
+void writeConsole(std::string_view text) { writeStream(STD_OUTPUT_HANDLE, text); }
+void writeWarnings(std::string_view text) { writeStream(STD_ERROR_HANDLE, text); }
+
 }  // namespace
 
 // Writes into a file beside the target and moves it over the target, so
@@ -74,10 +78,11 @@ void writeConsole(std::string_view text) {
 class WindowsOutputFile : public OutputFile {
  public:
   WindowsOutputFile(WindowsPlatform& platform, std::string key, std::string target,
-                    std::string temporary, HANDLE file)
+                    std::string described, std::string temporary, HANDLE file)
       : platform_(platform),
         key_(std::move(key)),
         target_(std::move(target)),
+        described_(std::move(described)),
         temporary_(std::move(temporary)),
         folder_(upperCase(temporary_.substr(0, temporary_.find_last_of("\\/") + 1))),
         file_(file) {}
@@ -92,11 +97,11 @@ class WindowsOutputFile : public OutputFile {
     try {
       writeAll(file_, bytes);
     } catch (const std::system_error& error) {
-      throw RunFailure("cannot write " + target_ + ": " +
+      throw RunFailure("cannot write " + described_ + ": " +
                        systemReason(static_cast<DWORD>(error.code().value())));
     }
     if (!::FlushFileBuffers(file_)) {
-      throw RunFailure("cannot write " + target_ + ": " + systemReason());
+      throw RunFailure("cannot write " + described_ + ": " + systemReason());
     }
     ::CloseHandle(std::exchange(file_, INVALID_HANDLE_VALUE));
   }
@@ -109,7 +114,7 @@ class WindowsOutputFile : public OutputFile {
     }
     if (!::MoveFileExA(temporary_.c_str(), target_.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      throw RunFailure("cannot replace " + target_ + ": " + systemReason());
+      throw RunFailure("cannot replace " + described_ + ": " + systemReason());
     }
     replaced_ = true;
   }
@@ -124,30 +129,34 @@ class WindowsOutputFile : public OutputFile {
   WindowsPlatform& platform_;
   std::string key_;
   std::string target_;
+  std::string described_;
   std::string temporary_;
   std::string folder_;
   HANDLE file_;
   bool replaced_ = false;
 };
 
-FileContents WindowsPlatform::readFile(const std::string& path, std::size_t maxBytes) {
+FileContents WindowsPlatform::readFile(const std::string& path, std::size_t maxBytes,
+                                       std::string_view origin) {
   FileContents contents{{}, path};
+  const std::string shown = withOrigin(path, origin);
   HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    throw RunFailure("cannot open " + path + " for reading: " + systemReason());
+    throw RunFailure("cannot open " + withOrigin(path + " for reading", origin) + ": " +
+                     systemReason());
   }
   // A device (CON, NUL, COM1) or a pipe would wait for data, holding the run.
   LARGE_INTEGER size{};
   const DWORD type = ::GetFileType(file);
   if (type != FILE_TYPE_DISK) {
     ::CloseHandle(file);
-    throw RunFailure("cannot read " + path + ": it is " +
+    throw RunFailure("cannot read " + shown + ": it is " +
                      (type == FILE_TYPE_PIPE ? "a pipe" : "a device") + ", not a regular file");
   }
   if (!::GetFileSizeEx(file, &size) || static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
     ::CloseHandle(file);
-    throw RunFailure(tooLargeDiagnostic(path, maxBytes));
+    throw RunFailure(tooLargeDiagnostic(shown, maxBytes));
   }
   char buffer[16384];
   for (;;) {
@@ -155,13 +164,13 @@ FileContents WindowsPlatform::readFile(const std::string& path, std::size_t maxB
     if (!::ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
       const std::string reason = systemReason();
       ::CloseHandle(file);
-      throw RunFailure("cannot read " + path + ": " + reason);
+      throw RunFailure("cannot read " + shown + ": " + reason);
     }
     if (got == 0) break;
     contents.bytes.append(buffer, got);
     if (contents.bytes.size() > maxBytes) {  // it grew while read
       ::CloseHandle(file);
-      throw RunFailure(tooLargeDiagnostic(path, maxBytes));
+      throw RunFailure(tooLargeDiagnostic(shown, maxBytes));
     }
   }
   ::CloseHandle(file);
@@ -197,33 +206,36 @@ void WindowsPlatform::removeLeftover(const std::string& path) {
   removeTemporary(temporaryBeside(fullPath(path)));
 }
 
-std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path) {
+std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path,
+                                                        std::string_view origin) {
   if (const std::string_view why = whyNoFileName(path); !why.empty()) {
-    throw RunFailure("cannot create \"" + path + "\": " + std::string(why));
+    throw RunFailure("cannot create " + withOrigin("\"" + path + "\"", origin) + ": " +
+                     std::string(why));
   }
+  const std::string shown = withOrigin(path, origin);
   const std::string full = fullPath(path);
   std::string key = upperCase(full);
   if (filesBeingWritten_.count(key) != 0) {
-    throw RunFailure("cannot open " + path +
-                     " for writing: it is already open for writing in this run");
+    throw RunFailure("cannot open " + withOrigin(path + " for writing", origin) +
+                     ": it is already open for writing in this run");
   }
   // Everything that would stop the move shows now, before a byte is written.
   const DWORD attributes = ::GetFileAttributesA(full.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    throw RunFailure("cannot create " + path + ": Is a directory");
+    throw RunFailure("cannot create " + shown + ": Is a directory");
   }
   if (attributes == INVALID_FILE_ATTRIBUTES && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
-    throw RunFailure("cannot create " + path + ": " + systemReason());
+    throw RunFailure("cannot create " + shown + ": " + systemReason());
   }
   // One temporary file per target, named after it: writers of one file take
   // turns, and the next one reuses whatever a crashed run left.
   const std::string temporary = temporaryBeside(full);
   HANDLE file = createTemporary(temporary);
   if (file == INVALID_HANDLE_VALUE) {
-    throw RunFailure("cannot create " + path + ": " + systemReason());
+    throw RunFailure("cannot create " + shown + ": " + systemReason());
   }
   filesBeingWritten_.insert(key);
-  return std::make_unique<WindowsOutputFile>(*this, std::move(key), path, temporary, file);
+  return std::make_unique<WindowsOutputFile>(*this, std::move(key), path, shown, temporary, file);
 }
 
 namespace {
@@ -262,20 +274,29 @@ class WindowsLockFile : public LockFile {
 
 }  // namespace
 
-std::unique_ptr<LockFile> WindowsPlatform::openLock(const std::string& path, const std::string&) {
+std::unique_ptr<LockFile> WindowsPlatform::openLock(const std::string& path, const std::string&,
+                                                    std::string_view folder) {
+  const std::string inFolder = folder.empty() ? std::string() : " in " + std::string(folder);
   // A link in its place is opened as itself, and then refused.
   HANDLE file =
       ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    throw RunFailure("cannot open the lock file " + path + ": " + systemReason());
+    // The lock file is made when missing, so only its folder can be missing.
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_DRIVE) {
+      const std::string named =
+          folder.empty() ? "the folder of the lock file " + path : std::string(folder);
+      throw RunFailure(named + " does not exist");
+    }
+    throw RunFailure("cannot open the lock file " + path + inFolder + ": " + systemReason(code));
   }
   BY_HANDLE_FILE_INFORMATION info{};
   if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info) ||
       (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
     ::CloseHandle(file);
-    throw RunFailure("cannot open the lock file " + path + ": not a regular file");
+    throw RunFailure("cannot open the lock file " + path + inFolder + ": not a regular file");
   }
   return std::make_unique<WindowsLockFile>(file, path);
 }
@@ -299,6 +320,6 @@ std::chrono::steady_clock::time_point WindowsPlatform::steadyNow() {
   return std::chrono::steady_clock::now();
 }
 
-WindowsPlatform::WindowsPlatform() : BufferedConsole(writeConsole, "\r\n") {}
+WindowsPlatform::WindowsPlatform() : BufferedConsole(writeConsole, writeWarnings, "\r\n") {}
 
 }  // namespace tavrell

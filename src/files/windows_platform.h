@@ -15,9 +15,11 @@ class WindowsPlatform : public BufferedConsole {
   WindowsPlatform();
   WindowsPlatform(const WindowsPlatform&) = delete;
   WindowsPlatform& operator=(const WindowsPlatform&) = delete;
-  FileContents readFile(const std::string& path, std::size_t maxBytes) override;
-  std::unique_ptr<OutputFile> createFile(const std::string& path) override;
-  std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath) override;
+  FileContents readFile(const std::string& path, std::size_t maxBytes,
+                        std::string_view origin) override;
+  std::unique_ptr<OutputFile> createFile(const std::string& path, std::string_view origin) override;
+  std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath,
+                                     std::string_view folder) override;
   LocalTime now() override;
   std::chrono::steady_clock::time_point steadyNow() override;
   void removeLeftover(const std::string& path) override;

@@ -54,7 +54,7 @@ void runTavrell(Platform& platform, std::string_view commandTail) {
   if (!options.initMode) {
     // What a run killed while rewriting this node's drop file left goes
     // with the node's next run, rewrite or not.
-    platform.removeLeftover(config.dropFilePath);
+    platform.removeLeftover(config.dropFilePath.dosPath);
     dropFile = adjustDropFile(platform, config, options);
   }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "files/run_failure.h"
 #include "files/text_file.h"
@@ -51,6 +52,27 @@ std::string lackingValue(const TextReader& file, std::size_t valuesRead) {
          "separated by commas";
 }
 
+// A door run that records nothing still rebuilds the menus, but says why
+// its door went uncounted.
+void warnOfNoUse(Platform& platform, const DoorTable& table, const RunOptions& options) {
+  const float door = options.doorNumber;
+  const std::string named = "door " + plainNumberText(door);
+  if (door >= 1 && door <= static_cast<float>(table.doorCount()) && door == std::floor(door)) {
+    if (isOffLine(table.entries[static_cast<std::size_t>(door) - 1])) {
+      platform.warning(named + " is off line: no use recorded");
+    }
+    return;
+  }
+  const int count = table.doorCount();
+  std::string text = named + " is not in the door list (" + std::to_string(count) +
+                     (count == 1 ? " door" : " doors") + "): no use recorded";
+  // The usual cause: a shell took an unquoted *03 for a file-name pattern.
+  if (!containsText(options.commandLine, "*")) {
+    text += "; the command line has no *xx (in a Unix shell, quote it: '*03')";
+  }
+  platform.warning(text);
+}
+
 void recordUse(DoorEntry& entry, const DropFile& dropFile, const LocalTime& now) {
   entry.lastUser = neutralisedCallerName(dropFile.callerName);
   entry.useCount = static_cast<std::int16_t>(entry.useCount + 1);  // wraps
@@ -62,13 +84,18 @@ void recordUse(DoorEntry& entry, const DropFile& dropFile, const LocalTime& now)
 
 bool isOffLine(const DoorEntry& entry) { return containsText(entry.lastUser, OFF_LINE_MARK); }
 
-std::string doorListPath(const NodeConfig& config) { return config.dataDir + "\\tavrell.dat"; }
+ConfiguredPath doorListPath(const NodeConfig& config) {
+  return {config.dataDir.dosPath + "\\tavrell.dat", "the door list in the data folder",
+          config.dataDir.place};
+}
 
-std::string doorListLockPath(const NodeConfig& config) { return config.dataDir + "\\tavrell.lck"; }
+std::string doorListLockPath(const NodeConfig& config) {
+  return config.dataDir.dosPath + "\\tavrell.lck";
+}
 
 std::unique_ptr<HeldLock> lockDoorList(Platform& platform, const NodeConfig& config) {
-  std::unique_ptr<LockFile> lock =
-      platform.openLock(doorListLockPath(config), doorListPath(config));
+  std::unique_ptr<LockFile> lock = platform.openLock(
+      doorListLockPath(config), doorListPath(config).dosPath, config.dataDir.described());
   if (lock->tryLock({})) return lock;
   platform.flushConsole();  // the dots so far show while the run waits
   // The wait may end early (a signal), so it goes on until the time is up.
@@ -135,6 +162,7 @@ DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunO
       recordUse(added, dropFile, platform.now());
     }
   }
+  if (!options.initMode) warnOfNoUse(platform, table, options);
   platform.console(".");
   return table;
 }

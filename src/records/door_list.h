@@ -38,7 +38,7 @@ struct DoorTable {
 bool isOffLine(const DoorEntry& entry);
 
 /// "tavrell.dat" in the data directory, and the lock file beside it.
-std::string doorListPath(const NodeConfig& config);
+ConfiguredPath doorListPath(const NodeConfig& config);
 std::string doorListLockPath(const NodeConfig& config);
 
 /// Holds the door list for this run alone, so runs of several nodes at once

@@ -147,7 +147,8 @@ DropFileKind dropFileKindOfName(std::string_view path) {
 }
 
 DropFile adjustDropFile(Platform& platform, const NodeConfig& config, const RunOptions& options) {
-  const FileContents contents = platform.readFile(config.dropFilePath, MAX_DROP_FILE_BYTES);
+  const FileContents contents = platform.readFile(config.dropFilePath.dosPath, MAX_DROP_FILE_BYTES,
+                                                  config.dropFilePath.origin());
   const std::vector<LineSpan> spans = lineSpans(contents.bytes);
   DropFile drop;
   drop.lines.reserve(spans.size());
@@ -155,7 +156,7 @@ DropFile adjustDropFile(Platform& platform, const NodeConfig& config, const RunO
     platform.console(".");
     drop.lines.push_back(lineText(contents.bytes, span));
   }
-  drop.kind = kindFromContent(dropFileKindOfName(config.dropFilePath), drop);
+  drop.kind = kindFromContent(dropFileKindOfName(config.dropFilePath.dosPath), drop);
   const Layout layout = layoutOf(drop.kind);
   drop.callerName = callerNameOf(drop, layout);
 
@@ -180,7 +181,7 @@ DropFile adjustDropFile(Platform& platform, const NodeConfig& config, const RunO
     bytes.replace(span.start, span.end - span.start, text);
     drop.lines[index] = std::move(text);
   }
-  platform.createFile(config.dropFilePath)->commit(bytes);
+  platform.createFile(config.dropFilePath.dosPath, config.dropFilePath.origin())->commit(bytes);
   for (std::size_t i = 0; i < drop.lines.size(); ++i) platform.console(".");
   return drop;
 }

@@ -1,6 +1,8 @@
 #include "run/node_config.h"
 
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "files/dos_path.h"
 #include "files/run_failure.h"
@@ -44,9 +46,11 @@ std::optional<MenuCopy> menuCopyOf(const std::string& value, std::size_t line,
   }
   MenuCopy copy;
   copy.dialect = *dialect;
-  copy.path = trimmedBlanks(std::string_view(value).substr(equals + 1));
+  copy.path.dosPath = trimmedBlanks(std::string_view(value).substr(equals + 1));
+  copy.path.role = "the " + std::string(dialectCodes(copy.dialect).kind) + " copy of the text menu";
+  copy.path.place = "on line " + std::to_string(line) + " of " + fileName;
   copy.line = line;
-  if (copy.path.empty()) {
+  if (copy.path.dosPath.empty()) {
     throw RunFailure("the " + std::string(dialectCodes(copy.dialect).kind) + " copy " + place +
                      " has no path");
   }
@@ -55,7 +59,7 @@ std::optional<MenuCopy> menuCopyOf(const std::string& value, std::size_t line,
 
 struct Output {
   std::string what;
-  const std::string* path;
+  const ConfiguredPath* path;
   std::size_t line;
 };
 
@@ -65,12 +69,12 @@ void requireDistinctOutputs(const std::vector<Output>& outputs, const std::strin
   for (std::size_t later = 1; later < outputs.size(); ++later) {
     for (std::size_t earlier = 0; earlier < later; ++earlier) {
       // A path that names no file fails when it is created, saying why.
-      if (!whyNoFileName(*outputs[later].path).empty() ||
-          !sameDosPath(*outputs[later].path, *outputs[earlier].path)) {
+      if (!whyNoFileName(outputs[later].path->dosPath).empty() ||
+          !sameDosPath(outputs[later].path->dosPath, outputs[earlier].path->dosPath)) {
         continue;
       }
-      throw RunFailure("the " + outputs[later].what + " " + *outputs[later].path + " on line " +
-                       std::to_string(outputs[later].line) + " of " + fileName +
+      throw RunFailure("the " + outputs[later].what + " " + outputs[later].path->dosPath +
+                       " on line " + std::to_string(outputs[later].line) + " of " + fileName +
                        " names the same file as the " + outputs[earlier].what + " on line " +
                        std::to_string(outputs[earlier].line));
     }
@@ -85,18 +89,36 @@ std::string nodeConfigFileName(float nodeNumber) {
   return "trcfg." + number;
 }
 
+namespace {
+
+// The next value as a path, with the line it stands on: with commas between
+// values that need not be the field's number.
+ConfiguredPath readPath(TextReader& file, const std::string& fileName, std::string role,
+                        std::string_view what) {
+  ConfiguredPath path;
+  path.role = std::move(role);
+  path.place = "on line " + std::to_string(file.lineNumber()) + " of " + fileName;
+  path.dosPath = file.readField(what);
+  return path;
+}
+
+}  // namespace
+
 NodeConfig loadNodeConfig(Platform& platform, float nodeNumber) {
   const std::string fileName = nodeConfigFileName(nodeNumber);
-  TextReader file = openRead(platform, fileName, MAX_NODE_CONFIG_BYTES);
+  TextReader file = openRead(platform,
+                             {fileName, "the configuration of node " + plainNumberText(nodeNumber),
+                              "in the current folder (#nn chooses the node)"},
+                             MAX_NODE_CONFIG_BYTES);
   NodeConfig config;
   const std::size_t dataLine = file.lineNumber();
-  config.dataDir = file.readField("data directory (field 1)");
+  config.dataDir = readPath(file, fileName, "the data folder", "data directory (field 1)");
   const std::size_t dropLine = file.lineNumber();
-  config.dropFilePath = file.readField("drop file path (field 2)");
+  config.dropFilePath = readPath(file, fileName, "the drop file", "drop file path (field 2)");
   const std::size_t ripLine = file.lineNumber();
-  config.ripMenuPath = file.readField("RIP menu path (field 3)");
+  config.ripMenuPath = readPath(file, fileName, "the RIP menu", "RIP menu path (field 3)");
   const std::size_t textLine = file.lineNumber();
-  config.textMenuPath = file.readField("text menu path (field 4)");
+  config.textMenuPath = readPath(file, fileName, "the text menu", "text menu path (field 4)");
   // The fifth value is the clear-screen flag unless it asks for a copy;
   // after it, every value asks for a copy, and empty ones are left alone.
   for (int field = 5; !file.atEnd(); ++field) {
@@ -115,7 +137,7 @@ NodeConfig loadNodeConfig(Platform& platform, float nodeNumber) {
 
   // The door list and the drop file are written too; a menu over either
   // would lose the records or the door's data.
-  const std::string doorList = config.dataDir + "\\tavrell.dat";
+  const ConfiguredPath doorList = config.dataDir.dosPath + "\\tavrell.dat";
   std::vector<Output> outputs = {{"door list", &doorList, dataLine},
                                  {"drop file", &config.dropFilePath, dropLine},
                                  {"RIP menu", &config.ripMenuPath, ripLine},

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "files/configured_path.h"
 #include "files/host_codes.h"
 #include "files/platform.h"
 
@@ -12,16 +13,17 @@ namespace tavrell {
 /// One more copy of the text menu, in another host's display codes.
 struct MenuCopy {
   HostDialect dialect = HostDialect::ANSI;
-  std::string path;
+  ConfiguredPath path;
   std::size_t line = 0;  // the line of the node configuration that asks for it
 };
 
-/// Where one node's files are, from its configuration file.
+/// Where one node's files are, from its configuration file, each path with
+/// the line it came from.
 struct NodeConfig {
-  std::string dataDir;       // directory of the door list, no trailing "\"
-  std::string dropFilePath;  // the host's door.sys for this node
-  std::string ripMenuPath;
-  std::string textMenuPath;
+  ConfiguredPath dataDir;       // directory of the door list, no trailing "\"
+  ConfiguredPath dropFilePath;  // the host's door.sys for this node
+  ConfiguredPath ripMenuPath;
+  ConfiguredPath textMenuPath;
   bool clearScreen = false;  // start every menu page with "@CLS@"
   /// From the fifth value on, each KIND=PATH value, in the file's order.
   std::vector<MenuCopy> menuCopies;

@@ -16,7 +16,7 @@ class PendingFilesTest : public ::testing::Test {
   void prepare(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
       platform.files[path] = "old";
-      auto file = platform.createFile(path);
+      auto file = platform.createFile(path, "");
       file->write("new");
       pending.add(std::move(file));
     }

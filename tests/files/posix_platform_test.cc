@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "console_texts.h"
 #include "files/run_failure.h"
@@ -33,7 +34,7 @@ TEST_F(PosixPlatformTest, NamesAreFoundWithoutRegardToLetterCase) {
   dir.write("data/tavrell.dat", "doors");
   dir.write("Menus/x", "");
   EXPECT_EQ(mapDosPath(at("DATA\\TAVRELL.DAT")), at("data/tavrell.dat"));
-  EXPECT_EQ(platform.readFile(at("Data\\Tavrell.Dat"), 1000).bytes, "doors");
+  EXPECT_EQ(platform.readFile(at("Data\\Tavrell.Dat"), 1000, "").bytes, "doors");
   EXPECT_EQ(mapDosPath(at("MENUS\\NEW.RIP")), at("Menus/NEW.RIP"));
   EXPECT_EQ(mapDosPath(at("missing\\DIR\\file")), at("missing/DIR/file"));
 }
@@ -42,10 +43,10 @@ TEST_F(PosixPlatformTest, NamesAreFoundWithoutRegardToLetterCase) {
 // when it makes a file there.
 TEST_F(PosixPlatformTest, ANameMadeInARunIsFoundInAnyCaseLater) {
   dir.write("menus/old.txt", "old");
-  EXPECT_EQ(platform.readFile(at("MENUS\\OLD.TXT"), 1000).bytes, "old");
-  platform.createFile(at("MENUS\\New.Txt"))->commit("new");
-  EXPECT_EQ(platform.readFile(at("MENUS\\NEW.TXT"), 1000).bytes, "new");
-  EXPECT_EQ(platform.readFile(at("Menus\\old.TXT"), 1000).bytes, "old");
+  EXPECT_EQ(platform.readFile(at("MENUS\\OLD.TXT"), 1000, "").bytes, "old");
+  platform.createFile(at("MENUS\\New.Txt"), "")->commit("new");
+  EXPECT_EQ(platform.readFile(at("MENUS\\NEW.TXT"), 1000, "").bytes, "new");
+  EXPECT_EQ(platform.readFile(at("Menus\\old.TXT"), 1000, "").bytes, "old");
   EXPECT_EQ(dir.listing(), (std::vector<std::string>{"menus/New.Txt", "menus/old.txt"}));
 }
 
@@ -53,25 +54,26 @@ TEST_F(PosixPlatformTest, AnExactNameWinsOverOthersThatDifferInCase) {
   dir.write("door.sys", "lower");
   dir.write("DOOR.SYS", "upper");
   dir.write("Door.Sys", "mixed");
-  EXPECT_EQ(platform.readFile(at("Door.Sys"), 1000).bytes, "mixed");
-  EXPECT_EQ(platform.readFile(at("DOOR.sys"), 1000).bytes, "upper");  // byte-wise first
+  EXPECT_EQ(platform.readFile(at("Door.Sys"), 1000, "").bytes, "mixed");
+  EXPECT_EQ(platform.readFile(at("DOOR.sys"), 1000, "").bytes, "upper");  // byte-wise first
 }
 
 TEST_F(PosixPlatformTest, DriveLettersAndMissingFilesFailWithTheReason) {
-  EXPECT_EQ(failureOf([&] { platform.readFile("C:\\BBS\\DOOR.SYS", 1000); }),
+  EXPECT_EQ(failureOf([&] { platform.readFile("C:\\BBS\\DOOR.SYS", 1000, ""); }),
             "C:\\BBS\\DOOR.SYS: drive letters such as C: cannot be mapped on this system; "
             "give the path without one");
   dir.write("data/x", "");
-  EXPECT_EQ(failureOf([&] { platform.readFile(at("DATA\\tavrell.dat"), 1000); }),
+  EXPECT_EQ(failureOf([&] { platform.readFile(at("DATA\\tavrell.dat"), 1000, ""); }),
             "cannot open " + at("DATA\\tavrell.dat") + " (" + at("data/tavrell.dat") +
                 ") for reading: No such file or directory");
-  EXPECT_NE(failureOf([&] { platform.createFile(at("nodir\\menu.txt")); }).find("cannot create"),
-            std::string::npos);
+  EXPECT_NE(
+      failureOf([&] { platform.createFile(at("nodir\\menu.txt"), ""); }).find("cannot create"),
+      std::string::npos);
 }
 
 TEST_F(PosixPlatformTest, ANewFileTakesTheNameAsWritten) {
   dir.write("menus/keep", "");
-  auto file = platform.createFile(at("MENUS\\Doors.TXT"));
+  auto file = platform.createFile(at("MENUS\\Doors.TXT"), "");
   file->commit("text\r\n");
   file.reset();
   EXPECT_EQ(dir.listing(), (std::vector<std::string>{"menus/Doors.TXT", "menus/keep"}));
@@ -81,7 +83,7 @@ TEST_F(PosixPlatformTest, ANewFileTakesTheNameAsWritten) {
 TEST_F(PosixPlatformTest, ReplacesWholeKeepingPermissionsAndNoTemporaryFile) {
   dir.write("tavrell.dat", "old bytes\r\n");
   ::chmod(at("tavrell.dat").c_str(), 0640);
-  auto file = platform.createFile(at("TAVRELL.DAT"));
+  auto file = platform.createFile(at("TAVRELL.DAT"), "");
   EXPECT_EQ(dir.read("tavrell.dat"), "old bytes\r\n");
   file->commit("new\r\n");
   file.reset();
@@ -94,14 +96,14 @@ TEST_F(PosixPlatformTest, ReplacesWholeKeepingPermissionsAndNoTemporaryFile) {
 
 TEST_F(PosixPlatformTest, AFileNotCommittedLeavesTheOldBytes) {
   dir.write("menu.txt", "old\r\n");
-  platform.createFile(at("menu.txt")).reset();
+  platform.createFile(at("menu.txt"), "").reset();
   EXPECT_EQ(dir.listing(), std::vector<std::string>{"menu.txt"});
   EXPECT_EQ(dir.read("menu.txt"), "old\r\n");
 }
 
 TEST_F(PosixPlatformTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   dir.write("tavrell.dat", "old\r\n");
-  auto file = platform.createFile(at("tavrell.dat"));
+  auto file = platform.createFile(at("tavrell.dat"), "");
   ::signal(SIGXFSZ, SIG_IGN);
   rlimit saved;
   ::getrlimit(RLIMIT_FSIZE, &saved);
@@ -120,7 +122,7 @@ TEST_F(PosixPlatformTest, ATemporaryFileLeftByACrashIsReusedAndGone) {
   dir.write("tavrell.dat", "old\r\n");
   dir.write(".tavrell.dat.tavrell-new", std::string(5000, 'x'));
   ::chmod(at(".tavrell.dat.tavrell-new").c_str(), 0);
-  platform.createFile(at("TAVRELL.DAT"))->commit("new\r\n");
+  platform.createFile(at("TAVRELL.DAT"), "")->commit("new\r\n");
   EXPECT_EQ(dir.listing(), std::vector<std::string>{"tavrell.dat"});
   EXPECT_EQ(dir.read("tavrell.dat"), "new\r\n");
 }
@@ -129,7 +131,7 @@ TEST_F(PosixPlatformTest, ASymbolicLinkInPlaceOfTheTemporaryFileIsNotFollowed) {
   dir.write("menu.txt", "old\r\n");
   dir.write("elsewhere", "keep\r\n");
   ASSERT_EQ(::symlink(at("elsewhere").c_str(), at(".menu.txt.tavrell-new").c_str()), 0);
-  platform.createFile(at("menu.txt"))->commit("new\r\n");
+  platform.createFile(at("menu.txt"), "")->commit("new\r\n");
   EXPECT_EQ(dir.read("elsewhere"), "keep\r\n");
   EXPECT_EQ(dir.read("menu.txt"), "new\r\n");
   EXPECT_EQ(dir.listing(), (std::vector<std::string>{"elsewhere", "menu.txt"}));
@@ -137,40 +139,95 @@ TEST_F(PosixPlatformTest, ASymbolicLinkInPlaceOfTheTemporaryFileIsNotFollowed) {
 
 TEST_F(PosixPlatformTest, OneFileIsOpenForWritingOnceWhateverItsName) {
   dir.write("menus/x", "");
-  auto first = platform.createFile(at("menus/DOORS.MNU"));
+  auto first = platform.createFile(at("menus/DOORS.MNU"), "");
   EXPECT_NE(failureOf([&] {
-              platform.createFile(at("MENUS\\doors.mnu"));
+              platform.createFile(at("MENUS\\doors.mnu"), "");
             }).find("already open for writing"),
             std::string::npos);
   EXPECT_NE(failureOf([&] {
-              platform.createFile(at("menus/./DOORS.MNU"));
+              platform.createFile(at("menus/./DOORS.MNU"), "");
             }).find("already open for writing"),
             std::string::npos);
   first.reset();
-  EXPECT_NO_THROW(platform.createFile(at("MENUS\\doors.mnu")));
+  EXPECT_NO_THROW(platform.createFile(at("MENUS\\doors.mnu"), ""));
+}
+
+// Each failure names the path, as written and as found, and where it came
+// from; a lock file's folder that is missing is named as the problem.
+TEST_F(PosixPlatformTest, FailuresNameWhereThePathCameFrom) {
+  dir.write("data/x", "");
+  dir.write("afile", "");
+  const std::string menu = "the RIP menu on line 3 of trcfg.001";
+  const std::string folder = "the data folder NODATA on line 1 of trcfg.001";
+  struct Case {
+    std::string name;
+    std::function<void()> action;
+    std::string diagnostic;
+  };
+  const Case cases[] = {
+      {"read",
+       [&] { platform.readFile(at("DATA\\x.dat"), 1000, "the drop file on line 2 of trcfg.001"); },
+       "cannot open " + at("DATA\\x.dat") + " (" + at("data/x.dat") +
+           ") for reading, the drop file on line 2 of trcfg.001: No such file or directory"},
+      {"create", [&] { platform.createFile(at("NOWHERE\\DOORS.RIP"), menu); },
+       "cannot create " + at("NOWHERE\\DOORS.RIP") + " (" + at("NOWHERE/DOORS.RIP") + "), " + menu +
+           ": No such file or directory"},
+      {"create an empty path", [&] { platform.createFile("", menu); },
+       "cannot create \"\", " + menu + ": the path is empty"},
+      {"create twice",
+       [&] {
+         auto first = platform.createFile(at("DATA\\M.RIP"), menu);
+         platform.createFile(at("data/m.rip"), menu);
+       },
+       "cannot open " + at("data/m.rip") + " for writing, " + menu +
+           ": it is already open for writing in this run"},
+      {"a drive letter", [&] { platform.readFile("C:\\BBS\\DOOR.SYS", 1000, "the drop file"); },
+       "C:\\BBS\\DOOR.SYS, the drop file: drive letters such as C: cannot be mapped on this "
+       "system; give the path without one"},
+      {"a network path", [&] { platform.createFile("\\\\srv\\bbs\\menus\\M.RIP", menu); },
+       "\\\\srv\\bbs\\menus\\M.RIP, " + menu +
+           ": network (UNC) paths cannot be opened on this system; give the folder where the "
+           "share \\\\srv\\bbs is mounted instead"},
+      {"a network server alone", [&] { platform.readFile("\\\\srv", 1000, ""); },
+       "\\\\srv: network (UNC) paths cannot be opened on this system; give the folder where the "
+       "share \\\\srv is mounted instead"},
+      {"a lock in a missing folder",
+       [&] { platform.openLock(at("NODATA\\tavrell.lck"), at("tavrell.dat"), folder); },
+       folder + " does not exist"},
+      {"a lock in a file",
+       [&] { platform.openLock(at("afile\\tavrell.lck"), at("tavrell.dat"), folder); },
+       folder + " is not a folder"},
+      {"a lock in a missing folder unnamed",
+       [&] { platform.openLock(at("NODATA\\tavrell.lck"), at("tavrell.dat"), ""); },
+       "the folder of the lock file " + at("NODATA\\tavrell.lck") + " (" +
+           at("NODATA/tavrell.lck") + ") does not exist"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(failureOf(c.action), c.diagnostic) << c.name;
+  }
 }
 
 TEST_F(PosixPlatformTest, ALockIsExclusiveAndDiesWithItsProcess) {
   const std::string lockPath = at("tavrell.lck");
   {
-    auto held = platform.openLock(lockPath, at("tavrell.dat"));
+    auto held = platform.openLock(lockPath, at("tavrell.dat"), "");
     ASSERT_TRUE(held->tryLock({}));
     PosixPlatform other;
-    EXPECT_FALSE(other.openLock(lockPath, at("tavrell.dat"))->tryLock({}));
+    EXPECT_FALSE(other.openLock(lockPath, at("tavrell.dat"), "")->tryLock({}));
   }
-  EXPECT_TRUE(platform.openLock(lockPath, at("tavrell.dat"))->tryLock({}));
+  EXPECT_TRUE(platform.openLock(lockPath, at("tavrell.dat"), "")->tryLock({}));
 
   const pid_t child = ::fork();
   if (child == 0) {
     PosixPlatform dying;
-    auto held = dying.openLock(lockPath, at("tavrell.dat"));
+    auto held = dying.openLock(lockPath, at("tavrell.dat"), "");
     if (!held->tryLock({})) ::_exit(1);
     ::raise(SIGKILL);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_TRUE(platform.openLock(lockPath, at("tavrell.dat"))->tryLock({}));
+  EXPECT_TRUE(platform.openLock(lockPath, at("tavrell.dat"), "")->tryLock({}));
 }
 
 // A link into another folder stays a link: the file it leads to is
@@ -196,7 +253,7 @@ TEST_F(PosixPlatformTest, ALinkedFileIsReplacedWhereTheLinkLeads) {
     ASSERT_EQ(::symlink("doors.txt", at("display/again").c_str()), 0);
     std::filesystem::create_directories(dir.path() / "menus");
     ASSERT_EQ(::symlink(c.link.c_str(), at("menus/DOORS.TXT").c_str()), 0);
-    platform.createFile(at("MENUS\\DOORS.TXT"))->commit("new\r\n");
+    platform.createFile(at("MENUS\\DOORS.TXT"), "")->commit("new\r\n");
     struct stat info;
     ASSERT_EQ(::lstat(at("menus/DOORS.TXT").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
@@ -214,7 +271,7 @@ TEST_F(PosixPlatformTest, AReplacedFileKeepsItsOwnerAndGroup) {
   dir.write("tavrell.dat", "old\r\n");
   ASSERT_EQ(::chown(at("tavrell.dat").c_str(), 4321, 4322), 0);
   ::chmod(at("tavrell.dat").c_str(), 0660);
-  platform.createFile(at("tavrell.dat"))->commit("new\r\n");
+  platform.createFile(at("tavrell.dat"), "")->commit("new\r\n");
   struct stat info;
   ASSERT_EQ(::stat(at("tavrell.dat").c_str(), &info), 0);
   EXPECT_EQ(info.st_uid, 4321U);
@@ -242,14 +299,14 @@ TEST_F(PosixPlatformTest, OnlyRegularFilesWithinTheirCapAreRead) {
                   "ever holds"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(failureOf([&] { platform.readFile(at(c.name), 1000); }), c.diagnostic);
+    EXPECT_EQ(failureOf([&] { platform.readFile(at(c.name), 1000, ""); }), c.diagnostic);
   }
-  EXPECT_EQ(platform.readFile(at("full"), 1000).bytes.size(), 1000U);
+  EXPECT_EQ(platform.readFile(at("full"), 1000, "").bytes.size(), 1000U);
 }
 
 TEST_F(PosixPlatformTest, AFifoOrDeviceIsNeverReplaced) {
   ASSERT_EQ(::mkfifo(at("menu.txt").c_str(), 0600), 0);
-  EXPECT_EQ(failureOf([&] { platform.createFile(at("menu.txt")); }),
+  EXPECT_EQ(failureOf([&] { platform.createFile(at("menu.txt"), ""); }),
             "cannot create " + at("menu.txt") + ": it is a FIFO, not a regular file");
   EXPECT_EQ(dir.listing(), std::vector<std::string>{});
 }
@@ -263,7 +320,7 @@ TEST_F(PosixPlatformTest, ANewLockFileTakesTheDoorListsModeAndGroup) {
   if (root) {
     ASSERT_EQ(::chown(at("tavrell.dat").c_str(), 4321, 4322), 0);
   }
-  EXPECT_TRUE(platform.openLock(at("tavrell.lck"), at("tavrell.dat"))->tryLock({}));
+  EXPECT_TRUE(platform.openLock(at("tavrell.lck"), at("tavrell.dat"), "")->tryLock({}));
   struct stat info;
   ASSERT_EQ(::stat(at("tavrell.lck").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0660U);
@@ -274,7 +331,7 @@ TEST_F(PosixPlatformTest, ANewLockFileTakesTheDoorListsModeAndGroup) {
 
   ASSERT_EQ(::unlink(at("tavrell.lck").c_str()), 0);
   ASSERT_EQ(::symlink(at("planted").c_str(), at("tavrell.lck").c_str()), 0);
-  EXPECT_EQ(failureOf([&] { platform.openLock(at("tavrell.lck"), at("tavrell.dat")); }),
+  EXPECT_EQ(failureOf([&] { platform.openLock(at("tavrell.lck"), at("tavrell.dat"), ""); }),
             "cannot open the lock file " + at("tavrell.lck") + ": it is a symbolic link");
   EXPECT_FALSE(dir.exists("planted"));
 }
@@ -290,7 +347,7 @@ TEST_F(PosixPlatformTest, AWaitingLockRequestEndsWhenTheHolderLetsGoOrItsTimeIsU
   const pid_t child = ::fork();
   if (child == 0) {
     PosixPlatform holder;
-    auto held = holder.openLock(lockPath, at("tavrell.dat"));
+    auto held = holder.openLock(lockPath, at("tavrell.dat"), "");
     char signal = held->tryLock({}) ? 'y' : 'n';
     (void)!::write(toParent[1], &signal, 1);
     (void)!::read(toChild[0], &signal, 1);  // told to let go soon
@@ -300,7 +357,7 @@ TEST_F(PosixPlatformTest, AWaitingLockRequestEndsWhenTheHolderLetsGoOrItsTimeIsU
   char answer = 0;
   ASSERT_EQ(::read(toParent[0], &answer, 1), 1);
   ASSERT_EQ(answer, 'y');
-  auto lock = platform.openLock(lockPath, at("tavrell.dat"));
+  auto lock = platform.openLock(lockPath, at("tavrell.dat"), "");
   EXPECT_FALSE(lock->tryLock(std::chrono::milliseconds(30)));
   ASSERT_EQ(::write(toChild[1], "u", 1), 1);
   EXPECT_TRUE(lock->tryLock(std::chrono::seconds(30)));
@@ -359,10 +416,10 @@ TEST_F(PosixPlatformTest, TheLockIsARecordLockOnByteZero) {
   char answer = 0;
   ASSERT_EQ(::read(toParent[0], &answer, 1), 1);
   EXPECT_EQ(answer, 'y');
-  EXPECT_FALSE(platform.openLock(lockPath, at("tavrell.dat"))->tryLock({}));
+  EXPECT_FALSE(platform.openLock(lockPath, at("tavrell.dat"), "")->tryLock({}));
   ASSERT_EQ(::write(toChild[1], "u", 1), 1);  // the child lets go
   {
-    auto held = platform.openLock(lockPath, at("tavrell.dat"));
+    auto held = platform.openLock(lockPath, at("tavrell.dat"), "");
     while (!held->tryLock({})) ::usleep(100);
     ASSERT_EQ(::write(toChild[1], "t", 1), 1);  // and tries again while the run holds it
     ASSERT_EQ(::read(toParent[0], &answer, 1), 1);

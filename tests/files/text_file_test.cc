@@ -225,7 +225,7 @@ TEST(OpenRead, ByteOrderMarkAtTheStartIsNoPartOfTheFirstValue) {
   for (const Case& c : cases) {
     FakePlatform platform;
     platform.files["f.txt"] = c.bytes;
-    TextReader reader = openRead(platform, "f.txt", 1000);
+    TextReader reader = openRead(platform, {"f.txt", "", ""}, 1000);
     Values values;
     while (!reader.atEnd()) values.push_back(reader.readField());
     EXPECT_EQ(values, c.values) << "bytes '" << c.bytes << "'";
@@ -234,7 +234,7 @@ TEST(OpenRead, ByteOrderMarkAtTheStartIsNoPartOfTheFirstValue) {
 
 TEST(TextWriter, WritesCrLfLinesOnlyWhenClosed) {
   FakePlatform platform;
-  TextWriter writer = openWrite(platform, "out.txt");
+  TextWriter writer = openWrite(platform, {"out.txt", "", ""});
   writer.writeLine("abc");
   writer.writeIntegerLine(12);
   writer.writeIntegerLine(-3);
@@ -243,7 +243,7 @@ TEST(TextWriter, WritesCrLfLinesOnlyWhenClosed) {
   writer.close();
   EXPECT_EQ(platform.files["out.txt"], "abc\r\n 12 \r\n-3 \r\n 0 \r\n");
 
-  TextWriter bare = openWrite(platform, "lf.txt", "\n");
+  TextWriter bare = openWrite(platform, {"lf.txt", "", ""}, "\n");
   bare.writeLine("GR");
   bare.close();
   EXPECT_EQ(platform.files["lf.txt"], "GR\n");
@@ -253,7 +253,7 @@ TEST(TextWriter, ADestroyedWriterLeavesTheFileAsItWas) {
   FakePlatform platform;
   platform.files["out.txt"] = "old\r\n";
   {
-    TextWriter writer = openWrite(platform, "out.txt");
+    TextWriter writer = openWrite(platform, {"out.txt", "", ""});
     writer.writeLine("new");
   }
   EXPECT_EQ(platform.files["out.txt"], "old\r\n");

@@ -33,31 +33,32 @@ TEST_F(WindowsPlatformTest, DriveLetterPathsWorkAsWritten) {
   dir.write("data/tavrell.dat", "doors");
   const std::string path = at("DATA\\TAVRELL.DAT");
   ASSERT_EQ(path[1], ':');
-  EXPECT_EQ(platform.readFile(path, 1000).bytes, "doors");
-  EXPECT_EQ(failureOf([&] { platform.readFile(at("DATA\\missing.dat"), 1000); }),
+  EXPECT_EQ(platform.readFile(path, 1000, "").bytes, "doors");
+  EXPECT_EQ(failureOf([&] { platform.readFile(at("DATA\\missing.dat"), 1000, ""); }),
             "cannot open " + at("DATA\\missing.dat") + " for reading: No such file or directory");
 }
 
 TEST_F(WindowsPlatformTest, NamesThatDifferOnlyInCaseAreOneFile) {
   dir.write("menus/doors.txt", "old\r\n");
-  auto file = platform.createFile(at("MENUS\\DOORS.TXT"));
+  auto file = platform.createFile(at("MENUS\\DOORS.TXT"), "");
   EXPECT_NE(failureOf([&] {
-              platform.createFile(at("menus\\Doors.Txt"));
+              platform.createFile(at("menus\\Doors.Txt"), "");
             }).find("already open for writing"),
             std::string::npos);
   file->commit("new\r\n");
   file.reset();
   EXPECT_EQ(dir.listing().size(), 1U);
-  EXPECT_EQ(platform.readFile(at("menus\\doors.txt"), 1000).bytes, "new\r\n");
+  EXPECT_EQ(platform.readFile(at("menus\\doors.txt"), 1000, "").bytes, "new\r\n");
 }
 
 TEST_F(WindowsPlatformTest, AFileNotCommittedLeavesTheOldBytesAndNoTemporaryFile) {
   dir.write("tavrell.dat", "old\r\n");
-  platform.createFile(at("tavrell.dat")).reset();
+  platform.createFile(at("tavrell.dat"), "").reset();
   EXPECT_EQ(dir.listing(), std::vector<std::string>{"tavrell.dat"});
   EXPECT_EQ(dir.read("tavrell.dat"), "old\r\n");
-  EXPECT_NE(failureOf([&] { platform.createFile(at("nodir\\menu.txt")); }).find("cannot create"),
-            std::string::npos);
+  EXPECT_NE(
+      failureOf([&] { platform.createFile(at("nodir\\menu.txt"), ""); }).find("cannot create"),
+      std::string::npos);
 }
 
 TEST_F(WindowsPlatformTest, ATemporaryFileLeftByACrashIsReusedAndGone) {
@@ -65,20 +66,53 @@ TEST_F(WindowsPlatformTest, ATemporaryFileLeftByACrashIsReusedAndGone) {
   dir.write(".tavrell.dat.tavrell-new", std::string(5000, 'x'));
   ::SetFileAttributesA(at(".tavrell.dat.tavrell-new").c_str(),
                        FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
-  platform.createFile(at("TAVRELL.DAT"))->commit("new\r\n");
+  platform.createFile(at("TAVRELL.DAT"), "")->commit("new\r\n");
   EXPECT_EQ(dir.listing(), std::vector<std::string>{"tavrell.dat"});
   EXPECT_EQ(dir.read("tavrell.dat"), "new\r\n");
+}
+
+// Each failure names where the path came from; a lock file's folder that is
+// missing is named as the problem.
+TEST_F(WindowsPlatformTest, FailuresNameWhereThePathCameFrom) {
+  const std::string menu = "the RIP menu on line 3 of trcfg.001";
+  const std::string folder = "the data folder NODATA on line 1 of trcfg.001";
+  struct Case {
+    std::string name;
+    std::function<void()> action;
+    std::string diagnostic;
+  };
+  const Case cases[] = {
+      {"read",
+       [&] { platform.readFile(at("x.dat"), 1000, "the drop file on line 2 of trcfg.001"); },
+       "cannot open " + at("x.dat") +
+           " for reading, the drop file on line 2 of trcfg.001: No such file or directory"},
+      {"create", [&] { platform.createFile(at("NOWHERE\\DOORS.RIP"), menu); },
+       "cannot create " + at("NOWHERE\\DOORS.RIP") + ", " + menu + ": No such file or directory"},
+      {"create twice",
+       [&] {
+         auto first = platform.createFile(at("M.RIP"), menu);
+         platform.createFile(at("m.rip"), menu);
+       },
+       "cannot open " + at("m.rip") + " for writing, " + menu +
+           ": it is already open for writing in this run"},
+      {"a lock in a missing folder",
+       [&] { platform.openLock(at("NODATA\\tavrell.lck"), at("tavrell.dat"), folder); },
+       folder + " does not exist"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(failureOf(c.action), c.diagnostic) << c.name;
+  }
 }
 
 TEST_F(WindowsPlatformTest, ALockIsExclusiveUntilReleased) {
   const std::string lockPath = at("tavrell.lck");
   {
-    auto held = platform.openLock(lockPath, at("tavrell.dat"));
+    auto held = platform.openLock(lockPath, at("tavrell.dat"), "");
     ASSERT_TRUE(held->tryLock({}));
     WindowsPlatform other;
-    EXPECT_FALSE(other.openLock(lockPath, at("tavrell.dat"))->tryLock({}));
+    EXPECT_FALSE(other.openLock(lockPath, at("tavrell.dat"), "")->tryLock({}));
   }
-  EXPECT_TRUE(platform.openLock(lockPath, at("tavrell.dat"))->tryLock({}));
+  EXPECT_TRUE(platform.openLock(lockPath, at("tavrell.dat"), "")->tryLock({}));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ int entriesIn(const std::string& doorList) {
   FakePlatform platform;
   platform.files["DATA\\tavrell.dat"] = doorList;
   NodeConfig config;
-  config.dataDir = "DATA";
+  config.dataDir.dosPath = "DATA";
   try {
     return loadAndRecord(platform, config, tavrell::RunOptions{}, tavrell::DropFile{}).doorCount();
   } catch (const RunFailure&) {

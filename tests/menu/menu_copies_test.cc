@@ -67,12 +67,12 @@ TEST(MenuCopies, EachCopyShowsTheScreensOfTheTextMenu) {
     DoorTable doors;
     doors.entries = testing::sampleDoors(c.doors);
     NodeConfig config;
-    config.ripMenuPath = "M.RIP";
-    config.textMenuPath = "M.TXT";
+    config.ripMenuPath.dosPath = "M.RIP";
+    config.textMenuPath.dosPath = "M.TXT";
     config.clearScreen = c.clearScreen;
     for (const DialectCodes& codes : HOST_DIALECTS) {
       if (codes.dialect != HostDialect::WILDCAT) {
-        config.menuCopies.push_back({codes.dialect, "M." + std::string(codes.kind), 0});
+        config.menuCopies.push_back({codes.dialect, {"M." + std::string(codes.kind), "", ""}, 0});
       }
     }
     FakePlatform platform;
@@ -81,7 +81,7 @@ TEST(MenuCopies, EachCopyShowsTheScreensOfTheTextMenu) {
     for (const MenuCopy& copy : config.menuCopies) {
       const DialectCodes& codes = dialectCodes(copy.dialect);
       SCOPED_TRACE(std::string(c.name) + ", " + std::string(codes.kind));
-      const std::string& bytes = platform.files[copy.path];
+      const std::string& bytes = platform.files[copy.path.dosPath];
       const std::string original = showsTimeLeft(codes) ? text : testing::withoutTimeLeft(text);
       if (codes.pause.empty()) {
         EXPECT_EQ(hostScreensWithoutPauses(copy.dialect, bytes),

@@ -91,8 +91,8 @@ TEST(MenuRows, ColumnsCutPadAndAlign) {
 class WriteMenusTest : public ::testing::Test {
  protected:
   WriteMenusTest() {
-    config.ripMenuPath = "MENUS\\DOORS.RIP";
-    config.textMenuPath = "MENUS\\DOORS.TXT";
+    config.ripMenuPath.dosPath = "MENUS\\DOORS.RIP";
+    config.textMenuPath.dosPath = "MENUS\\DOORS.TXT";
   }
 
   FakePlatform platform;
@@ -109,8 +109,8 @@ TEST_F(WriteMenusTest, WholeFilesForEveryPageShape) {
       table.entries = sampleDoors(count);
       writeMenus(fresh, table, config);
       const ExpectedMenus expected = expectedMenus(table.entries, clearScreen);
-      EXPECT_EQ(fresh.files[config.ripMenuPath], expected.rip);
-      EXPECT_EQ(fresh.files[config.textMenuPath], expected.text);
+      EXPECT_EQ(fresh.files[config.ripMenuPath.dosPath], expected.rip);
+      EXPECT_EQ(fresh.files[config.textMenuPath.dosPath], expected.text);
       EXPECT_EQ(fresh.consoleText, std::string(static_cast<std::size_t>(count), '.'));
     }
   }
@@ -119,18 +119,18 @@ TEST_F(WriteMenusTest, WholeFilesForEveryPageShape) {
 TEST_F(WriteMenusTest, PageShapesReadAsTheyShould) {
   DoorTable table;
   writeMenus(platform, table, config);
-  const std::string& emptyRip = platform.files[config.ripMenuPath];
+  const std::string& emptyRip = platform.files[config.ripMenuPath.dosPath];
   EXPECT_EQ(emptyRip.find("@PAUSE@"), std::string::npos);
   EXPECT_EQ(emptyRip.substr(emptyRip.size() - 21), RIP_END + "\r\n");
-  EXPECT_EQ(platform.files[config.textMenuPath].find(TXT_BOTTOM), std::string::npos);
+  EXPECT_EQ(platform.files[config.textMenuPath.dosPath].find(TXT_BOTTOM), std::string::npos);
 
   table.entries = sampleDoors(11);
   writeMenus(platform, table, config);
-  const std::string& rip = platform.files[config.ripMenuPath];
+  const std::string& rip = platform.files[config.ripMenuPath.dosPath];
   EXPECT_NE(rip.find(crlf(RIP_EXIT_MORE) + crlf(RIP_RELIST) + crlf(RIP_NEXT_PAGE)),
             std::string::npos);
   EXPECT_NE(rip.find(RIP_ROW_BUTTON[0] + "Door number 11 "), std::string::npos);
-  EXPECT_NE(platform.files[config.textMenuPath].find(EDGE + " @0F@11 "), std::string::npos);
+  EXPECT_NE(platform.files[config.textMenuPath.dosPath].find(EDGE + " @0F@11 "), std::string::npos);
 }
 
 TEST_F(WriteMenusTest, OneFileNamedTwiceFailsBeforeAnyLine) {
@@ -144,8 +144,8 @@ TEST_F(WriteMenusTest, OneFileNamedTwiceFailsBeforeAnyLine) {
 }
 
 TEST_F(WriteMenusTest, TheOldMenusStayUntilTheCallerCommits) {
-  platform.files[config.ripMenuPath] = "old rip\r\n";
-  platform.files[config.textMenuPath] = "old text\r\n";
+  platform.files[config.ripMenuPath.dosPath] = "old rip\r\n";
+  platform.files[config.textMenuPath.dosPath] = "old text\r\n";
   DoorTable table;
   table.entries = sampleDoors(3);
   {
@@ -153,8 +153,8 @@ TEST_F(WriteMenusTest, TheOldMenusStayUntilTheCallerCommits) {
     writeMenus(platform, table, config, outputs);
     EXPECT_EQ(platform.consoleText, "...");
   }
-  EXPECT_EQ(platform.files[config.ripMenuPath], "old rip\r\n");
-  EXPECT_EQ(platform.files[config.textMenuPath], "old text\r\n");
+  EXPECT_EQ(platform.files[config.ripMenuPath.dosPath], "old rip\r\n");
+  EXPECT_EQ(platform.files[config.textMenuPath.dosPath], "old text\r\n");
   EXPECT_TRUE(platform.events.empty());
 }
 

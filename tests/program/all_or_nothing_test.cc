@@ -134,6 +134,11 @@ const std::string COPIES_SHOWN =
 const std::string LIST_SHOWN = "DATA\\tavrell.dat (data/tavrell.dat)";
 #endif
 const std::string REASON = "@REASON@";
+// A failing file is named with the line of trcfg.001 it came from.
+const std::string RIP_NAMED = RIP_SHOWN + ", the RIP menu on line 3 of trcfg.001";
+const std::string TEXT_NAMED = TEXT_SHOWN + ", the text menu on line 4 of trcfg.001";
+const std::string LIST_NAMED =
+    LIST_SHOWN + ", the door list in the data folder on line 1 of trcfg.001";
 
 TEST_F(AllOrNothing, AFileThatCannotBeReplacedSaysWhichFilesAreNew) {
   struct Case {
@@ -144,17 +149,17 @@ TEST_F(AllOrNothing, AFileThatCannotBeReplacedSaysWhichFilesAreNew) {
   };
   const Case cases[] = {
       {"menus/DOORS.RIP",
-       RIP_SHOWN,
-       "cannot replace " + RIP_SHOWN + ": " + REASON,
+       RIP_NAMED,
+       "cannot replace " + RIP_NAMED + ": " + REASON,
        {"old", "old", "old", "old", "old"}},
       {"menus/DOORS.TXT",
-       TEXT_SHOWN,
-       "cannot replace " + TEXT_SHOWN + ": " + REASON + "; already replaced: " + RIP_SHOWN +
+       TEXT_NAMED,
+       "cannot replace " + TEXT_NAMED + ": " + REASON + "; already replaced: " + RIP_SHOWN +
            "; left as they were: " + TEXT_SHOWN + ", " + COPIES_SHOWN + ", " + LIST_SHOWN,
        {"new", "old", "old", "old", "old"}},
       {"data/tavrell.dat",
-       LIST_SHOWN,
-       "cannot replace " + LIST_SHOWN + ": " + REASON + "; already replaced: " + RIP_SHOWN + ", " +
+       LIST_NAMED,
+       "cannot replace " + LIST_NAMED + ": " + REASON + "; already replaced: " + RIP_SHOWN + ", " +
            TEXT_SHOWN + ", " + COPIES_SHOWN + "; left as they were: " + LIST_SHOWN,
        {"new", "new", "new", "new", "old"}},
   };

@@ -60,7 +60,7 @@ std::vector<DoorEntry> doorsOf(const std::string& doorListBytes) {
   FakePlatform platform;
   platform.files["D\\tavrell.dat"] = doorListBytes;
   NodeConfig config;
-  config.dataDir = "D";
+  config.dataDir.dosPath = "D";
   return loadAndRecord(platform, config, RunOptions{}, DropFile{}).entries;
 }
 
@@ -136,7 +136,8 @@ TEST_F(EndToEnd, AMissingDoorListEndsThroughTheErrorExit) {
   EXPECT_EQ(result.out, consoleLines(BANNER + ".." + std::string(52, '.') + "Setting RIP to GR\n" +
                                      std::string(52, '.') + " error\n"));
   EXPECT_EQ(result.err, consoleLines("tavrell: cannot open " + DOOR_LIST_SHOWN +
-                                     " for reading: No such file or directory\n"));
+                                     " for reading, the door list in the data folder on line 1 of "
+                                     "trcfg.001: No such file or directory\n"));
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_FALSE(dir.exists("menus/DOORS.RIP"));
   EXPECT_FALSE(dir.exists("menus/DOORS.TXT"));
@@ -231,8 +232,9 @@ TEST_F(EndToEnd, ACopyThatCannotBeWrittenChangesNoMenuAndNoCopy) {
 TEST_F(EndToEnd, MissingConfigurationEndsThroughTheErrorExit) {
   const auto result = runProgram(TAVRELL_EXE, {"*07", "#4"}, dir.path());
   EXPECT_EQ(result.out, consoleLines(BANNER + " error\n"));
-  EXPECT_EQ(result.err, consoleLines("tavrell: cannot open trcfg.004 for reading: No such file "
-                                     "or directory\n"));
+  EXPECT_EQ(result.err, consoleLines("tavrell: cannot open trcfg.004 for reading, the "
+                                     "configuration of node 4 in the current folder (#nn chooses "
+                                     "the node): No such file or directory\n"));
   EXPECT_EQ(result.exitStatus, 1);
 }
 
@@ -243,8 +245,9 @@ TEST_F(EndToEnd, TheConsoleComesBeforeTheDiagnosticInOneStream) {
   const auto result = runProgram("/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>&1", TAVRELL_EXE, "*07"},
                                  dir.path() / "node1");
   EXPECT_EQ(result.out, BANNER + " error\n" +
-                            "tavrell: cannot open trcfg.001 for reading: No such file or "
-                            "directory\n");
+                            "tavrell: cannot open trcfg.001 for reading, the configuration of "
+                            "node 1 in the current folder (#nn chooses the node): No such file "
+                            "or directory\n");
   EXPECT_EQ(result.exitStatus, 1);
 }
 #endif

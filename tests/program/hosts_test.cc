@@ -42,7 +42,7 @@ DoorEntry entryOf(const std::string& doorList, int door) {
   FakePlatform platform;
   platform.files["D\\tavrell.dat"] = doorList;
   NodeConfig config;
-  config.dataDir = "D";
+  config.dataDir.dosPath = "D";
   return loadAndRecord(platform, config, RunOptions{}, DropFile{})
       .entries.at(static_cast<std::size_t>(door - 1));
 }

@@ -37,6 +37,10 @@ const std::string DOOR_LIST_SHOWN = "DATA\\tavrell.dat";
 #else
 const std::string DOOR_LIST_SHOWN = "DATA\\tavrell.dat (data/tavrell.dat)";
 #endif
+const std::string DOOR_LIST_ORIGIN = ", the door list in the data folder on line 1 of trcfg.001";
+const std::string CONFIG_DESCRIBED =
+    "trcfg.001, the configuration of node 1 in the current folder (#nn chooses the node)";
+const std::string DROP_ORIGIN = ", the drop file on line 2 of trcfg.001";
 
 std::string replacedFirst(std::string text, const std::string& from, const std::string& to) {
   const std::size_t at = text.find(from);
@@ -72,8 +76,8 @@ TEST_F(RealInstallation, AConsoleNobodyReadsChangesNeitherOutcomeNorDiagnostic) 
   std::filesystem::remove(dir.path() / "data" / "tavrell.dat");
   const auto failed = runProgram(TAVRELL_EXE, {"*03"}, dir.path(), StandardOutput::CLOSED_PIPE);
   EXPECT_EQ(failed.exitStatus, 1);
-  EXPECT_EQ(failed.err, consoleLines("tavrell: cannot open " + DOOR_LIST_SHOWN +
-                                     " for reading: No such file or directory\n"));
+  EXPECT_EQ(failed.err, consoleLines("tavrell: cannot open " + DOOR_LIST_SHOWN + " for reading" +
+                                     DOOR_LIST_ORIGIN + ": No such file or directory\n"));
 }
 
 // A node's next door run removes what a crash left beside its drop file,
@@ -115,9 +119,10 @@ TEST_F(RealInstallation, InputsFarLargerThanTheirKindEndTheRunAtOnce) {
   const std::string drop = "NODE1\\DOOR.SYS (node1/door.sys)";
 #endif
   const Case cases[] = {
-      {"trcfg.001", "trcfg.001", 64 * 1024, ""},
-      {"node1/door.sys", drop, 64 * 1024, ".."},
-      {"data/tavrell.dat", DOOR_LIST_SHOWN, 256 * 1024, ".." + std::string(52, '.')},
+      {"trcfg.001", CONFIG_DESCRIBED, 64 * 1024, ""},
+      {"node1/door.sys", drop + DROP_ORIGIN, 64 * 1024, ".."},
+      {"data/tavrell.dat", DOOR_LIST_SHOWN + DOOR_LIST_ORIGIN, 256 * 1024,
+       ".." + std::string(52, '.')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -162,11 +167,11 @@ TEST_F(RealInstallation, InputsThatAreNotRegularFilesEndTheRunAtOnce) {
     std::string console;
   };
   const Case cases[] = {
-      {"trcfg.001", "trcfg.001", true, ""},
-      {"node1/door.sys", "NODE1\\DOOR.SYS (node1/door.sys)", true, ".."},
-      {"node1/door.sys", "NODE1\\DOOR.SYS (node1/door.sys)", false, ".."},
-      {"data/tavrell.dat", DOOR_LIST_SHOWN, true, ".." + std::string(52, '.')},
-      {"data/tavrell.dat", DOOR_LIST_SHOWN, false, ".." + std::string(52, '.')},
+      {"trcfg.001", CONFIG_DESCRIBED, true, ""},
+      {"node1/door.sys", "NODE1\\DOOR.SYS (node1/door.sys)" + DROP_ORIGIN, true, ".."},
+      {"node1/door.sys", "NODE1\\DOOR.SYS (node1/door.sys)" + DROP_ORIGIN, false, ".."},
+      {"data/tavrell.dat", DOOR_LIST_SHOWN + DOOR_LIST_ORIGIN, true, ".." + std::string(52, '.')},
+      {"data/tavrell.dat", DOOR_LIST_SHOWN + DOOR_LIST_ORIGIN, false, ".." + std::string(52, '.')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + (c.fifo ? " as a FIFO" : " linked to /dev/zero"));
@@ -232,8 +237,8 @@ TEST_F(RealInstallation, ALinkInPlaceOfTheLockFileIsRefused) {
   const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.err,
-            "tavrell: cannot open the lock file DATA\\tavrell.lck (data/tavrell.lck): it is a "
-            "symbolic link\n");
+            "tavrell: cannot open the lock file DATA\\tavrell.lck (data/tavrell.lck) in the data "
+            "folder DATA on line 1 of trcfg.001: it is a symbolic link\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "planted"));
   EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);
 }

@@ -157,5 +157,129 @@ TEST_F(SysopRun, WhatEditorsAddToTheConfigurationAndTheDoorList) {
   }
 }
 
+// A door run that records nothing still rebuilds the menus and exits 0, and
+// says on standard error which door went uncounted and why.
+TEST_F(SysopRun, ADoorRunThatRecordsNoUseWarns) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string warning;
+  };
+  const std::vector<Case> cases = {
+      {{"*99"}, "door 99 is not in the door list (12 doors): no use recorded"},
+      {{"*05", "/NR"}, "door 5 is off line: no use recorded"},
+      {{"*00"}, "door 0 is not in the door list (12 doors): no use recorded"},
+      {{"trcfg.001"},
+       "door 0 is not in the door list (12 doors): no use recorded; the command line has no "
+       "*xx (in a Unix shell, quote it: '*03')"},
+  };
+  ASSERT_EQ(runProgram(TAVRELL_EXE, {}, dir.path()).exitStatus, 0);
+  const std::string rip = dir.read("menus/DOORS.RIP");
+  const std::string text = dir.read("menus/DOORS.TXT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warning);
+    std::filesystem::remove(dir.path() / "menus" / "DOORS.RIP");
+    std::filesystem::remove(dir.path() / "menus" / "DOORS.TXT");
+    const auto result = runProgram(TAVRELL_EXE, c.arguments, dir.path());
+    EXPECT_EQ(result.err, consoleLines("tavrell: " + c.warning + "\n"));
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_NE(result.out.find(consoleLines(COMPLETE)), std::string::npos) << result.out;
+    EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);
+    EXPECT_EQ(dir.read("menus/DOORS.RIP"), rip);
+    EXPECT_EQ(dir.read("menus/DOORS.TXT"), text);
+  }
+}
+
+#ifndef _WIN32
+// With both streams in one log, the warning follows the run's console lines.
+TEST_F(SysopRun, AWarningFollowsTheConsoleInOneStream) {
+  const auto result =
+      runProgram("/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>&1", TAVRELL_EXE, "*99"}, dir.path());
+  EXPECT_EQ(result.out.substr(result.out.find("\nDoor Number")),
+            "\nDoor Number  99  Updated\n" + COMPLETE +
+                "tavrell: door 99 is not in the door list (12 doors): no use recorded\n");
+  EXPECT_EQ(result.exitStatus, 0);
+}
+#endif
+
+// How this system shows a path it mapped: Linux adds the names it found.
+std::string shown(const std::string& dosPath, const std::string& mapped) {
+#ifdef _WIN32
+  (void)mapped;
+  return dosPath;
+#else
+  return dosPath + " (" + mapped + ")";
+#endif
+}
+
+// A failed run names the line of the configuration to fix, or what is wrong
+// with the door list as a whole.
+TEST_F(SysopRun, DiagnosticsPointAtTheCause) {
+  struct Case {
+    std::string name;
+    std::string configuration;
+    std::vector<std::string> arguments;
+    std::string diagnostic;
+  };
+  std::vector<Case> cases = {
+      {"a RIP menu folder that does not exist, values split by commas",
+       "DATA,NODE1\\DOOR.SYS\r\nNOWHERE\\DOORS.RIP\r\nMENUS\\DOORS.TXT\r\n",
+       {},
+       "cannot create " + shown("NOWHERE\\DOORS.RIP", "NOWHERE/DOORS.RIP") +
+           ", the RIP menu on line 2 of trcfg.001: No such file or directory"},
+      {"a missing data folder",
+       "NODATA\r\nNODE1\\DOOR.SYS\r\nM.RIP\r\nM.TXT\r\n",
+       {},
+       "the data folder NODATA on line 1 of trcfg.001 does not exist"},
+      {"a missing data folder in a door run",
+       "\xEF\xBB\xBFNODATA\\SUB\r\nNODE1\\DOOR.SYS\r\nM.RIP\r\nM.TXT\r\n",
+       {"*03"},
+       "the data folder NODATA\\SUB on line 1 of trcfg.001 does not exist"},
+      {"a drop file that does not exist",
+       "DATA\r\nNODE9\\DOOR.SYS\r\nM.RIP\r\nM.TXT\r\n",
+       {"*03"},
+       "cannot open " + shown("NODE9\\DOOR.SYS", "NODE9/DOOR.SYS") +
+           " for reading, the drop file on line 2 of trcfg.001: No such file or directory"},
+      {"no configuration for the node",
+       "",
+       {"*03", "#7"},
+       "cannot open trcfg.007 for reading, the configuration of node 7 in the current folder "
+       "(#nn chooses the node): No such file or directory"},
+  };
+#ifndef _WIN32
+  cases.push_back({"a drive letter on Linux",
+                   "DATA\r\nC:\\BBS\\NODE1\\DOOR.SYS\r\nM.RIP\r\nM.TXT\r\n",
+                   {"*03"},
+                   "C:\\BBS\\NODE1\\DOOR.SYS, the drop file on line 2 of trcfg.001: drive "
+                   "letters such as C: cannot be mapped on this system; give the path without "
+                   "one"});
+  cases.push_back({"a network path on Linux",
+                   "\\\\server\\bbs\\data\r\nNODE1\\DOOR.SYS\r\nM.RIP\r\nM.TXT\r\n",
+                   {},
+                   "\\\\server\\bbs\\data\\tavrell.lck, the lock file in the data folder "
+                   "\\\\server\\bbs\\data on line 1 of trcfg.001: network (UNC) paths cannot be "
+                   "opened on this system; give the folder where the share \\\\server\\bbs is "
+                   "mounted instead"});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir.path() / "trcfg.001");
+    if (!c.configuration.empty()) dir.write("trcfg.001", c.configuration);
+    const auto result = runProgram(TAVRELL_EXE, c.arguments, dir.path());
+    EXPECT_EQ(result.err, consoleLines("tavrell: " + c.diagnostic + "\n"));
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);
+  }
+}
+
+TEST_F(SysopRun, ADoorListThatLacksALineSaysSo) {
+  const std::string line = "SUSAN MILLER\r\n";
+  dir.write("data/tavrell.dat", replaced(doorList, line, ""));
+  const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
+  EXPECT_EQ(result.err, consoleLines("tavrell: " + shown("DATA\\tavrell.dat", "data/tavrell.dat") +
+                                     ": 71 lines: an entry lacks a line; each entry is six "
+                                     "lines\n"));
+  EXPECT_EQ(result.exitStatus, 1);
+}
+
 }  // namespace
 }  // namespace tavrell

@@ -35,7 +35,7 @@ std::string fiveDoors() {
 class DoorListTest : public ::testing::Test {
  protected:
   DoorListTest() {
-    config.dataDir = "DATA";
+    config.dataDir.dosPath = "DATA";
     platform.clock = LocalTime{2026, 12, 6, 14, 5, 31};
   }
 
@@ -63,15 +63,49 @@ TEST_F(DoorListTest, RecordsCallerCountDateAndTimeForTheDoor) {
   EXPECT_EQ(platform.clockReadings, 1);
 }
 
+// Nothing is recorded, and one warning says why; the list is still written.
 TEST_F(DoorListTest, NothingIsRecordedForOffLineOrAbsentDoors) {
+  struct Case {
+    std::string tail;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"*03", "door 3 is off line: no use recorded"},
+      {"*09", "door 9 is not in the door list (5 doors): no use recorded"},
+      {"*100", "door 100 is not in the door list (5 doors): no use recorded"},
+      {"*00", "door 0 is not in the door list (5 doors): no use recorded"},
+      {"*-1", "door -1 is not in the door list (5 doors): no use recorded"},
+      {"*.5", "door .5 is not in the door list (5 doors): no use recorded"},
+      {"/NR",
+       "door 0 is not in the door list (5 doors): no use recorded; the command line has "
+       "no *xx (in a Unix shell, quote it: '*03')"},
+      {"TRCFG.001",
+       "door 0 is not in the door list (5 doors): no use recorded; the command line "
+       "has no *xx (in a Unix shell, quote it: '*03')"},
+  };
   const std::string offLine = entry("Door 3", "Sysop ** OFF LINE **", " 3 ", "No ", "", "");
-  for (const std::string tail : {"*03", "*09", "*00", "*-1", "/NR"}) {
-    SCOPED_TRACE(tail);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    platform.warnings.clear();
     platform.files[LIST] = doorN(1) + doorN(2) + offLine + doorN(4) + doorN(5);
-    run(tail);
+    run(c.tail);
     EXPECT_EQ(platform.files[LIST], doorN(1) + doorN(2) + offLine + doorN(4) + doorN(5));
+    EXPECT_EQ(platform.warnings, std::vector<std::string>{c.warning});
   }
   EXPECT_EQ(platform.clockReadings, 0);
+}
+
+TEST_F(DoorListTest, ARecordedUseOrAnInitRunWarnsOfNothing) {
+  for (const std::string tail : {"*01", "*5", "12 /BD", ""}) {
+    platform.files[LIST] =
+        tail == "12 /BD" ? fiveDoors() + fiveDoors() + doorN(1) + doorN(2) : fiveDoors();
+    run(tail);
+    EXPECT_EQ(platform.warnings, std::vector<std::string>{}) << tail;
+  }
+  platform.files[LIST] = doorN(1);
+  run("*2");
+  EXPECT_EQ(platform.warnings,
+            std::vector<std::string>{"door 2 is not in the door list (1 door): no use recorded"});
 }
 
 TEST_F(DoorListTest, ValuesAreNormalisedByTheFieldRules) {
@@ -93,6 +127,10 @@ TEST_F(DoorListTest, ValuesAreNormalisedByTheFieldRules) {
            entry("C", "U", "3.5", "Yes", "", "") + entry("D", "U", "-3", "Yes", "", ""),
        entry("A", "U", " 0 ", "Yes", "", "") + entry("B", "U", " 2 ", "Yes", "", "") +
            entry("C", "U", " 4 ", "Yes", "", "") + entry("D", "U", "-3 ", "Yes", "", "")},
+      {"a door nobody used yet, on one line", "Chess Club,,0,Yes,,\r\n",
+       entry("Chess Club", "", " 0 ", "Yes", "", "")},
+      {"a door nobody used yet, six lines", "Chess Club\n\n0\nYes\n\n\n",
+       entry("Chess Club", "", " 0 ", "Yes", "", "")},
       {"blanks around names", entry("  Chess Club  ", " U ", "1", "Yes", "", ""),
        entry("Chess Club", "U", " 1 ", "Yes", "", "")},
       {"a file that ends in 0x1A",
@@ -267,7 +305,7 @@ TEST_F(DoorListTest, ANameWithMarkupAtItsEndsReadsBackAsRecorded) {
 TEST(CallerName, AHostileCallerCannotTakeTheDoorOffLine) {
   FakePlatform platform;
   NodeConfig config;
-  config.dataDir = "DATA";
+  config.dataDir.dosPath = "DATA";
   platform.files[LIST] = doorN(1);
   DropFile drop;
   drop.callerName = "** OFF LINE **";

@@ -33,7 +33,7 @@ std::string dropBytes(const std::string& speed, const std::string& graphics,
 
 NodeConfig configFor(const std::string& dropFilePath = "NODE1\\DOOR.SYS") {
   NodeConfig config;
-  config.dropFilePath = dropFilePath;
+  config.dropFilePath.dosPath = dropFilePath;
   return config;
 }
 

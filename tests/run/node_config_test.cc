@@ -5,6 +5,7 @@
 #include "console_texts.h"
 #include "fake_platform.h"
 #include "files/run_failure.h"
+#include "files/text_file.h"
 
 namespace tavrell {
 namespace {
@@ -33,28 +34,65 @@ TEST(NodeConfig, ReadsFourPathsAndTheOptionalClearScreenFlag) {
     platform.files["trcfg.001"] = c.bytes;
     const NodeConfig config = loadNodeConfig(platform, 1);
     SCOPED_TRACE(c.bytes);
-    EXPECT_EQ(config.dataDir, "C:\\BBS\\DOORS");
-    EXPECT_EQ(config.dropFilePath, "C:\\BBS\\NODE1\\DOOR.SYS");
-    EXPECT_EQ(config.ripMenuPath, "MENU.RIP");
-    EXPECT_EQ(config.textMenuPath, "MENU.TXT");
+    EXPECT_EQ(config.dataDir.dosPath, "C:\\BBS\\DOORS");
+    EXPECT_EQ(config.dropFilePath.dosPath, "C:\\BBS\\NODE1\\DOOR.SYS");
+    EXPECT_EQ(config.ripMenuPath.dosPath, "MENU.RIP");
+    EXPECT_EQ(config.textMenuPath.dosPath, "MENU.TXT");
     EXPECT_EQ(config.clearScreen, c.clearScreen);
     EXPECT_EQ(platform.consoleText, "..");
   }
 }
 
-TEST(NodeConfig, CommasSplitPathsUnlessQuoted) {
+// Each path remembers the line it stands on, for the diagnostics about it.
+TEST(NodeConfig, PathsComeWithTheLineTheyStandOn) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> paths;  // as each path is described
+  };
+  const Case cases[] = {
+      {"DATA\r\nDOOR.SYS\r\nM.RIP\r\nM.TXT\r\n",
+       {"the data folder DATA on line 1 of trcfg.002",
+        "the drop file DOOR.SYS on line 2 of trcfg.002",
+        "the RIP menu M.RIP on line 3 of trcfg.002", "the text menu M.TXT on line 4 of trcfg.002"}},
+      {"\"DATA,1\"\nDROP,RIP\nTXT\n",
+       {"the data folder DATA,1 on line 1 of trcfg.002",
+        "the drop file DROP on line 2 of trcfg.002", "the RIP menu RIP on line 2 of trcfg.002",
+        "the text menu TXT on line 3 of trcfg.002"}},
+      {"DATA,DROP,RIP,TXT",
+       {"the data folder DATA on line 1 of trcfg.002", "the drop file DROP on line 1 of trcfg.002",
+        "the RIP menu RIP on line 1 of trcfg.002", "the text menu TXT on line 1 of trcfg.002"}},
+      {"\xEF\xBB\xBF"
+       "DATA\r\n\"TWO\r\nLINES\"\r\n  R\r\n,T",
+       {"the data folder DATA on line 1 of trcfg.002",
+        "the drop file TWO\r\nLINES on line 2 of trcfg.002",
+        "the RIP menu R on line 4 of trcfg.002", "the text menu on line 5 of trcfg.002"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    FakePlatform platform;
+    platform.files["trcfg.002"] = c.bytes;
+    const NodeConfig config = loadNodeConfig(platform, 2);
+    EXPECT_EQ(
+        (std::vector<std::string>{config.dataDir.described(), config.dropFilePath.described(),
+                                  config.ripMenuPath.described(), config.textMenuPath.described()}),
+        c.paths);
+  }
+}
+
+TEST(NodeConfig, PathOriginsAreNamedWhenTheFilesFail) {
   FakePlatform platform;
-  platform.files["trcfg.002"] = "\"DATA,1\"\nDROP,RIP\nTXT\n";
-  const NodeConfig config = loadNodeConfig(platform, 2);
-  EXPECT_EQ(config.dataDir, "DATA,1");
-  EXPECT_EQ(config.dropFilePath, "DROP");
-  EXPECT_EQ(config.ripMenuPath, "RIP");
-  EXPECT_EQ(config.textMenuPath, "TXT");
+  platform.files["trcfg.003"] = "DATA\r\nNODE3\\DOOR.SYS\r\nM.RIP\r\nM.TXT\r\n";
+  const NodeConfig config = loadNodeConfig(platform, 3);
+  EXPECT_EQ(testing::failureOf([&] { openRead(platform, config.dropFilePath, 1000); }),
+            "cannot open NODE3\\DOOR.SYS for reading, the drop file on line 2 of trcfg.003: No "
+            "such file or directory");
 }
 
 TEST(NodeConfig, MissingFileOrFieldFails) {
   FakePlatform platform;
-  EXPECT_THROW(loadNodeConfig(platform, 1), RunFailure);
+  EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, 12); }),
+            "cannot open trcfg.012 for reading, the configuration of node 12 in the current "
+            "folder (#nn chooses the node): No such file or directory");
   platform.files["trcfg.001"] = "DATA\r\nDOOR.SYS\r\nMENU.RIP\r\n";
   EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, 1); }),
             "trcfg.001: text menu path (field 4): the file ends before this value");
@@ -98,7 +136,7 @@ TEST(NodeConfig, ValuesOfTheFormKindIsPathAskForMenuCopies) {
     EXPECT_EQ(config.clearScreen, c.clearScreen);
     std::string copies;
     for (const MenuCopy& copy : config.menuCopies) {
-      copies += std::string(dialectCodes(copy.dialect).kind) + " " + copy.path + " " +
+      copies += std::string(dialectCodes(copy.dialect).kind) + " " + copy.path.dosPath + " " +
                 std::to_string(copy.line) + ";";
     }
     EXPECT_EQ(copies, c.copies);

@@ -18,8 +18,8 @@ namespace {
 std::string ripMenuOf(int doors) {
   FakePlatform platform;
   NodeConfig config;
-  config.ripMenuPath = "M.RIP";
-  config.textMenuPath = "M.TXT";
+  config.ripMenuPath.dosPath = "M.RIP";
+  config.textMenuPath.dosPath = "M.TXT";
   DoorTable table;
   table.entries = tavrell::testing::sampleDoors(doors);
   writeMenus(platform, table, config);

@@ -17,8 +17,8 @@ std::map<std::string, std::string> menusFor(int doors, bool clearScreen) {
   DoorTable table;
   table.entries = testing::sampleDoors(doors);
   NodeConfig config;
-  config.ripMenuPath = "M.RIP";
-  config.textMenuPath = "M.TXT";
+  config.ripMenuPath.dosPath = "M.RIP";
+  config.textMenuPath.dosPath = "M.TXT";
   config.clearScreen = clearScreen;
   for (const DialectCodes& codes : HOST_DIALECTS) {
     if (codes.dialect != HostDialect::WILDCAT) {

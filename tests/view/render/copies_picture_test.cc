@@ -87,8 +87,8 @@ TEST(CopiesPicture, LibansiloveDrawsTheAnsiAndPcboardCopiesAsTheTextMenu) {
   DoorTable table;
   table.entries = testing::sampleDoors(14);
   NodeConfig config;
-  config.ripMenuPath = "M.RIP";
-  config.textMenuPath = "M.TXT";
+  config.ripMenuPath.dosPath = "M.RIP";
+  config.textMenuPath.dosPath = "M.TXT";
   config.clearScreen = true;
   config.menuCopies = {{HostDialect::ANSI, "M.ANS", 0}, {HostDialect::PCBOARD, "M.PCB", 0}};
   FakePlatform platform;
