@@ -17,9 +17,10 @@ constexpr std::size_t DATE_TIME_WIDTH = 5;
 constexpr std::size_t MAX_DOOR_LIST_BYTES = 256 * 1024;
 constexpr std::chrono::milliseconds LOCK_WAIT{10000};
 
+// "%" begins a code in the Renegade copy of the text menu and in ENiGMA's art.
 bool isMarkupByte(unsigned char c) {
   return c < 0x20 || c == 0x7F || c == '"' || c == '|' || c == '@' || c == '<' || c == '>' ||
-         c == '\\';
+         c == '\\' || c == '%';
 }
 
 // A value that holds a comma or a line end reads back whole only between

@@ -10,7 +10,7 @@
 namespace tavrell {
 namespace {
 
-// Five short lines; a larger file is not a node configuration.
+// A few short lines; a larger file is not a node configuration.
 constexpr std::size_t MAX_NODE_CONFIG_BYTES = 64 * 1024;
 
 // The kinds a copy may name, for the diagnostic of an unknown one.
@@ -35,20 +35,20 @@ std::optional<MenuCopy> menuCopyOf(const std::string& value, std::size_t line,
                                    const std::string& fileName) {
   const std::size_t equals = value.find('=');
   if (equals == std::string::npos) return std::nullopt;
-  const std::string where = fileName + ": line " + std::to_string(line) + ": ";
+  const std::string place = "on line " + std::to_string(line) + " of " + fileName;
   const std::string kind = trimmedBlanks(std::string_view(value).substr(0, equals));
   const std::optional<HostDialect> dialect = dialectNamed(kind);
   if (!dialect || *dialect == HostDialect::WILDCAT) {
-    throw RunFailure(where + "\"" + value + "\" asks for a menu copy of an unknown kind \"" + kind +
-                     "\"; the kinds are " + copyKindList());
+    throw RunFailure("\"" + value + "\" " + place + " asks for a menu copy of an unknown kind \"" +
+                     kind + "\"; the kinds are " + copyKindList());
   }
   MenuCopy copy;
   copy.dialect = *dialect;
   copy.path = trimmedBlanks(std::string_view(value).substr(equals + 1));
   copy.line = line;
   if (copy.path.empty()) {
-    throw RunFailure(where + "the " + std::string(dialectCodes(copy.dialect).kind) +
-                     " copy of the text menu has no path");
+    throw RunFailure("the " + std::string(dialectCodes(copy.dialect).kind) + " copy " + place +
+                     " has no path");
   }
   return copy;
 }
@@ -69,8 +69,8 @@ void requireDistinctOutputs(const std::vector<Output>& outputs, const std::strin
           !sameDosPath(*outputs[later].path, *outputs[earlier].path)) {
         continue;
       }
-      throw RunFailure(fileName + ": line " + std::to_string(outputs[later].line) + ": the " +
-                       outputs[later].what + " " + *outputs[later].path +
+      throw RunFailure("the " + outputs[later].what + " " + *outputs[later].path + " on line " +
+                       std::to_string(outputs[later].line) + " of " + fileName +
                        " names the same file as the " + outputs[earlier].what + " on line " +
                        std::to_string(outputs[earlier].line));
     }
@@ -89,7 +89,9 @@ NodeConfig loadNodeConfig(Platform& platform, float nodeNumber) {
   const std::string fileName = nodeConfigFileName(nodeNumber);
   TextReader file = openRead(platform, fileName, MAX_NODE_CONFIG_BYTES);
   NodeConfig config;
+  const std::size_t dataLine = file.lineNumber();
   config.dataDir = file.readField("data directory (field 1)");
+  const std::size_t dropLine = file.lineNumber();
   config.dropFilePath = file.readField("drop file path (field 2)");
   const std::size_t ripLine = file.lineNumber();
   config.ripMenuPath = file.readField("RIP menu path (field 3)");
@@ -105,13 +107,18 @@ NodeConfig loadNodeConfig(Platform& platform, float nodeNumber) {
     } else if (field == 5) {
       config.clearScreen = upperCase(value) == "Y";
     } else if (!value.empty()) {
-      throw RunFailure(fileName + ": line " + std::to_string(line) + ": \"" + value +
-                       "\" is not a menu copy (KIND=PATH); only the fifth value can be the "
+      throw RunFailure("\"" + value + "\" on line " + std::to_string(line) + " of " + fileName +
+                       " is not a menu copy (KIND=PATH); only the fifth value can be the "
                        "clear-screen flag");
     }
   }
 
-  std::vector<Output> outputs = {{"RIP menu", &config.ripMenuPath, ripLine},
+  // The door list and the drop file are written too; a menu over either
+  // would lose the records or the door's data.
+  const std::string doorList = config.dataDir + "\\tavrell.dat";
+  std::vector<Output> outputs = {{"door list", &doorList, dataLine},
+                                 {"drop file", &config.dropFilePath, dropLine},
+                                 {"RIP menu", &config.ripMenuPath, ripLine},
                                  {"text menu", &config.textMenuPath, textLine}};
   for (const MenuCopy& copy : config.menuCopies) {
     outputs.push_back(
