@@ -413,6 +413,8 @@ void ignoreSignal(int) {}
 
 // Ends a waiting lock request after a while: the timer's signal interrupts
 // it. The timer repeats, in case its first signal comes before the request.
+// The signal is let through even where the host started the run with it
+// blocked, or the wait would have no end.
 class LockWaitTimer {
  public:
   explicit LockWaitTimer(std::chrono::microseconds patience) {
@@ -420,6 +422,10 @@ class LockWaitTimer {
     interrupt.sa_handler = ignoreSignal;  // no SA_RESTART: the request returns EINTR
     sigemptyset(&interrupt.sa_mask);
     ::sigaction(SIGALRM, &interrupt, &savedAction_);
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    ::sigprocmask(SIG_UNBLOCK, &alarm, &savedMask_);
     const long long us = std::max<long long>(patience.count(), 1);
     itimerval timer{};
     timer.it_value.tv_sec = static_cast<time_t>(us / 1000000);
@@ -429,6 +435,7 @@ class LockWaitTimer {
   }
   ~LockWaitTimer() {
     ::setitimer(ITIMER_REAL, &savedTimer_, nullptr);
+    ::sigprocmask(SIG_SETMASK, &savedMask_, nullptr);
     ::sigaction(SIGALRM, &savedAction_, nullptr);
   }
   LockWaitTimer(const LockWaitTimer&) = delete;
@@ -436,6 +443,7 @@ class LockWaitTimer {
 
  private:
   struct sigaction savedAction_ {};
+  sigset_t savedMask_{};
   itimerval savedTimer_{};
 };
 
