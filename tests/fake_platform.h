@@ -20,7 +20,7 @@ class FakePlatform : public Platform {
   std::set<std::string> lockedByOthers;  // tryLock of these fails
   std::set<std::string> locksHeld;
   std::map<std::string, std::string> lockLikePaths;   // each lock opened, and its likePath
-  std::chrono::steady_clock::time_point steadyClock;  // moved on by pause alone
+  std::chrono::steady_clock::time_point steadyClock;  // moved on by waiting for a lock alone
   int consoleFlushes = 0;
 
   FileContents readFile(const std::string& path, std::size_t maxBytes) override;
@@ -28,7 +28,6 @@ class FakePlatform : public Platform {
   std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath) override;
   LocalTime now() override;
   std::chrono::steady_clock::time_point steadyNow() override { return steadyClock; }
-  void pause(std::chrono::microseconds length) override { steadyClock += length; }
   void removeLeftover(const std::string& path) override;
   void console(std::string_view text) override;
   void consoleLine(std::string_view text) override;

@@ -3,9 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -360,18 +363,50 @@ namespace {
 // turns too. An open-file-description lock belongs to this descriptor alone
 // and dies with it, so a run that crashed blocks nobody; where the system
 // lacks them, a process-owned lock does the same for one lock per run.
-bool lockByteZero(int fd) {
+// Waiting, it sleeps in the kernel, which wakes it as soon as the holder
+// lets go.
+bool lockByteZero(int fd, bool wait) {
   struct flock byteZero {};
   byteZero.l_type = F_WRLCK;
   byteZero.l_whence = SEEK_SET;
   byteZero.l_start = 0;
   byteZero.l_len = 1;
 #ifdef F_OFD_SETLK
-  if (::fcntl(fd, F_OFD_SETLK, &byteZero) == 0) return true;
+  if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &byteZero) == 0) return true;
   if (errno != EINVAL) return false;
 #endif
-  return ::fcntl(fd, F_SETLK, &byteZero) == 0;
+  return ::fcntl(fd, wait ? F_SETLKW : F_SETLK, &byteZero) == 0;
 }
+
+void ignoreSignal(int) {}
+
+// Ends a waiting lock request after a while: the timer's signal interrupts
+// it. The timer repeats, in case its first signal comes before the request.
+class LockWaitTimer {
+ public:
+  explicit LockWaitTimer(std::chrono::microseconds patience) {
+    struct sigaction interrupt {};
+    interrupt.sa_handler = ignoreSignal;  // no SA_RESTART: the request returns EINTR
+    sigemptyset(&interrupt.sa_mask);
+    ::sigaction(SIGALRM, &interrupt, &savedAction_);
+    const long long us = std::max<long long>(patience.count(), 1);
+    itimerval timer{};
+    timer.it_value.tv_sec = static_cast<time_t>(us / 1000000);
+    timer.it_value.tv_usec = static_cast<suseconds_t>(us % 1000000);
+    timer.it_interval = timer.it_value;
+    ::setitimer(ITIMER_REAL, &timer, &savedTimer_);
+  }
+  ~LockWaitTimer() {
+    ::setitimer(ITIMER_REAL, &savedTimer_, nullptr);
+    ::sigaction(SIGALRM, &savedAction_, nullptr);
+  }
+  LockWaitTimer(const LockWaitTimer&) = delete;
+  LockWaitTimer& operator=(const LockWaitTimer&) = delete;
+
+ private:
+  struct sigaction savedAction_ {};
+  itimerval savedTimer_{};
+};
 
 }  // namespace
 
@@ -380,12 +415,21 @@ class PosixLockFile : public LockFile {
   PosixLockFile(int fd, std::string shown) : fd_(fd), shown_(std::move(shown)) {}
   ~PosixLockFile() override { ::close(fd_); }
 
-  bool tryLock() override {
-    for (;;) {
-      if (lockByteZero(fd_)) return true;
-      if (errno == EAGAIN || errno == EACCES) return false;
-      if (errno != EINTR) throw RunFailure("cannot lock " + shown_ + ": " + systemReason());
+  bool tryLock(std::chrono::microseconds patience) override {
+    int error = 0;
+    if (patience.count() > 0) {
+      const LockWaitTimer timer(patience);
+      if (lockByteZero(fd_, true)) return true;
+      error = errno;
+      if (error == EINTR) return false;  // the time is up
+    } else {
+      do {
+        if (lockByteZero(fd_, false)) return true;
+        error = errno;
+      } while (error == EINTR);
     }
+    if (error == EAGAIN || error == EACCES) return false;
+    throw RunFailure("cannot lock " + shown_ + ": " + std::strerror(error));
   }
 
   const std::string& shownName() const override { return shown_; }
@@ -401,19 +445,20 @@ std::unique_ptr<LockFile> PosixPlatform::openLock(const std::string& path,
   const std::string shown = shownName(path, mapped);
   // A planted link must not make the run create or lock a file elsewhere.
   constexpr int OPEN = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  int fd = ::open(mapped.c_str(), OPEN | O_CREAT | O_EXCL, 0600);
-  if (fd >= 0) {
+  int fd = ::open(mapped.c_str(), OPEN);
+  if (fd < 0 && errno == ENOENT) {
     // Nodes that run as different users of one group all take this lock.
     struct stat like;
-    if (::stat(mapDosPath(likePath, &memo_).c_str(), &like) == 0) {
-      takeOwnerAndGroup(fd, like);
-      (void)!::fchmod(fd, like.st_mode & 0666);
-    } else {
-      (void)!::fchmod(fd, 0666 & ~fileCreationMask());
+    const bool liked = ::stat(mapDosPath(likePath, &memo_).c_str(), &like) == 0;
+    const mode_t mode = liked ? like.st_mode & 0666 : 0666 & ~fileCreationMask();
+    fd = ::open(mapped.c_str(), OPEN | O_CREAT | O_EXCL, mode);
+    if (fd >= 0) {
+      if (liked) takeOwnerAndGroup(fd, like);
+      if ((mode & fileCreationMask()) != 0) (void)!::fchmod(fd, mode);
+      memo_.listings.erase(folderOf(mapped));  // it holds a new name now
+    } else if (errno == EEXIST) {
+      fd = ::open(mapped.c_str(), OPEN);  // another run made it just now
     }
-    memo_.listings.erase(folderOf(mapped));  // it holds a new name now
-  } else if (errno == EEXIST) {
-    fd = ::open(mapped.c_str(), OPEN);
   }
   if (fd < 0) {
     const std::string reason = errno == ELOOP ? "it is a symbolic link" : systemReason();
@@ -444,8 +489,6 @@ LocalTime PosixPlatform::now() {
 std::chrono::steady_clock::time_point PosixPlatform::steadyNow() {
   return std::chrono::steady_clock::now();
 }
-
-void PosixPlatform::pause(std::chrono::microseconds length) { std::this_thread::sleep_for(length); }
 
 namespace {
 

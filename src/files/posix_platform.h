@@ -37,7 +37,6 @@ class PosixPlatform : public BufferedConsole {
   std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath) override;
   LocalTime now() override;
   std::chrono::steady_clock::time_point steadyNow() override;
-  void pause(std::chrono::microseconds length) override;
   void removeLeftover(const std::string& path) override;
 
  private:

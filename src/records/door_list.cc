@@ -16,12 +16,6 @@ constexpr std::size_t DATE_TIME_WIDTH = 5;
 // 100 doors of six short lines come to some 25 KB.
 constexpr std::size_t MAX_DOOR_LIST_BYTES = 256 * 1024;
 constexpr std::chrono::milliseconds LOCK_WAIT{10000};
-// A run holds the lock for a few milliseconds, so while nodes come and go
-// the next one looks again soon after the last one ends; a lock held for
-// longer, as on a slow share, is asked after more gently.
-constexpr std::chrono::microseconds QUICK_PAUSE{100};
-constexpr std::chrono::milliseconds QUICK_WAIT{250};
-constexpr std::chrono::microseconds SLOW_PAUSE{2000};
 
 // "%" begins a code in the Renegade copy of the text menu and in ENiGMA's art.
 bool isMarkupByte(unsigned char c) {
@@ -75,17 +69,17 @@ std::string doorListLockPath(const NodeConfig& config) { return config.dataDir +
 std::unique_ptr<HeldLock> lockDoorList(Platform& platform, const NodeConfig& config) {
   std::unique_ptr<LockFile> lock =
       platform.openLock(doorListLockPath(config), doorListPath(config));
+  if (lock->tryLock({})) return lock;
+  platform.flushConsole();  // the dots so far show while the run waits
+  // The wait may end early (a signal), so it goes on until the time is up.
   const auto start = platform.steadyNow();
-  for (bool waited = false; !lock->tryLock(); waited = true) {
-    const auto now = platform.steadyNow();
-    if (now - start >= LOCK_WAIT) {
-      throw RunFailure("the door list is locked by another run: gave up waiting for " +
-                       lock->shownName() + " after " + std::to_string(LOCK_WAIT.count()) + " ms");
+  for (auto waited = start - start; waited < LOCK_WAIT; waited = platform.steadyNow() - start) {
+    if (lock->tryLock(std::chrono::duration_cast<std::chrono::microseconds>(LOCK_WAIT - waited))) {
+      return lock;
     }
-    if (!waited) platform.flushConsole();  // the dots so far show while the run waits
-    platform.pause(now - start < QUICK_WAIT ? QUICK_PAUSE : SLOW_PAUSE);
   }
-  return lock;
+  throw RunFailure("the door list is locked by another run: gave up waiting for " +
+                   lock->shownName() + " after " + std::to_string(LOCK_WAIT.count()) + " ms");
 }
 
 std::string neutralisedCallerName(std::string_view name) {
