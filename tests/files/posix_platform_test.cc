@@ -369,7 +369,7 @@ TEST_F(PosixPlatformTest, AWaitingLockRequestEndsWhenTheHolderLetsGoOrItsTimeIsU
 // A host may start the run with SIGALRM blocked; the wait still ends.
 TEST_F(PosixPlatformTest, AWaitForTheLockEndsAlsoWithTheAlarmSignalBlocked) {
   const std::string lockPath = at("tavrell.lck");
-  auto held = platform.openLock(lockPath, at("tavrell.dat"));
+  auto held = platform.openLock(lockPath, at("tavrell.dat"), "");
   ASSERT_TRUE(held->tryLock({}));
   const pid_t child = ::fork();
   if (child == 0) {
@@ -378,9 +378,10 @@ TEST_F(PosixPlatformTest, AWaitForTheLockEndsAlsoWithTheAlarmSignalBlocked) {
     sigaddset(&alarm, SIGALRM);
     ::sigprocmask(SIG_BLOCK, &alarm, nullptr);
     PosixPlatform waiting;
-    ::_exit(waiting.openLock(lockPath, at("tavrell.dat"))->tryLock(std::chrono::milliseconds(20))
-                ? 1
-                : 0);
+    ::_exit(
+        waiting.openLock(lockPath, at("tavrell.dat"), "")->tryLock(std::chrono::milliseconds(20))
+            ? 1
+            : 0);
   }
   // Given up after a few seconds, the child is stopped and the test fails.
   int status = -1;
