@@ -42,8 +42,11 @@ class FakeLock : public LockFile {
       : platform_(platform), path_(std::move(path)) {}
   ~FakeLock() override { platform_.locksHeld.erase(path_); }
 
-  bool tryLock() override {
-    if (platform_.lockedByOthers.count(path_) != 0) return false;
+  bool tryLock(std::chrono::microseconds patience) override {
+    if (platform_.lockedByOthers.count(path_) != 0) {
+      platform_.steadyClock += patience;
+      return false;
+    }
     platform_.locksHeld.insert(path_);
     return true;
   }

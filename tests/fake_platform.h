@@ -20,7 +20,7 @@ class FakePlatform : public Platform {
   std::set<std::string> lockedByOthers;  // tryLock of these fails
   std::set<std::string> locksHeld;
   std::map<std::string, std::string> lockLikePaths;   // each lock opened, and its likePath
-  std::chrono::steady_clock::time_point steadyClock;  // moved on by pause alone
+  std::chrono::steady_clock::time_point steadyClock;  // moved on by waiting for a lock alone
   int consoleFlushes = 0;
   std::vector<std::string> warnings;  // each without "tavrell: "
 
@@ -31,7 +31,6 @@ class FakePlatform : public Platform {
                                      std::string_view folder) override;
   LocalTime now() override;
   std::chrono::steady_clock::time_point steadyNow() override { return steadyClock; }
-  void pause(std::chrono::microseconds length) override { steadyClock += length; }
   void removeLeftover(const std::string& path) override;
   void console(std::string_view text) override;
   void consoleLine(std::string_view text) override;

@@ -32,6 +32,8 @@ grep -q "JOHN Q CALLER" data/tavrell.dat
 /usr/bin/tavrell-view --png "$scratch/rip.png" --page 2 menus/DOORS.RIP
 /usr/bin/tavrell-view --png "$scratch/text.png" menus/DOORS.TXT
 /usr/bin/tavrell-view --no-color menus/DOORS.TXT | grep -q "Barren Realms Elite"
+/usr/bin/tavrell-view --no-color menus/DOORS.MSG | grep -q "Barren Realms Elite"
+[ -s /usr/share/doc/tavrell/hosts.md ] || { echo "the host recipes are not installed"; exit 1; }
 for png in rip text; do
   [ "$(head -c 8 "$scratch/$png.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || {
     echo "$png.png is not a PNG picture"; exit 1; }

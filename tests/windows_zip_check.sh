@@ -12,7 +12,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 (cd "$scratch" && cmake -E tar xf "$zip")
 unpacked=$(dirname "$(find "$scratch" -name tavrell.exe | head -1)")
-for wanted in tavrell.exe README.txt example/trcfg.001 example/data/tavrell.dat; do
+for wanted in tavrell.exe README.txt HOSTS.txt example/trcfg.001 example/data/tavrell.dat; do
   [ -e "$unpacked/$wanted" ] || { echo "the zip lacks $wanted"; exit 1; }
 done
 cd "$unpacked/example"
@@ -23,4 +23,6 @@ grep -q "Door Number  3  Updated" "$scratch/run.out"
 grep -q "JOHN Q CALLER" data/tavrell.dat
 grep -q "Barren Realms Elite" menus/DOORS.TXT
 grep -q "Barren Realms Elite" menus/DOORS.RIP
+grep -q "Barren Realms Elite" menus/DOORS.ANS
+grep -q "Barren Realms Elite" menus/DOORS.MSG
 echo "windows zip check: $(basename "$zip") unpacks, and its tavrell.exe runs its example"

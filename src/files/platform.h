@@ -64,8 +64,10 @@ class HeldLock {
 /// until the object is destroyed.
 class LockFile : public HeldLock {
  public:
-  /// Takes the lock, unless another run holds it: then false, at once.
-  virtual bool tryLock() = 0;
+  /// Takes the lock. While another run holds it, waits at most `patience`
+  /// for it to let go (not at all when zero), and is false when it still
+  /// holds it; the wait may also end sooner.
+  virtual bool tryLock(std::chrono::microseconds patience) = 0;
   virtual const std::string& shownName() const = 0;
 };
 
@@ -94,9 +96,8 @@ class Platform {
                                              std::string_view folder) = 0;
   /// One reading of the clock.
   virtual LocalTime now() = 0;
-  /// A clock for waiting, which never goes back, and a pause on it.
+  /// A clock for waiting, which never goes back.
   virtual std::chrono::steady_clock::time_point steadyNow() = 0;
-  virtual void pause(std::chrono::microseconds length) = 0;
   /// Removes the temporary file that a run killed while replacing `path`
   /// left beside it, if there is one.
   virtual void removeLeftover(const std::string& path) = 0;

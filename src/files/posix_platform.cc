@@ -3,9 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -246,19 +249,35 @@ constexpr int MAX_LINK_HOPS = 40;
 
 // The file that `path` names in the end: a symbolic link in its place is
 // followed, also to a target that does not exist yet, so that a file linked
-// into another folder is replaced there and stays linked.
-std::string finalTarget(const std::string& path, const std::string& shown) {
+// into another folder is replaced there and stays linked. `info` is that
+// file's status, when `found`.
+std::string finalTarget(const std::string& path, const std::string& shown, struct stat& info,
+                        bool& found) {
   std::string target = path;
   for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
-    struct stat info;
-    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+    found = ::lstat(target.c_str(), &info) == 0;
+    if (!found || !S_ISLNK(info.st_mode)) return target;
     std::vector<char> link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
     const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
     if (length < 0 || static_cast<std::size_t>(length) >= link.size()) return target;
     std::string to(link.data(), static_cast<std::size_t>(length));
-    target = to.front() == '/' ? to : joinPath(splitParent(target).first, to);
+    target = !to.empty() && to.front() == '/' ? to : joinPath(splitParent(target).first, to);
   }
   throw RunFailure("cannot create " + shown + ": Too many levels of symbolic links");
+}
+
+// Gives a file just made by this run the owner and group of `model` where
+// the run may (the owner as root, the group where the run belongs to it),
+// unless it has them already.
+void takeOwnerAndGroup(int fd, const struct stat& model) {
+  static const uid_t user = ::geteuid();
+  static const gid_t group = ::getegid();
+  if (model.st_uid == user && model.st_gid == group) return;
+  if (user == 0) {
+    (void)!::fchown(fd, model.st_uid, model.st_gid);
+  } else if (model.st_gid != group) {
+    (void)!::fchown(fd, static_cast<uid_t>(-1), model.st_gid);
+  }
 }
 
 }  // namespace
@@ -314,7 +333,9 @@ std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path,
   const std::string mapped = mapDosPath(path, &memo_, origin);
   const std::string shown = shownName(path, mapped);
   const std::string described = withOrigin(shown, origin);
-  const std::string target = finalTarget(mapped, described);
+  struct stat old;
+  bool replacing = false;
+  const std::string target = finalTarget(mapped, described, old, replacing);
   std::string key = writeKey(target);
   if (filesBeingWritten_.count(key) != 0) {
     throw RunFailure("cannot open " + withOrigin(shown + " for writing", origin) +
@@ -322,8 +343,6 @@ std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path,
   }
   // Everything that would stop the rename shows now, before a byte is written.
   mode_t mode = 0666 & ~fileCreationMask();
-  struct stat old;
-  const bool replacing = ::lstat(target.c_str(), &old) == 0;
   if (replacing) {
     if (S_ISDIR(old.st_mode)) throw RunFailure("cannot create " + described + ": Is a directory");
     if (!S_ISREG(old.st_mode)) {
@@ -347,14 +366,9 @@ std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path,
   if (fd < 0) {
     throw RunFailure("cannot create " + described + ": " + systemReason());
   }
-  // The replacement keeps the old file's owner where the run may give it
-  // (as root), and its group where the run belongs to it; when it may not,
-  // the new file has the run's own, as any new file would.
-  if (replacing && ::geteuid() == 0) {
-    (void)!::fchown(fd, old.st_uid, old.st_gid);
-  } else if (replacing && old.st_gid != ::getegid()) {
-    (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-  }
+  // The replacement keeps the old file's owner and group where the run may
+  // give them; where it may not, it has the run's own, as any new file would.
+  if (replacing) takeOwnerAndGroup(fd, old);
   memo_.listings.erase(folderOf(mapped));  // it holds a new name now
   memo_.listings.erase(folderOf(target));
   filesBeingWritten_.insert(key);
@@ -366,7 +380,9 @@ void PosixPlatform::removeLeftover(const std::string& path) {
   // Nothing can be left where nothing can be written; the read says why.
   if (!whyUnmappable(path, splitDosPath(path)).empty()) return;
   const std::string mapped = mapDosPath(path, &memo_);
-  const auto [parent, name] = splitParent(finalTarget(mapped, mapped));
+  struct stat info;
+  bool found = false;
+  const auto [parent, name] = splitParent(finalTarget(mapped, mapped, info, found));
   ::unlink(joinPath(parent, temporaryNameFor(name)).c_str());  // most often there is none
 }
 
@@ -378,18 +394,50 @@ namespace {
 // turns too. An open-file-description lock belongs to this descriptor alone
 // and dies with it, so a run that crashed blocks nobody; where the system
 // lacks them, a process-owned lock does the same for one lock per run.
-bool lockByteZero(int fd) {
+// Waiting, it sleeps in the kernel, which wakes it as soon as the holder
+// lets go.
+bool lockByteZero(int fd, bool wait) {
   struct flock byteZero {};
   byteZero.l_type = F_WRLCK;
   byteZero.l_whence = SEEK_SET;
   byteZero.l_start = 0;
   byteZero.l_len = 1;
 #ifdef F_OFD_SETLK
-  if (::fcntl(fd, F_OFD_SETLK, &byteZero) == 0) return true;
+  if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &byteZero) == 0) return true;
   if (errno != EINVAL) return false;
 #endif
-  return ::fcntl(fd, F_SETLK, &byteZero) == 0;
+  return ::fcntl(fd, wait ? F_SETLKW : F_SETLK, &byteZero) == 0;
 }
+
+void ignoreSignal(int) {}
+
+// Ends a waiting lock request after a while: the timer's signal interrupts
+// it. The timer repeats, in case its first signal comes before the request.
+class LockWaitTimer {
+ public:
+  explicit LockWaitTimer(std::chrono::microseconds patience) {
+    struct sigaction interrupt {};
+    interrupt.sa_handler = ignoreSignal;  // no SA_RESTART: the request returns EINTR
+    sigemptyset(&interrupt.sa_mask);
+    ::sigaction(SIGALRM, &interrupt, &savedAction_);
+    const long long us = std::max<long long>(patience.count(), 1);
+    itimerval timer{};
+    timer.it_value.tv_sec = static_cast<time_t>(us / 1000000);
+    timer.it_value.tv_usec = static_cast<suseconds_t>(us % 1000000);
+    timer.it_interval = timer.it_value;
+    ::setitimer(ITIMER_REAL, &timer, &savedTimer_);
+  }
+  ~LockWaitTimer() {
+    ::setitimer(ITIMER_REAL, &savedTimer_, nullptr);
+    ::sigaction(SIGALRM, &savedAction_, nullptr);
+  }
+  LockWaitTimer(const LockWaitTimer&) = delete;
+  LockWaitTimer& operator=(const LockWaitTimer&) = delete;
+
+ private:
+  struct sigaction savedAction_ {};
+  itimerval savedTimer_{};
+};
 
 }  // namespace
 
@@ -398,12 +446,21 @@ class PosixLockFile : public LockFile {
   PosixLockFile(int fd, std::string shown) : fd_(fd), shown_(std::move(shown)) {}
   ~PosixLockFile() override { ::close(fd_); }
 
-  bool tryLock() override {
-    for (;;) {
-      if (lockByteZero(fd_)) return true;
-      if (errno == EAGAIN || errno == EACCES) return false;
-      if (errno != EINTR) throw RunFailure("cannot lock " + shown_ + ": " + systemReason());
+  bool tryLock(std::chrono::microseconds patience) override {
+    int error = 0;
+    if (patience.count() > 0) {
+      const LockWaitTimer timer(patience);
+      if (lockByteZero(fd_, true)) return true;
+      error = errno;
+      if (error == EINTR) return false;  // the time is up
+    } else {
+      do {
+        if (lockByteZero(fd_, false)) return true;
+        error = errno;
+      } while (error == EINTR);
     }
+    if (error == EAGAIN || error == EACCES) return false;
+    throw RunFailure("cannot lock " + shown_ + ": " + std::strerror(error));
   }
 
   const std::string& shownName() const override { return shown_; }
@@ -422,27 +479,26 @@ std::unique_ptr<LockFile> PosixPlatform::openLock(const std::string& path,
   const std::string shown = shownName(path, mapped);
   // A planted link must not make the run create or lock a file elsewhere.
   constexpr int OPEN = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  struct stat like;
-  const bool liked = ::stat(mapDosPath(likePath, &memo_).c_str(), &like) == 0;
-  const mode_t mode = liked ? like.st_mode & 0666 : 0666 & ~fileCreationMask();
-  int fd = ::open(mapped.c_str(), OPEN | O_CREAT | O_EXCL, mode);
+  int fd = ::open(mapped.c_str(), OPEN);
+  if (fd < 0 && errno == ENOENT) {
+    // Nodes that run as different users of one group all take this lock.
+    struct stat like;
+    const bool liked = ::stat(mapDosPath(likePath, &memo_).c_str(), &like) == 0;
+    const mode_t mode = liked ? like.st_mode & 0666 : 0666 & ~fileCreationMask();
+    fd = ::open(mapped.c_str(), OPEN | O_CREAT | O_EXCL, mode);
+    if (fd >= 0) {
+      if (liked) takeOwnerAndGroup(fd, like);
+      if ((mode & fileCreationMask()) != 0) (void)!::fchmod(fd, mode);
+      memo_.listings.erase(folderOf(mapped));  // it holds a new name now
+    } else if (errno == EEXIST) {
+      fd = ::open(mapped.c_str(), OPEN);  // another run made it just now
+    }
+  }
   // The lock file is made when missing, so only its folder can be missing.
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
     const std::string named =
         folder.empty() ? "the folder of the lock file " + shown : std::string(folder);
     throw RunFailure(named + (errno == ENOENT ? " does not exist" : " is not a folder"));
-  }
-  if (fd >= 0) {
-    // Nodes that run as different users of one group all take this lock.
-    if (liked && ::geteuid() == 0) {
-      (void)!::fchown(fd, like.st_uid, like.st_gid);
-    } else if (liked && like.st_gid != ::getegid()) {
-      (void)!::fchown(fd, static_cast<uid_t>(-1), like.st_gid);
-    }
-    if ((mode & fileCreationMask()) != 0) (void)!::fchmod(fd, mode);
-    memo_.listings.erase(folderOf(mapped));  // it holds a new name now
-  } else if (errno == EEXIST) {
-    fd = ::open(mapped.c_str(), OPEN);
   }
   if (fd < 0) {
     const std::string reason = errno == ELOOP ? "it is a symbolic link" : systemReason();
@@ -473,8 +529,6 @@ LocalTime PosixPlatform::now() {
 std::chrono::steady_clock::time_point PosixPlatform::steadyNow() {
   return std::chrono::steady_clock::now();
 }
-
-void PosixPlatform::pause(std::chrono::microseconds length) { std::this_thread::sleep_for(length); }
 
 namespace {
 

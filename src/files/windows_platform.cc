@@ -246,15 +246,23 @@ class WindowsLockFile : public LockFile {
   WindowsLockFile(HANDLE file, std::string shown) : file_(file), shown_(std::move(shown)) {}
   ~WindowsLockFile() override { ::CloseHandle(file_); }
 
-  bool tryLock() override {
-    OVERLAPPED byteZero{};
-    if (::LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                     &byteZero)) {
-      return true;
+  // A waiting request on a handle without overlapped I/O would wait for
+  // good, so a wait is made of short pauses between immediate requests.
+  bool tryLock(std::chrono::microseconds patience) override {
+    const auto end = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+      OVERLAPPED byteZero{};
+      if (::LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                       &byteZero)) {
+        return true;
+      }
+      const DWORD code = ::GetLastError();
+      if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) {
+        throw RunFailure("cannot lock " + shown_ + ": " + systemReason(code));
+      }
+      if (std::chrono::steady_clock::now() >= end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    const DWORD code = ::GetLastError();
-    if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) return false;
-    throw RunFailure("cannot lock " + shown_ + ": " + systemReason(code));
   }
 
   const std::string& shownName() const override { return shown_; }
@@ -310,10 +318,6 @@ LocalTime WindowsPlatform::now() {
 
 std::chrono::steady_clock::time_point WindowsPlatform::steadyNow() {
   return std::chrono::steady_clock::now();
-}
-
-void WindowsPlatform::pause(std::chrono::microseconds length) {
-  std::this_thread::sleep_for(length);
 }
 
 WindowsPlatform::WindowsPlatform() : BufferedConsole(writeConsole, writeWarnings, "\r\n") {}

@@ -22,7 +22,6 @@ class WindowsPlatform : public BufferedConsole {
                                      std::string_view folder) override;
   LocalTime now() override;
   std::chrono::steady_clock::time_point steadyNow() override;
-  void pause(std::chrono::microseconds length) override;
   void removeLeftover(const std::string& path) override;
 
  private:

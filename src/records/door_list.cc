@@ -17,14 +17,11 @@ constexpr std::size_t DATE_TIME_WIDTH = 5;
 // 100 doors of six short lines come to some 25 KB.
 constexpr std::size_t MAX_DOOR_LIST_BYTES = 256 * 1024;
 constexpr std::chrono::milliseconds LOCK_WAIT{10000};
-// Short pauses at first, so the next run starts soon after the last one ends;
-// longer ones for a long wait.
-constexpr std::chrono::microseconds FIRST_PAUSE{50};
-constexpr std::chrono::microseconds LONGEST_PAUSE{500};
 
+// "%" begins a code in the Renegade copy of the text menu and in ENiGMA's art.
 bool isMarkupByte(unsigned char c) {
   return c < 0x20 || c == 0x7F || c == '"' || c == '|' || c == '@' || c == '<' || c == '>' ||
-         c == '\\';
+         c == '\\' || c == '%';
 }
 
 // A value that holds a comma or a line end reads back whole only between
@@ -99,18 +96,17 @@ std::string doorListLockPath(const NodeConfig& config) {
 std::unique_ptr<HeldLock> lockDoorList(Platform& platform, const NodeConfig& config) {
   std::unique_ptr<LockFile> lock = platform.openLock(
       doorListLockPath(config), doorListPath(config).dosPath, config.dataDir.described());
-  const auto deadline = platform.steadyNow() + LOCK_WAIT;
-  std::chrono::microseconds pause = FIRST_PAUSE;
-  for (bool waited = false; !lock->tryLock(); waited = true) {
-    if (platform.steadyNow() >= deadline) {
-      throw RunFailure("the door list is locked by another run: gave up waiting for " +
-                       lock->shownName() + " after " + std::to_string(LOCK_WAIT.count()) + " ms");
+  if (lock->tryLock({})) return lock;
+  platform.flushConsole();  // the dots so far show while the run waits
+  // The wait may end early (a signal), so it goes on until the time is up.
+  const auto start = platform.steadyNow();
+  for (auto waited = start - start; waited < LOCK_WAIT; waited = platform.steadyNow() - start) {
+    if (lock->tryLock(std::chrono::duration_cast<std::chrono::microseconds>(LOCK_WAIT - waited))) {
+      return lock;
     }
-    if (!waited) platform.flushConsole();  // the dots so far show while the run waits
-    platform.pause(pause);
-    pause = std::min(pause * 2, LONGEST_PAUSE);
   }
-  return lock;
+  throw RunFailure("the door list is locked by another run: gave up waiting for " +
+                   lock->shownName() + " after " + std::to_string(LOCK_WAIT.count()) + " ms");
 }
 
 std::string neutralisedCallerName(std::string_view name) {

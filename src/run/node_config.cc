@@ -12,7 +12,7 @@
 namespace tavrell {
 namespace {
 
-// Five short lines; a larger file is not a node configuration.
+// A few short lines; a larger file is not a node configuration.
 constexpr std::size_t MAX_NODE_CONFIG_BYTES = 64 * 1024;
 
 // The kinds a copy may name, for the diagnostic of an unknown one.
@@ -37,22 +37,22 @@ std::optional<MenuCopy> menuCopyOf(const std::string& value, std::size_t line,
                                    const std::string& fileName) {
   const std::size_t equals = value.find('=');
   if (equals == std::string::npos) return std::nullopt;
-  const std::string where = fileName + ": line " + std::to_string(line) + ": ";
+  const std::string place = "on line " + std::to_string(line) + " of " + fileName;
   const std::string kind = trimmedBlanks(std::string_view(value).substr(0, equals));
   const std::optional<HostDialect> dialect = dialectNamed(kind);
   if (!dialect || *dialect == HostDialect::WILDCAT) {
-    throw RunFailure(where + "\"" + value + "\" asks for a menu copy of an unknown kind \"" + kind +
-                     "\"; the kinds are " + copyKindList());
+    throw RunFailure("\"" + value + "\" " + place + " asks for a menu copy of an unknown kind \"" +
+                     kind + "\"; the kinds are " + copyKindList());
   }
   MenuCopy copy;
   copy.dialect = *dialect;
   copy.path.dosPath = trimmedBlanks(std::string_view(value).substr(equals + 1));
   copy.path.role = "the " + std::string(dialectCodes(copy.dialect).kind) + " copy of the text menu";
-  copy.path.place = "on line " + std::to_string(line) + " of " + fileName;
+  copy.path.place = place;
   copy.line = line;
   if (copy.path.dosPath.empty()) {
-    throw RunFailure(where + "the " + std::string(dialectCodes(copy.dialect).kind) +
-                     " copy of the text menu has no path");
+    throw RunFailure("the " + std::string(dialectCodes(copy.dialect).kind) + " copy " + place +
+                     " has no path");
   }
   return copy;
 }
@@ -73,8 +73,8 @@ void requireDistinctOutputs(const std::vector<Output>& outputs, const std::strin
           !sameDosPath(outputs[later].path->dosPath, outputs[earlier].path->dosPath)) {
         continue;
       }
-      throw RunFailure(fileName + ": line " + std::to_string(outputs[later].line) + ": the " +
-                       outputs[later].what + " " + outputs[later].path->dosPath +
+      throw RunFailure("the " + outputs[later].what + " " + outputs[later].path->dosPath +
+                       " on line " + std::to_string(outputs[later].line) + " of " + fileName +
                        " names the same file as the " + outputs[earlier].what + " on line " +
                        std::to_string(outputs[earlier].line));
     }
@@ -111,7 +111,9 @@ NodeConfig loadNodeConfig(Platform& platform, float nodeNumber) {
                               "in the current folder (#nn chooses the node)"},
                              MAX_NODE_CONFIG_BYTES);
   NodeConfig config;
+  const std::size_t dataLine = file.lineNumber();
   config.dataDir = readPath(file, fileName, "the data folder", "data directory (field 1)");
+  const std::size_t dropLine = file.lineNumber();
   config.dropFilePath = readPath(file, fileName, "the drop file", "drop file path (field 2)");
   const std::size_t ripLine = file.lineNumber();
   config.ripMenuPath = readPath(file, fileName, "the RIP menu", "RIP menu path (field 3)");
@@ -127,13 +129,18 @@ NodeConfig loadNodeConfig(Platform& platform, float nodeNumber) {
     } else if (field == 5) {
       config.clearScreen = upperCase(value) == "Y";
     } else if (!value.empty()) {
-      throw RunFailure(fileName + ": line " + std::to_string(line) + ": \"" + value +
-                       "\" is not a menu copy (KIND=PATH); only the fifth value can be the "
+      throw RunFailure("\"" + value + "\" on line " + std::to_string(line) + " of " + fileName +
+                       " is not a menu copy (KIND=PATH); only the fifth value can be the "
                        "clear-screen flag");
     }
   }
 
-  std::vector<Output> outputs = {{"RIP menu", &config.ripMenuPath, ripLine},
+  // The door list and the drop file are written too; a menu over either
+  // would lose the records or the door's data.
+  const ConfiguredPath doorList = config.dataDir.dosPath + "\\tavrell.dat";
+  std::vector<Output> outputs = {{"door list", &doorList, dataLine},
+                                 {"drop file", &config.dropFilePath, dropLine},
+                                 {"RIP menu", &config.ripMenuPath, ripLine},
                                  {"text menu", &config.textMenuPath, textLine}};
   for (const MenuCopy& copy : config.menuCopies) {
     outputs.push_back(

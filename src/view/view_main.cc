@@ -45,7 +45,7 @@ const char* const HELP =
     "  --no-color            without colours\n"
     "  --first NAME          the caller's first name for @FIRST@ (default CALLER)\n"
     "  --left MINUTES        the minutes left for @LEFT@ (default 60)\n"
-    "  --png OUT.png         draws a page of a RIP or text menu as a picture\n"
+    "  --png OUT.png         draws a page of a RIP file or a text menu as a picture\n"
     "  --page N              the page to draw, from 1 (default 1)\n"
     "  --font8x8 PSF         the 8 x 8 console font for RIP text\n"
     "  --hershey DIR         the folder of the Hershey fonts for the stroked RIP fonts\n"

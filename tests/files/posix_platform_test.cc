@@ -211,23 +211,23 @@ TEST_F(PosixPlatformTest, ALockIsExclusiveAndDiesWithItsProcess) {
   const std::string lockPath = at("tavrell.lck");
   {
     auto held = platform.openLock(lockPath, at("tavrell.dat"), "");
-    ASSERT_TRUE(held->tryLock());
+    ASSERT_TRUE(held->tryLock({}));
     PosixPlatform other;
-    EXPECT_FALSE(other.openLock(lockPath, at("tavrell.dat"), "")->tryLock());
+    EXPECT_FALSE(other.openLock(lockPath, at("tavrell.dat"), "")->tryLock({}));
   }
-  EXPECT_TRUE(platform.openLock(lockPath, at("tavrell.dat"), "")->tryLock());
+  EXPECT_TRUE(platform.openLock(lockPath, at("tavrell.dat"), "")->tryLock({}));
 
   const pid_t child = ::fork();
   if (child == 0) {
     PosixPlatform dying;
     auto held = dying.openLock(lockPath, at("tavrell.dat"), "");
-    if (!held->tryLock()) ::_exit(1);
+    if (!held->tryLock({})) ::_exit(1);
     ::raise(SIGKILL);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_TRUE(platform.openLock(lockPath, at("tavrell.dat"), "")->tryLock());
+  EXPECT_TRUE(platform.openLock(lockPath, at("tavrell.dat"), "")->tryLock({}));
 }
 
 // A link into another folder stays a link: the file it leads to is
@@ -320,7 +320,7 @@ TEST_F(PosixPlatformTest, ANewLockFileTakesTheDoorListsModeAndGroup) {
   if (root) {
     ASSERT_EQ(::chown(at("tavrell.dat").c_str(), 4321, 4322), 0);
   }
-  EXPECT_TRUE(platform.openLock(at("tavrell.lck"), at("tavrell.dat"), "")->tryLock());
+  EXPECT_TRUE(platform.openLock(at("tavrell.lck"), at("tavrell.dat"), "")->tryLock({}));
   struct stat info;
   ASSERT_EQ(::stat(at("tavrell.lck").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0660U);
@@ -334,6 +334,36 @@ TEST_F(PosixPlatformTest, ANewLockFileTakesTheDoorListsModeAndGroup) {
   EXPECT_EQ(failureOf([&] { platform.openLock(at("tavrell.lck"), at("tavrell.dat"), ""); }),
             "cannot open the lock file " + at("tavrell.lck") + ": it is a symbolic link");
   EXPECT_FALSE(dir.exists("planted"));
+}
+
+// A waiting request ends when the holder lets go, or when its patience is
+// up while the holder keeps the lock.
+TEST_F(PosixPlatformTest, AWaitingLockRequestEndsWhenTheHolderLetsGoOrItsTimeIsUp) {
+  const std::string lockPath = at("tavrell.lck");
+  int toChild[2];
+  int toParent[2];
+  ASSERT_EQ(::pipe(toChild), 0);
+  ASSERT_EQ(::pipe(toParent), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    PosixPlatform holder;
+    auto held = holder.openLock(lockPath, at("tavrell.dat"), "");
+    char signal = held->tryLock({}) ? 'y' : 'n';
+    (void)!::write(toParent[1], &signal, 1);
+    (void)!::read(toChild[0], &signal, 1);  // told to let go soon
+    ::usleep(100000);
+    ::_exit(0);  // the lock dies with the process
+  }
+  char answer = 0;
+  ASSERT_EQ(::read(toParent[0], &answer, 1), 1);
+  ASSERT_EQ(answer, 'y');
+  auto lock = platform.openLock(lockPath, at("tavrell.dat"), "");
+  EXPECT_FALSE(lock->tryLock(std::chrono::milliseconds(30)));
+  ASSERT_EQ(::write(toChild[1], "u", 1), 1);
+  EXPECT_TRUE(lock->tryLock(std::chrono::seconds(30)));
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
 }
 
 TEST(PosixClock, RoundsTheInstantBeforeTakingDateAndTimeApart) {
@@ -386,11 +416,11 @@ TEST_F(PosixPlatformTest, TheLockIsARecordLockOnByteZero) {
   char answer = 0;
   ASSERT_EQ(::read(toParent[0], &answer, 1), 1);
   EXPECT_EQ(answer, 'y');
-  EXPECT_FALSE(platform.openLock(lockPath, at("tavrell.dat"), "")->tryLock());
+  EXPECT_FALSE(platform.openLock(lockPath, at("tavrell.dat"), "")->tryLock({}));
   ASSERT_EQ(::write(toChild[1], "u", 1), 1);  // the child lets go
   {
     auto held = platform.openLock(lockPath, at("tavrell.dat"), "");
-    while (!held->tryLock()) ::usleep(100);
+    while (!held->tryLock({})) ::usleep(100);
     ASSERT_EQ(::write(toChild[1], "t", 1), 1);  // and tries again while the run holds it
     ASSERT_EQ(::read(toParent[0], &answer, 1), 1);
     EXPECT_EQ(answer, 'n');

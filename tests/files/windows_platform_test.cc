@@ -108,11 +108,11 @@ TEST_F(WindowsPlatformTest, ALockIsExclusiveUntilReleased) {
   const std::string lockPath = at("tavrell.lck");
   {
     auto held = platform.openLock(lockPath, at("tavrell.dat"), "");
-    ASSERT_TRUE(held->tryLock());
+    ASSERT_TRUE(held->tryLock({}));
     WindowsPlatform other;
-    EXPECT_FALSE(other.openLock(lockPath, at("tavrell.dat"), "")->tryLock());
+    EXPECT_FALSE(other.openLock(lockPath, at("tavrell.dat"), "")->tryLock({}));
   }
-  EXPECT_TRUE(platform.openLock(lockPath, at("tavrell.dat"), "")->tryLock());
+  EXPECT_TRUE(platform.openLock(lockPath, at("tavrell.dat"), "")->tryLock({}));
 }
 
 }  // namespace

@@ -184,6 +184,33 @@ TEST_F(AllOrNothing, AFileThatCannotBeReplacedSaysWhichFilesAreNew) {
   }
 }
 
+// A door run whose menu or copy cannot be written records no use: the host
+// may run it again once the sysop has mended the path.
+TEST_F(AllOrNothing, AMenuThatCannotBeWrittenRecordsNoUse) {
+  const std::string config = dir.read("trcfg.001");
+  const struct {
+    const char* what;
+    std::string from;
+    std::string to;
+  } cases[] = {
+      {"text menu folder missing", "MENUS\\DOORS.TXT", "GONE\\DOORS.TXT"},
+      {"RIP menu path names a folder", "MENUS\\DOORS.RIP", "MENUS"},
+      {"a copy's folder missing", "MENUS\\DOORS.MSG", "GONE\\DOORS.MSG"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string changed = config;
+    const std::size_t at = changed.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    dir.write("trcfg.001", changed.replace(at, c.from.size(), c.to));
+    const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err.find("tavrell: cannot create "), 0U) << result.err;
+    EXPECT_EQ(states(), (std::vector<std::string>{"old", "old", "old", "old", "old"}));
+    EXPECT_EQ(dir.listing(), files);
+  }
+}
+
 #ifndef _WIN32
 // Runs a door run with no file allowed past `limit` bytes, as on a full
 // disk: the write that would pass it fails.

@@ -150,8 +150,8 @@ TEST_F(EndToEnd, TwoMenusNamingOneFileEndTheRunBeforeAnyFileChanges) {
   dir.write("trcfg.001", "DATA\r\nNODE1\\DOOR.SYS\r\nMENUS\\DOORS.RIP\r\nmenus/doors.rip\r\n");
   const auto result = runProgram(TAVRELL_EXE, {"*03", "/NR"}, dir.path());
   EXPECT_EQ(result.out, consoleLines(BANNER + " error\n"));
-  EXPECT_EQ(result.err, consoleLines("tavrell: trcfg.001: line 4: the text menu menus/doors.rip "
-                                     "names the same file as the RIP menu on line 3\n"));
+  EXPECT_EQ(result.err, consoleLines("tavrell: the text menu menus/doors.rip on line 4 of "
+                                     "trcfg.001 names the same file as the RIP menu on line 3\n"));
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(dir.read("menus/DOORS.RIP"), "old rip\r\n");
   EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);  // no use recorded
@@ -192,6 +192,39 @@ TEST_F(EndToEnd, AMenuPathThatCannotBeWrittenChangesNeitherMenu) {
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(dir.read("menus/DOORS.RIP"), "old rip\r\n");
     EXPECT_EQ(dir.read("menus/DOORS.TXT"), "old text\r\n");
+    EXPECT_EQ(dir.listing(), files);
+  }
+}
+
+// A copy of the text menu is opened with the menus: one that cannot be
+// written stops the run before any menu line, and nothing is replaced.
+TEST_F(EndToEnd, ACopyThatCannotBeWrittenChangesNoMenuAndNoCopy) {
+  const std::string menus =
+      "DATA\r\nNODE1\\DOOR.SYS\r\nMENUS\\DOORS.RIP\r\nMENUS\\DOORS.TXT\r\nY\r\n"
+      "ANSI=MENUS\\DOORS.ANS\r\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"in a missing folder", "SYNCHRONET=NOWHERE\\DOORS.MSG"},
+      {"naming a folder", "SYNCHRONET=MENUS"},
+      {"ending in a separator", "PCBOARD=MENUS\\"},
+      {"a name too long", "MYSTIC=MENUS\\" + std::string(300, 'N')},
+  };
+  for (const char* name : {"DOORS.RIP", "DOORS.TXT", "DOORS.ANS", "DOORS.MSG"}) {
+    dir.write(std::string("menus/") + name, std::string("old ") + name + "\r\n");
+  }
+  dir.write("data/tavrell.lck", "");
+  const std::vector<std::string> files = dir.listing();
+  for (const auto& [what, copy] : cases) {
+    SCOPED_TRACE(what);
+    dir.write("trcfg.001", menus + copy + "\r\n");
+    const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
+    EXPECT_EQ(result.err.find("tavrell: cannot create "), 0U) << result.err;
+    EXPECT_EQ(result.exitStatus, 1);
+    // The drop file's dots, the door list's two, and no menu dot.
+    EXPECT_EQ(result.out, consoleLines(BANNER + ".." + std::string(52, '.') + ".." + " error\n"));
+    for (const char* name : {"DOORS.RIP", "DOORS.TXT", "DOORS.ANS", "DOORS.MSG"}) {
+      EXPECT_EQ(dir.read(std::string("menus/") + name), std::string("old ") + name + "\r\n");
+    }
+    EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);  // no use recorded
     EXPECT_EQ(dir.listing(), files);
   }
 }

@@ -306,13 +306,14 @@ class TwoUsers : public RealInstallation {
   }
 
   // Every file and folder below the installation that is not in the shared
-  // group with the mode the sysop gave it.
+  // group with the mode the sysop gave it: `folderMode` for folders, 0660
+  // for files.
   std::vector<std::string> strays() const {
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
       struct stat info;
       if (::lstat(entry.path().c_str(), &info) != 0) continue;
-      const mode_t wanted = S_ISDIR(info.st_mode) ? 02770 : 0660;
+      const mode_t wanted = S_ISDIR(info.st_mode) ? folderMode : 0660;
       if (info.st_gid != gid || (info.st_mode & 07777) != wanted) {
         found.push_back(std::filesystem::relative(entry.path(), dir.path()).string());
       }
@@ -320,6 +321,46 @@ class TwoUsers : public RealInstallation {
     return found;
   }
 
+  // The example installation set up for the two nodes, each folder
+  // `folderMode`, each file 0660, all in the shared group; the lock file is
+  // left for the first run to make.
+  void shareInstallation() {
+    const auto init = runProgram(TAVRELL_EXE, {}, dir.path());
+    ASSERT_EQ(init.exitStatus, 0) << init.err;
+    std::filesystem::remove(dir.path() / "data" / "tavrell.lck");
+    dir.write("trcfg.002", replacedFirst(dir.read("trcfg.001"), "NODE1", "NODE2"));
+    dir.write("node2/door.sys", dropFile);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+      ASSERT_EQ(::chown(entry.path().c_str(), 0, gid), 0);
+      ::chmod(entry.path().c_str(), entry.is_directory() ? folderMode : 0660);
+    }
+    ASSERT_EQ(::chown(dir.path().c_str(), 0, gid), 0);
+    ::chmod(dir.path().c_str(), folderMode);
+    ASSERT_EQ(strays(), std::vector<std::string>{});
+  }
+
+  // Both nodes in turn, each run as its own user: every run succeeds and
+  // leaves every file as the sysop set it up.
+  void takeTurns() {
+    constexpr int TURNS = 3;
+    for (int turn = 0; turn < TURNS; ++turn) {
+      for (std::size_t node = 1; node <= 2; ++node) {
+        SCOPED_TRACE("turn " + std::to_string(turn) + ", node " + std::to_string(node));
+        std::string nodeNumber = "#";  // built apart: GCC 12 warns wrongly on "#" + text
+        nodeNumber += std::to_string(node);
+        const auto result = runAs(users[node - 1], {"*03", nodeNumber});
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(strays(), std::vector<std::string>{});
+      }
+    }
+    std::string recorded = "JOHN Q CALLER\r\n ";
+    recorded += std::to_string(412 + 2 * TURNS);
+    EXPECT_NE(dir.read("data/tavrell.dat").find(recorded), std::string::npos);
+    EXPECT_TRUE(dir.exists("data/tavrell.lck"));
+  }
+
+  mode_t folderMode = 02770;
   std::string prefix;
   bool made = false;
   gid_t gid = 0;
@@ -332,33 +373,19 @@ class TwoUsers : public RealInstallation {
 TEST_F(TwoUsers, NodesOfTwoUsersOfOneGroupTakeTurns) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to make the two users";
   ASSERT_TRUE(made && users.size() == 2) << "cannot make the test's users and group";
-  const auto init = runProgram(TAVRELL_EXE, {}, dir.path());
-  ASSERT_EQ(init.exitStatus, 0) << init.err;
-  std::filesystem::remove(dir.path() / "data" / "tavrell.lck");
-  dir.write("trcfg.002", replacedFirst(dir.read("trcfg.001"), "NODE1", "NODE2"));
-  dir.write("node2/door.sys", dropFile);
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
-    ASSERT_EQ(::chown(entry.path().c_str(), 0, gid), 0);
-    ::chmod(entry.path().c_str(), entry.is_directory() ? 02770 : 0660);
-  }
-  ASSERT_EQ(::chown(dir.path().c_str(), 0, gid), 0);
-  ::chmod(dir.path().c_str(), 02770);
-  ASSERT_EQ(strays(), std::vector<std::string>{});
+  shareInstallation();
+  takeTurns();
+}
 
-  constexpr int TURNS = 3;
-  for (int turn = 0; turn < TURNS; ++turn) {
-    for (std::size_t node = 1; node <= 2; ++node) {
-      SCOPED_TRACE("turn " + std::to_string(turn) + ", node " + std::to_string(node));
-      const auto result = runAs(users[node - 1], {"*03", "#" + std::to_string(node)});
-      EXPECT_EQ(result.exitStatus, 0) << result.err;
-      EXPECT_EQ(result.err, "");
-      EXPECT_EQ(strays(), std::vector<std::string>{});
-    }
-  }
-  EXPECT_NE(
-      dir.read("data/tavrell.dat").find("JOHN Q CALLER\r\n " + std::to_string(412 + 2 * TURNS)),
-      std::string::npos);
-  EXPECT_TRUE(dir.exists("data/tavrell.lck"));
+// Without setgid folders a new file would take its maker's own group: the
+// run gives each replaced file, and the lock file it makes, the group of the
+// file before it.
+TEST_F(TwoUsers, WithoutSetgidFoldersTheFilesKeepTheirGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make the two users";
+  ASSERT_TRUE(made && users.size() == 2) << "cannot make the test's users and group";
+  folderMode = 0770;
+  shareInstallation();
+  takeTurns();
 }
 #endif
 

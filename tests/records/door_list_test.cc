@@ -273,6 +273,7 @@ TEST(CallerName, MarkupInTheNameBecomesBlanks) {
       {"EVIL|1K|#", "EVIL 1K #"},
       {"X<>SL^M", "X  SL^M"},
       {"@CLS@@PAUSE@", "CLS  PAUSE"},
+      {"100% %CL%PA", "100   CL PA"},
       {"\"QUOTED\\PATH", "QUOTED PATH"},
       {std::string("CTRL\x1A\x1B[2J\x7F", 10), "CTRL  [2J"},
       {"X ** OFF LINE ** Y", "X    OFF LINE    Y"},

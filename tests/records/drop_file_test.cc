@@ -154,6 +154,111 @@ TEST(DropFile, NamesWithControlBytesMoveNoLineInARewrite) {
   }
 }
 
+// The same for every kind of drop file: the file is put together from its
+// lines and each line's own end, and after /NR and /BD it must equal the same
+// file put together with just the converted lines' texts replaced.
+TEST(DropFile, EveryKindKeepsEveryByteButTheTextOfTheAskedLine) {
+  struct Kind {
+    std::string fileName;
+    std::vector<std::string> lines;
+    std::size_t nameLine;
+    std::size_t notRipLine;  // 0: /NR changes nothing in this kind
+    std::string notRipText;
+    std::size_t speedLine;
+    std::string speedText;
+  };
+  std::vector<std::string> doorSys(30, "0");
+  doorSys[1] = "57600";
+  doorSys[9] = "JOHN Q CALLER";
+  doorSys[19] = "RIP";
+  std::vector<std::string> icyDoorSys = doorSys;
+  icyDoorSys[4] = "N";
+  icyDoorSys[8] = "ANN SMITH";
+  icyDoorSys[18] = "RIP";
+  const std::vector<Kind> kinds = {
+      {"DOOR.SYS", doorSys, 10, 20, "GR", 2, "19200"},
+      {"DOOR.SYS", icyDoorSys, 9, 19, "GR", 2, "19200"},
+      {"door32.sys",
+       {"2", "5", "38400", "Host", "1", "Real Name", "Alias", "50", "58", "3", "1"},
+       7,
+       10,
+       "1",
+       3,
+       "19200"},
+      {"DORINFO1.DEF",
+       {"BBS", "SYS", "OP", "COM1", "38400 BAUD,N,8,1", "0", "JOHN", "CALLER", "TOWN", "1", "30",
+        "57", "-1"},
+       8,
+       0,
+       "",
+       5,
+       "19200 BAUD,N,8,1"},
+  };
+  struct Framing {
+    std::string name;
+    std::string head;               // before line 1
+    std::vector<std::string> ends;  // the lines' ends, taken in turn
+    std::string lastEnd;            // the last line's
+    std::string tail;               // after the last line
+    std::string inName;             // put into the caller's name
+  };
+  const Framing framings[] = {
+      {"CR LF", "", {"\r\n"}, "\r\n", "", ""},
+      {"LF", "", {"\n"}, "\n", "", ""},
+      {"mixed line ends", "", {"\r\n", "\n", "\r", "\n", "\r\n", "\r"}, "\n", "", ""},
+      {"no final line end", "", {"\r\n"}, "", "", ""},
+      {"a byte-order mark", "\xEF\xBB\xBF", {"\r\n"}, "\r\n", "", ""},
+      {"0x1A and more after the end",
+       "",
+       {"\r\n"},
+       "\r\n",
+       "\x1A"
+       "after\r\nthe end",
+       ""},
+      {"NUL bytes", "", {"\r\n"}, "\r\n", std::string("\0\r\n", 3), std::string("\0", 1)},
+      // The door reads nothing after the 0x1A, nor does the conversion.
+      {"0x1A in the name", "", {"\r\n"}, "\r\n", "", "\x1A"},
+      // A lone CR ends a line for the door and for the conversion alike.
+      {"lone CR in the name", "", {"\r\n"}, "\r\n", "", "\rSECURITY 255"},
+  };
+  for (const Kind& kind : kinds) {
+    for (const Framing& framing : framings) {
+      for (const char* tail : {"*1 /NR", "*1 /BD", "*1 /NR /BD"}) {
+        SCOPED_TRACE(kind.fileName + " (" + kind.lines[4] + "), " + framing.name + ", " + tail);
+        const RunOptions options = deriveRunOptions(tail);
+        // After a name that cuts or splits the file, the lines are not
+        // where the kind has them, and nothing there is converted.
+        const bool laterLinesMoved =
+            !framing.inName.empty() && framing.inName != std::string("\0", 1);
+        const auto converts = [&](std::size_t line) {
+          return line != 0 && (!laterLinesMoved || line < kind.nameLine);
+        };
+        const auto file = [&](bool converted) {
+          std::string bytes = framing.head;
+          for (std::size_t n = 1; n <= kind.lines.size(); ++n) {
+            std::string text = kind.lines[n - 1];
+            if (converted && options.notRip && n == kind.notRipLine && converts(n)) {
+              text = kind.notRipText;
+            }
+            if (converted && options.limitSpeed && n == kind.speedLine && converts(n)) {
+              text = kind.speedText;
+            }
+            if (n == kind.nameLine) text.insert(2, framing.inName);
+            bytes += text;
+            bytes += n == kind.lines.size() ? framing.lastEnd
+                                            : framing.ends[(n - 1) % framing.ends.size()];
+          }
+          return bytes + framing.tail;
+        };
+        FakePlatform platform;
+        platform.files[kind.fileName] = file(false);
+        adjustDropFile(platform, configFor(kind.fileName), options);
+        EXPECT_EQ(platform.files[kind.fileName], file(true));
+      }
+    }
+  }
+}
+
 TEST(DropFile, KindIsChosenByTheFileName) {
   struct Case {
     std::string path;

@@ -150,20 +150,27 @@ TEST(NodeConfig, BadCopiesAndSharedOutputsNameTheirLine) {
   };
   const Case cases[] = {
       {"Y\r\nANSII=A.ANS\r\n",
-       "trcfg.001: line 6: \"ANSII=A.ANS\" asks for a menu copy of an unknown kind \"ANSII\"; the "
-       "kinds are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE"},
+       "\"ANSII=A.ANS\" on line 6 of trcfg.001 asks for a menu copy of an unknown kind \"ANSII\"; "
+       "the kinds are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE"},
       {"=A.ANS\r\n",
-       "trcfg.001: line 5: \"=A.ANS\" asks for a menu copy of an unknown kind \"\"; the kinds are "
-       "ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE"},
-      {"Y\r\nANSI=\r\n", "trcfg.001: line 6: the ANSI copy of the text menu has no path"},
+       "\"=A.ANS\" on line 5 of trcfg.001 asks for a menu copy of an unknown kind \"\"; the kinds "
+       "are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE"},
+      {"Y\r\nANSI=\r\n", "the ANSI copy on line 6 of trcfg.001 has no path"},
       {"Y\r\nANSI=A.ANS\r\nY\r\n",
-       "trcfg.001: line 7: \"Y\" is not a menu copy (KIND=PATH); only the fifth value can be the "
-       "clear-screen flag"},
+       "\"Y\" on line 7 of trcfg.001 is not a menu copy (KIND=PATH); only the fifth value can be "
+       "the clear-screen flag"},
       {"Y\r\nANSI=menus/doors.txt\r\n",
-       "trcfg.001: line 6: the ANSI copy menus/doors.txt names the same file as the text menu on "
-       "line 4"},
+       "the ANSI copy menus/doors.txt on line 6 of trcfg.001 names the same file as the text menu "
+       "on line 4"},
+      {"Y\r\nANSI=data\\TAVRELL.DAT\r\n",
+       "the ANSI copy data\\TAVRELL.DAT on line 6 of trcfg.001 names the same file as the door "
+       "list on line 1"},
+      {"Y\r\nPCBOARD=NODE1/door.sys\r\n",
+       "the PCBOARD copy NODE1/door.sys on line 6 of trcfg.001 names the same file as the drop "
+       "file on line 2"},
       {"ANSI=A.ANS\r\nSYNCHRONET=.\\X\r\nmystic=a.ans\r\n",
-       "trcfg.001: line 7: the MYSTIC copy a.ans names the same file as the ANSI copy on line 5"},
+       "the MYSTIC copy a.ans on line 7 of trcfg.001 names the same file as the ANSI copy on line "
+       "5"},
   };
   for (const Case& c : cases) {
     FakePlatform platform;
@@ -175,7 +182,7 @@ TEST(NodeConfig, BadCopiesAndSharedOutputsNameTheirLine) {
   FakePlatform platform;
   platform.files["trcfg.001"] = "D,N,MENU.RIP\r\n  menu.rip\r\n";
   EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, 1); }),
-            "trcfg.001: line 2: the text menu menu.rip names the same file as the RIP menu on "
+            "the text menu menu.rip on line 2 of trcfg.001 names the same file as the RIP menu on "
             "line 1");
 }
 

@@ -21,6 +21,9 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
+/// The whole screen.
+inline constexpr Rect FULL_SCREEN{0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1};
+
 struct Point {
   int x = 0;
   int y = 0;
@@ -71,7 +74,7 @@ struct Primitive {
   bool vertical = false;  // a text that reads upwards
   std::string text;
   bool exclusiveOr = false;
-  Rect clip{0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1};
+  Rect clip = FULL_SCREEN;
 };
 
 /// A clickable field a button or RIP_MOUSE leaves behind.

@@ -21,7 +21,9 @@ RipScreen interpretRip(std::string_view page, const TextWidth& strokedWidth,
   std::vector<RipProblem> problems;
   const std::vector<RipCommand> commands = parseRip(page, problems);
   Terminal terminal(strokedWidth, icons);
-  for (const RipProblem& problem : problems) terminal.skip(problem.message);
+  for (const RipProblem& problem : problems) {
+    if (!problem.commandTaken) terminal.skip(problem.message);
+  }
   for (const RipCommand& command : commands) {
     if (terminal.ended()) break;
     terminal.run(command);

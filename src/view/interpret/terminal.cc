@@ -6,8 +6,6 @@
 namespace tavrell::view {
 namespace {
 
-const Rect FULL_SCREEN{0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1};
-
 // The predefined fill patterns of RIP_FILL_STYLE, 0 to 11.
 constexpr FillPattern FILL_PATTERNS[12] = {
     {0, 0, 0, 0, 0, 0, 0, 0},
@@ -27,12 +25,6 @@ constexpr FillPattern FILL_PATTERNS[12] = {
 // The line styles of RIP_LINE_STYLE 0 to 3; 4 is the caller's own.
 constexpr std::uint16_t LINE_PATTERNS[4] = {0xFFFF, 0x3333, 0x1E3F, 0x1F1F};
 
-// Character cells of the text window's sizes 0 to 4.
-struct Cell {
-  int width, height;
-};
-constexpr Cell TEXT_CELLS[5] = {{8, 8}, {7, 8}, {8, 14}, {7, 14}, {16, 14}};
-
 // The EGA's pixels are taller than wide: the BGI draws a circle of radius r
 // with r * 7750 / 10000 rows above and below its centre.
 int circleRows(int radius) { return (radius * 7750 + 5000) / 10000; }
@@ -51,7 +43,9 @@ void Terminal::skip(const std::string& what) {
 void Terminal::run(const RipCommand& c) {
   const std::vector<int>& n = c.numbers;
   if (const RipCommandShape* shape = ripCommandShape(c.name); shape && !shape->skipped.empty()) {
-    skip(std::string("|") + printableName(c.name) + ": " + std::string(shape->skipped));
+    std::string what = "|";
+    what += printableName(c.name) + ": " + std::string(shape->skipped);
+    skip(what);
     return;
   }
   switch (c.op) {
@@ -170,7 +164,7 @@ void Terminal::run(const RipCommand& c) {
     case RipOp::BUTTON_STYLE:
       return setButtonStyle(n);
     case RipOp::BUTTON:
-      return buttonAt(Rect{n[0], n[1], n[2], n[3]}, n[4], c.text);
+      return buttonAt(Rect{n[0], n[1], n[2], n[3]}, n[4], (n[5] & 1) != 0, c.text);
     case RipOp::COPY_REGION:
       return copyRegion(n);
     case RipOp::RAW_TEXT:
@@ -180,7 +174,7 @@ void Terminal::run(const RipCommand& c) {
   }
 }
 
-// ---- Windows and the text window ----
+// ---- Windows ----
 
 void Terminal::resetWindows() {
   viewport_ = FULL_SCREEN;
@@ -198,80 +192,6 @@ void Terminal::resetWindows() {
 void Terminal::setViewport(const std::vector<int>& n) {
   viewportOn_ = !(n[0] == 0 && n[1] == 0 && n[2] == 0 && n[3] == 0);
   viewport_ = Rect{n[0], n[1], std::min(n[2], SCREEN_WIDTH - 1), std::min(n[3], SCREEN_HEIGHT - 1)};
-}
-
-void Terminal::setTextWindow(const std::vector<int>& n) {
-  const Rect window{n[0], n[1], n[2], n[3]};
-  const int size = std::min(n[5], 4);
-  // The same window again leaves the cursor where it is.
-  if (!(window == textWindow_ && size == textSize_)) cursor_ = {};
-  textWindow_ = window;
-  textSize_ = size;
-  textWrap_ = n[4] == 1;
-  textWindowOn_ = !(n[0] == 0 && n[1] == 0 && n[2] == 0 && n[3] == 0);
-}
-
-Rect Terminal::textWindowPixels() const {
-  const Cell cell = TEXT_CELLS[textSize_];
-  return Rect{textWindow_.x0 * cell.width, textWindow_.y0 * cell.height,
-              (textWindow_.x1 + 1) * cell.width - 1, (textWindow_.y1 + 1) * cell.height - 1};
-}
-
-// A line that is not RIPscrip, written in the text window in light grey on
-// the background from the cursor on. ANSI sequences are passed over.
-void Terminal::rawText(const std::string& line) {
-  if (!textWindowOn_) return;
-  const Cell cell = TEXT_CELLS[textSize_];
-  const int columns = textWindow_.x1 - textWindow_.x0 + 1;
-  const int rows = textWindow_.y1 - textWindow_.y0 + 1;
-  const Rect window = textWindowPixels();
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const auto c = static_cast<unsigned char>(line[i]);
-    if (c == 0x1B) {
-      if (i + 1 < line.size() && line[i + 1] == '[') {
-        i += 2;
-        while (i < line.size() && !(line[i] >= '@' && line[i] <= '~')) ++i;
-      }
-      continue;
-    }
-    if (c == '\r') {
-      cursor_.x = 0;
-      continue;
-    }
-    if (c < 0x20) continue;
-    if (cursor_.x >= columns) {
-      if (!textWrap_) continue;
-      cursor_ = {0, cursor_.y + 1};
-    }
-    if (cursor_.y >= rows) cursor_.y = rows - 1;  // a picture does not scroll
-    const int x = window.x0 + cursor_.x * cell.width;
-    const int y = window.y0 + cursor_.y * cell.height;
-    Primitive background = primitive(Primitive::Kind::Fill);
-    background.rect = Rect{x, y, x + cell.width - 1, y + cell.height - 1};
-    background.exclusiveOr = false;
-    background.clip = window;
-    screen_.primitives.push_back(background);
-    Primitive glyph = primitive(Primitive::Kind::Text);
-    glyph.rect = Rect{x, y, x + 7, y + 7};
-    glyph.colour = 7;
-    glyph.font = BITMAP_FONT;
-    glyph.size = 1;
-    glyph.vertical = false;
-    glyph.exclusiveOr = false;
-    glyph.text = std::string(1, static_cast<char>(c));
-    glyph.clip = background.rect;
-    screen_.primitives.push_back(std::move(glyph));
-    ++cursor_.x;
-  }
-  cursor_ = {0, std::min(cursor_.y + 1, rows - 1)};
-}
-
-void Terminal::eraseToEndOfLine() {
-  if (!textWindowOn_) return;
-  const Cell cell = TEXT_CELLS[textSize_];
-  const Rect window = textWindowPixels();
-  const int y = window.y0 + cursor_.y * cell.height;
-  fill(Rect{window.x0 + cursor_.x * cell.width, y, window.x1, y + cell.height - 1}, 0);
 }
 
 // ---- Styles ----
@@ -424,82 +344,6 @@ void Terminal::floodFill(int x, int y, int border) {
   p.pattern = fillPattern_;
   p.exclusiveOr = false;
   screen_.primitives.push_back(std::move(p));
-}
-
-int Terminal::textWidth(int font, int size, std::string_view text) const {
-  // No line is wider than a few screens; longer texts are cut off there.
-  text = text.substr(0, 4 * SCREEN_WIDTH);
-  if (font == BITMAP_FONT) return 8 * size * static_cast<int>(text.size());
-  if (strokedWidth_) return strokedWidth_(font, size, text);
-  return (fontMetric(font, size).drop + 1) * static_cast<int>(text.size());
-}
-
-int Terminal::textWidth(std::string_view text) const { return textWidth(font_, fontSize_, text); }
-
-// The cell `text` takes at (x, y): as wide as its advance, as tall as the
-// font's drop; a vertical text stands upwards from (x, y).
-Rect Terminal::textBox(int x, int y, std::string_view text) const {
-  const int width = std::max(1, textWidth(text));
-  const int height = fontMetric(font_, fontSize_).drop + 1;
-  if (vertical_) return Rect{x, y - width + 1, x + height - 1, y};
-  return Rect{x, y, x + width - 1, y + height - 1};
-}
-
-// `text` with its cell's corner at (x, y) in the viewport.
-void Terminal::text(int x, int y, const std::string& text, int colour) {
-  if (!viewportOn_) return;
-  const Point at = absolute(x, y);
-  Primitive p = primitive(Primitive::Kind::Text);
-  p.rect = textBox(at.x, at.y, text);
-  p.colour = colour;
-  p.font = font_;
-  p.size = fontSize_;
-  p.vertical = vertical_;
-  p.text = text;
-  screen_.primitives.push_back(std::move(p));
-}
-
-// Text at the drawing position, which then moves past it.
-void Terminal::textAtPosition(const std::string& string) {
-  text(position_.x, position_.y, string, colour_);
-  const int width = textWidth(string);
-  if (vertical_) {
-    position_.y -= width;
-  } else {
-    position_.x += width;
-  }
-}
-
-// One line of a text region, left-justified, or spread to both margins; a
-// line that would reach below the region is dropped.
-void Terminal::regionText(bool justify, const std::string& line) {
-  const int height = fontMetric(font_, fontSize_).drop + 1;
-  const int row = regionRow_;
-  regionRow_ += height;
-  if (row + height - 1 > region_.y1) return;
-  const bool wasVertical = vertical_;
-  vertical_ = false;  // a region's text is always horizontal
-  std::vector<std::string> words;
-  for (std::size_t start = 0; start <= line.size();) {
-    const std::size_t space = line.find(' ', start);
-    const std::size_t end = space == std::string::npos ? line.size() : space;
-    if (end > start) words.push_back(line.substr(start, end - start));
-    start = end + 1;
-  }
-  if (!justify || words.size() < 2) {
-    text(region_.x0, row, line, colour_);
-  } else {
-    int inked = 0;
-    for (const std::string& word : words) inked += textWidth(word);
-    const int gaps = static_cast<int>(words.size()) - 1;
-    const int spare = std::max(0, region_.x1 - region_.x0 + 1 - inked);
-    int x = region_.x0;
-    for (int i = 0; i <= gaps; ++i) {
-      text(x, row, words[static_cast<std::size_t>(i)], colour_);
-      x += textWidth(words[static_cast<std::size_t>(i)]) + spare / gaps + (i < spare % gaps);
-    }
-  }
-  vertical_ = wasVertical;
 }
 
 void Terminal::getImage(const std::vector<int>& n) {

@@ -34,6 +34,9 @@ class Terminal {
   void setTextWindow(const std::vector<int>& n);
   Rect textWindowPixels() const;
   void rawText(const std::string& line);
+  std::size_t ansiSequence(const std::string& line, std::size_t at);
+  void textCell(unsigned char c);
+  void newLine();
   void eraseToEndOfLine();
 
   // Styles.
@@ -69,7 +72,7 @@ class Terminal {
 
   // Buttons (terminal_button.cc).
   void setButtonStyle(const std::vector<int>& n);
-  void buttonAt(Rect r, int hotkey, const std::string& parameter);
+  void buttonAt(Rect r, int hotkey, bool selected, const std::string& parameter);
   bool buttonImage(Rect& r, const std::string& iconName);
   void bevel(const Rect& r, const Rect& outer);
   void recess(const Rect& outer);
@@ -84,13 +87,15 @@ class Terminal {
   RipScreen screen_;
   std::set<std::string> skippedOnce_;
 
-  Rect viewport_{0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1};
+  Rect viewport_ = FULL_SCREEN;
   bool viewportOn_ = true;
   Rect textWindow_{0, 0, 79, 42};  // in cells
   int textSize_ = 0;
   bool textWrap_ = true;
   bool textWindowOn_ = true;
-  Point cursor_;  // in cells, within the text window
+  Point cursor_;        // in cells, within the text window
+  int textColour_ = 7;  // PC attribute colours of the text window's ANSI text
+  int textBackground_ = 0;
 
   int colour_ = 15;
   bool exclusiveOr_ = false;

@@ -159,10 +159,11 @@ void Terminal::label(const Rect& r, const Rect& outer, int hotkey, const std::st
   hotkeyMarks(label, hotkey, x, y);
 }
 
-// A button: its corners r as the command gives them, in the viewport. The
-// original terminal draws a button's surface from x0 to x1 - 1 and from y0
-// to y1 - 1, and its bevel outside that.
-void Terminal::buttonAt(Rect r, int hotkey, const std::string& parameter) {
+// A button: its corners r as the command gives them, in the viewport;
+// `selected` when it is to be drawn as already clicked. The original
+// terminal draws a button's surface from x0 to x1 - 1 and from y0 to
+// y1 - 1, and its bevel outside that.
+void Terminal::buttonAt(Rect r, int hotkey, bool selected, const std::string& parameter) {
   if (!viewportOn_) return;
   const std::vector<std::string> parts = splitAtMarks(parameter);
   const std::string iconName = parts[0];
@@ -196,6 +197,15 @@ void Terminal::buttonAt(Rect r, int hotkey, const std::string& parameter) {
   }
   if (s.flags & button::RECESSED) recess(outer);
   label(surface, outer, hotkey, labelText);
+  if (selected && (s.flags & button::INVERTABLE)) {
+    // Drawn as clicked: an invertable button's image inverted, all but the
+    // recess round it.
+    Primitive invert = primitive(Primitive::Kind::Fill);
+    invert.rect = outer;
+    invert.colour = 15;
+    invert.exclusiveOr = true;
+    screen_.primitives.push_back(std::move(invert));
+  }
 
   if (s.flags & button::MOUSE) {
     screen_.mouseFields.push_back(MouseField{outer, hotkey, s.flags, labelText, command});

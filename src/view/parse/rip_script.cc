@@ -102,9 +102,11 @@ std::string outOfRange(const RipCommand& c) {
     return n[at] <= n[at + 2] && n[at + 1] <= n[at + 3] && point(n[at + 2], n[at + 3]);
   };
   const auto corners = [&](int at) {
-    return std::string("(") + std::to_string(n[at]) + ", " + std::to_string(n[at + 1]) + ") to (" +
-           std::to_string(n[at + 2]) + ", " + std::to_string(n[at + 3]) +
-           ") lies outside the 640 x 350 screen";
+    std::string text = "(";
+    text += std::to_string(n[at]) + ", " + std::to_string(n[at + 1]) + ") to (" +
+            std::to_string(n[at + 2]) + ", " + std::to_string(n[at + 3]) +
+            ") lies outside the 640 x 350 screen";
+    return text;
   };
   switch (c.op) {
     case RipOp::TEXT_WINDOW: {
@@ -125,8 +127,11 @@ std::string outOfRange(const RipCommand& c) {
     case RipOp::VIEWPORT:
       return box(0, true) ? "" : corners(0);
     case RipOp::BUTTON:
+      if (n[4] > 255) return "hotkey " + std::to_string(n[4]) + " is not a character code 0 to 255";
+      if (n[5] > 3) return "button flags " + std::to_string(n[5]) + " are not 0 to 3";
       return box(0, false) || (n[2] == 0 && n[3] == 0 && point(n[0], n[1])) ? "" : corners(0);
     case RipOp::MOUSE:
+      if (n[5] > 1 || n[6] > 1) return "the invert and clear flags are 0 or 1";
       return box(1, false) ? "" : corners(1);
     case RipOp::GET_IMAGE:
       return box(0, false) ? "" : corners(0);
@@ -185,10 +190,7 @@ std::string outOfRange(const RipCommand& c) {
 // One command from its body, or a problem.
 bool parseCommand(std::string_view body, int line, RipCommand& command,
                   std::vector<RipProblem>& problems) {
-  if (body.empty()) {
-    problems.push_back({line, "an empty command"});
-    return false;
-  }
+  if (body.empty()) return false;  // a bar with nothing after it: a terminal passes it by
   command.line = line;
   command.name = std::string(body.substr(0, nameLength(body)));
   body.remove_prefix(command.name.size());
@@ -227,7 +229,7 @@ bool parseCommand(std::string_view body, int line, RipCommand& command,
   if (shape->text) {
     command.text = withoutEscapes(body);
   } else if (!body.empty()) {
-    problems.push_back({line, "|" + printable + ": parameters of the wrong length"});
+    problems.push_back({line, "|" + printable + ": parameters of the wrong length", true});
   }
   return true;
 }
@@ -360,8 +362,9 @@ std::vector<RipProblem> checkRip(std::string_view bytes) {
     if (command.op == RipOp::RAW_TEXT) continue;
     const std::string problem = outOfRange(command);
     if (!problem.empty()) {
-      problems.push_back(
-          {command.line, std::string("|") + printableName(command.name) + ": " + problem});
+      std::string message = "|";
+      message += printableName(command.name) + ": " + problem;
+      problems.push_back({command.line, message});
     }
   }
   std::stable_sort(problems.begin(), problems.end(),

@@ -12,24 +12,37 @@ bool inside(const Rect& r, int x, int y) {
   return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1;
 }
 
-// The angle, in degrees from 0 to 360 anticlockwise from three o'clock, of a
-// point of an ellipse, measured on the circle the ellipse is squeezed from.
-double angleOf(int dx, int up, int rx, int ry) {
-  double degrees = std::atan2(static_cast<double>(up) * std::max(rx, 1),
-                              static_cast<double>(dx) * std::max(ry, 1)) *
-                   180.0 / M_PI;
-  if (degrees < 0) degrees += 360.0;
-  return degrees;
-}
+// The angles from `start` anticlockwise to `end`, in degrees from three
+// o'clock, measured on the circle an ellipse is squeezed from. A point
+// counts when it lies within half a degree of them, for the rounding of
+// the points.
+class Wedge {
+ public:
+  Wedge(int start, int end, int rx, int ry)
+      : rx_(std::max(rx, 1)), ry_(std::max(ry, 1)), full_(end - start >= 360) {
+    const double s = start * M_PI / 180.0, e = end * M_PI / 180.0;
+    sx_ = std::cos(s), sy_ = std::sin(s), ex_ = std::cos(e), ey_ = std::sin(e);
+    span_ = std::fmod(end - start + 720.0, 360.0);
+    if (span_ == 0 && end != start) span_ = 360;
+  }
 
-// Angles run anticlockwise from `start` for (end - start) degrees; half a
-// degree either side counts, for the rounding of the points.
-bool withinAngles(double angle, int start, int end) {
-  if (end - start >= 360) return true;
-  const double span = std::fmod(end - start + 720.0, 360.0);
-  const double from = std::fmod(angle - start + 720.0, 360.0);
-  return from <= span + 0.5 || from >= 359.5;
-}
+  /// Whether the point `dx` right of the centre and `up` above it is in.
+  bool holds(int dx, int up) const {
+    if (full_ || span_ >= 360) return true;
+    const double x = static_cast<double>(dx) * ry_, y = static_cast<double>(up) * rx_;
+    const double slack = std::sqrt(x * x + y * y) * SLACK;
+    const double fromStart = sx_ * y - sy_ * x;  // > 0: anticlockwise of the start
+    const double fromEnd = ex_ * y - ey_ * x;    // < 0: clockwise of the end
+    if (span_ <= 180) return fromStart >= -slack && fromEnd <= slack;
+    return !(fromStart < -slack && fromEnd > slack);
+  }
+
+ private:
+  static constexpr double SLACK = 0.0087;  // the sine of half a degree
+  double rx_, ry_;
+  bool full_;
+  double sx_ = 1, sy_ = 0, ex_ = 1, ey_ = 0, span_ = 360;
+};
 
 // The points of an ellipse about (0, 0), each once, by the midpoint method.
 std::vector<Point> ellipsePoints(int rx, int ry) {
@@ -112,11 +125,13 @@ class Painter {
         const int bottom = std::min({p.rect.y1, p.clip.y1, SCREEN_HEIGHT - 1});
         const int left = std::max({p.rect.x0, p.clip.x0, 0});
         const int right = std::min({p.rect.x1, p.clip.x1, SCREEN_WIDTH - 1});
-        // Already clipped, and fills never exclusive-or: set the pixels.
+        // Already clipped: set the pixels.
         for (int y = top; y <= bottom; ++y) {
           const std::uint8_t row = p.pattern[static_cast<std::size_t>(y & 7)];
-          for (int x = left; x <= right; ++x)
-            canvas_.set(x, y, row & (0x80 >> (x & 7)) ? p.colour : 0);
+          for (int x = left; x <= right; ++x) {
+            const int colour = row & (0x80 >> (x & 7)) ? p.colour : 0;
+            canvas_.set(x, y, p.exclusiveOr ? canvas_.at(x, y) ^ colour : colour);
+          }
         }
         return;
       }
@@ -177,21 +192,21 @@ class Painter {
                 [](const Point& a, const Point& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
       points.erase(std::unique(points.begin(), points.end()), points.end());
     }
+    const Wedge wedge(p.startAngle, p.endAngle, p.radiusX, p.radiusY);
     for (const Point& q : points) {
-      if (withinAngles(angleOf(q.x, -q.y, p.radiusX, p.radiusY), p.startAngle, p.endAngle)) {
-        plot(c.x + q.x, c.y + q.y, p, p.colour);
-      }
+      if (wedge.holds(q.x, -q.y)) plot(c.x + q.x, c.y + q.y, p, p.colour);
     }
   }
 
   void filledArc(const Primitive& p) {
     const Point c = p.points[0];
     const int rx = p.radiusX, ry = p.radiusY;
+    const Wedge wedge(p.pie ? p.startAngle : 0, p.pie ? p.endAngle : 360, rx, ry);
     for (int dy = -ry; dy <= ry; ++dy) {
       const double share = ry == 0 ? 1.0 : 1.0 - static_cast<double>(dy) * dy / (double(ry) * ry);
       const int half = static_cast<int>(std::floor(rx * std::sqrt(std::max(0.0, share)) + 0.5));
       for (int dx = -half; dx <= half; ++dx) {
-        if (p.pie && !withinAngles(angleOf(dx, -dy, rx, ry), p.startAngle, p.endAngle)) continue;
+        if (!wedge.holds(dx, -dy)) continue;
         plotPattern(c.x + dx, c.y + dy, p, p.colour);
       }
     }

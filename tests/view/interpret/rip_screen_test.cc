@@ -136,7 +136,7 @@ TEST(RipScreen, AVerticalTextStandsUpwardsFromItsPoint) {
 
 TEST(RipScreen, WhatCannotBeDrawnIsNamedOnceAndTheRestIsDrawn) {
   const RipScreen screen =
-      interpretRip("!|*|j00|c0E|X0505|j11\r\n!|1U0K78H8\r\n!|1D00700x,6:?q?\r\n!|X0606\r\n");
+      interpretRip("!|*|j00|c0E|X0505|j11\r\n!|1U0K78H8\r\n!|1D00700x,6:?q?\r\n!|X0606 x\r\n");
   EXPECT_EQ(screen.skipped,
             (std::vector<std::string>{"unknown command |j", "|1U: the parameters are cut short",
                                       "|1D: defines a text variable"}));

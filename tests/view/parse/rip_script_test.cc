@@ -26,8 +26,8 @@ TEST(RipCheck, EveryMenuTheWriterMakesIsClean) {
   for (const int count : {0, 1, 9, 10, 11, 20, 100}) {
     FakePlatform platform;
     NodeConfig config;
-    config.ripMenuPath.dosPath = "M.RIP";
-    config.textMenuPath.dosPath = "M.TXT";
+    config.ripMenuPath = "M.RIP";
+    config.textMenuPath = "M.TXT";
     config.clearScreen = count % 2 == 0;
     DoorTable table;
     table.entries = tavrell::testing::sampleDoors(count);
@@ -87,6 +87,7 @@ TEST(RipParse, LinesEscapesAndLevels) {
        "1K() 9\x1b(0,0,0,0)[file]"},
       {"a count of points", "!|P03010203040506|l020A0B0C0D", "P(3,1,2,3,4,5,6) l(2,10,11,12,13)"},
       {"extra characters after the numbers are ignored", "!|c0F junk", "c(15)"},
+      {"a bar with nothing after it is passed by", "!|c0F||X0102|", "c(15) X(1,2)"},
       {"the DOS end-of-file mark ends the file; a SAUCE record may follow",
        "!|c01\r\n\x1aSAUCE00 title\r\n!|c02", "c(1)"},
   };
@@ -99,7 +100,7 @@ TEST(RipParse, LinesEscapesAndLevels) {
       if (command.op != RipOp::RAW_TEXT) {
         dump += "(";
         for (std::size_t i = 0; i < command.numbers.size(); ++i) {
-          if (i != 0) dump += ',';
+          if (i > 0) dump += ",";
           dump += std::to_string(command.numbers[i]);
         }
         dump += ")";
@@ -129,7 +130,9 @@ TEST(RipCheck, NeverReportsAValidCommand) {
   // Every command of the set is in the line above.
   for (const RipCommandShape& shape : ripCommandSet()) {
     if (shape.op == RipOp::ENTER_BLOCK_MODE) continue;  // sent by hosts only, mid-transfer
-    EXPECT_NE(valid.find(std::string("|").append(shape.name)), std::string::npos) << shape.name;
+    std::string command = "|";
+    command += shape.name;
+    EXPECT_NE(valid.find(command), std::string::npos) << shape.name;
   }
 }
 
@@ -156,6 +159,9 @@ TEST(RipCheck, ValuesOutOfRange) {
        "0000000F000F080700000F07000000",
        "|1B: label orientation 5 is not 0 to 4"},
       {"v0A0A0505", "|v: (10, 10) to (5, 5) lies outside the 640 x 350 screen"},
+      {"1U0000101075000<><>", "|1U: hotkey 257 is not a character code 0 to 255"},
+      {"1U000010101T400<><>", "|1U: button flags 4 are not 0 to 3"},
+      {"1M00000010102000000x", "|1M: the invert and clear flags are 0 or 1"},
   };
   for (const Case& c : cases) {
     const std::vector<RipProblem> problems = checkRip("!|" + c.command + "\r\n");
