@@ -413,6 +413,8 @@ void ignoreSignal(int) {}
 
 // Ends a waiting lock request after a while: the timer's signal interrupts
 // it. The timer repeats, in case its first signal comes before the request.
+// The signal is let through even where the host started the run with it
+// blocked, or the wait would have no end.
 class LockWaitTimer {
  public:
   explicit LockWaitTimer(std::chrono::microseconds patience) {
@@ -420,6 +422,10 @@ class LockWaitTimer {
     interrupt.sa_handler = ignoreSignal;  // no SA_RESTART: the request returns EINTR
     sigemptyset(&interrupt.sa_mask);
     ::sigaction(SIGALRM, &interrupt, &savedAction_);
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    ::sigprocmask(SIG_UNBLOCK, &alarm, &savedMask_);
     const long long us = std::max<long long>(patience.count(), 1);
     itimerval timer{};
     timer.it_value.tv_sec = static_cast<time_t>(us / 1000000);
@@ -429,6 +435,7 @@ class LockWaitTimer {
   }
   ~LockWaitTimer() {
     ::setitimer(ITIMER_REAL, &savedTimer_, nullptr);
+    ::sigprocmask(SIG_SETMASK, &savedMask_, nullptr);
     ::sigaction(SIGALRM, &savedAction_, nullptr);
   }
   LockWaitTimer(const LockWaitTimer&) = delete;
@@ -436,6 +443,7 @@ class LockWaitTimer {
 
  private:
   struct sigaction savedAction_ {};
+  sigset_t savedMask_{};
   itimerval savedTimer_{};
 };
 
@@ -470,6 +478,15 @@ class PosixLockFile : public LockFile {
   std::string shown_;
 };
 
+namespace {
+
+// The folder of the lock file, as the configuration names it where it can.
+std::string lockFolderNamed(std::string_view folder, const std::string& shown) {
+  return folder.empty() ? "the folder of the lock file " + shown : std::string(folder);
+}
+
+}  // namespace
+
 std::unique_ptr<LockFile> PosixPlatform::openLock(const std::string& path,
                                                   const std::string& likePath,
                                                   std::string_view folder) {
@@ -480,6 +497,8 @@ std::unique_ptr<LockFile> PosixPlatform::openLock(const std::string& path,
   // A planted link must not make the run create or lock a file elsewhere.
   constexpr int OPEN = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   int fd = ::open(mapped.c_str(), OPEN);
+  if (fd < 0 && errno == ENOTDIR)
+    throw RunFailure(lockFolderNamed(folder, shown) + " is not a folder");
   if (fd < 0 && errno == ENOENT) {
     // Nodes that run as different users of one group all take this lock.
     struct stat like;
@@ -492,6 +511,10 @@ std::unique_ptr<LockFile> PosixPlatform::openLock(const std::string& path,
       memo_.listings.erase(folderOf(mapped));  // it holds a new name now
     } else if (errno == EEXIST) {
       fd = ::open(mapped.c_str(), OPEN);  // another run made it just now
+    } else if (errno == ENOENT || errno == ENOTDIR) {
+      // The lock file is made when missing, so only its folder can be missing.
+      throw RunFailure(lockFolderNamed(folder, shown) +
+                       (errno == ENOENT ? " does not exist" : " is not a folder"));
     }
   }
   // The lock file is made when missing, so only its folder can be missing.

@@ -98,12 +98,11 @@ std::unique_ptr<HeldLock> lockDoorList(Platform& platform, const NodeConfig& con
       doorListLockPath(config), doorListPath(config).dosPath, config.dataDir.described());
   if (lock->tryLock({})) return lock;
   platform.flushConsole();  // the dots so far show while the run waits
-  // The wait may end early (a signal), so it goes on until the time is up.
-  const auto start = platform.steadyNow();
-  for (auto waited = start - start; waited < LOCK_WAIT; waited = platform.steadyNow() - start) {
-    if (lock->tryLock(std::chrono::duration_cast<std::chrono::microseconds>(LOCK_WAIT - waited))) {
-      return lock;
-    }
+  // A wait may end early (a signal), so the run waits again for the rest.
+  const auto deadline = platform.steadyNow() + LOCK_WAIT;
+  for (auto now = platform.steadyNow(); now < deadline; now = platform.steadyNow()) {
+    using std::chrono::microseconds;
+    if (lock->tryLock(std::chrono::duration_cast<microseconds>(deadline - now))) return lock;
   }
   throw RunFailure("the door list is locked by another run: gave up waiting for " +
                    lock->shownName() + " after " + std::to_string(LOCK_WAIT.count()) + " ms");

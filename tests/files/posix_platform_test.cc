@@ -366,6 +366,36 @@ TEST_F(PosixPlatformTest, AWaitingLockRequestEndsWhenTheHolderLetsGoOrItsTimeIsU
   for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
 }
 
+// A host may start the run with SIGALRM blocked; the wait still ends.
+TEST_F(PosixPlatformTest, AWaitForTheLockEndsAlsoWithTheAlarmSignalBlocked) {
+  const std::string lockPath = at("tavrell.lck");
+  auto held = platform.openLock(lockPath, at("tavrell.dat"), "");
+  ASSERT_TRUE(held->tryLock({}));
+  const pid_t child = ::fork();
+  if (child == 0) {
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    ::sigprocmask(SIG_BLOCK, &alarm, nullptr);
+    PosixPlatform waiting;
+    ::_exit(
+        waiting.openLock(lockPath, at("tavrell.dat"), "")->tryLock(std::chrono::milliseconds(20))
+            ? 1
+            : 0);
+  }
+  // Given up after a few seconds, the child is stopped and the test fails.
+  int status = -1;
+  for (int tenth = 0; tenth < 50 && ::waitpid(child, &status, WNOHANG) == 0; ++tenth) {
+    ::usleep(100000);
+  }
+  if (status == -1) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    FAIL() << "the wait for the lock did not end";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 TEST(PosixClock, RoundsTheInstantBeforeTakingDateAndTimeApart) {
   ::setenv("TZ", "UTC0", 1);
   ::tzset();

@@ -152,8 +152,9 @@ TEST_F(RealInstallation, ADeviceAsTheDropFileEndsTheRunAtOnce) {
   dir.write("trcfg.001", "DATA\r\nNUL\r\nMENUS\\DOORS.RIP\r\nMENUS\\DOORS.TXT\r\n");
   const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err, consoleLines("tavrell: cannot read NUL" + DROP_ORIGIN +
-                                     ": it is a device, not a regular file\n"));
+  EXPECT_EQ(result.err,
+            consoleLines("tavrell: cannot read NUL, the drop file on line 2 of trcfg.001: it is a "
+                         "device, not a regular file\n"));
   EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);
 }
 #else

@@ -148,4 +148,22 @@ TEST(PictureView, IconsComeFromTheIconFolderByTheirDosNames) {
   EXPECT_EQ(pixelOf(png, 12, 10), 0x000000);
 }
 
+// Every RIP file of the seed folder (the menus, every command, shapes,
+// buttons of each kind) becomes a picture, whatever it holds.
+TEST(PictureView, AFolderOfRipFilesDrawsWithoutStopping) {
+  const tavrell::testing::ScratchDir dir;
+  int drawn = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(
+           std::filesystem::path(TAVRELL_SOURCE_DIR) / "tests" / "fuzz" / "view-corpus")) {
+    if (entry.path().extension() != ".rip") continue;
+    const auto result = tavrell::testing::runProgram(
+        TAVRELL_VIEW_EXE, {"--png", "out.png", entry.path().string()}, dir.path());
+    EXPECT_EQ(result.exitStatus, 0) << entry.path() << ": " << result.err;
+    EXPECT_EQ(dir.read("out.png").substr(1, 3), "PNG") << entry.path();
+    std::filesystem::remove(dir.path() / "out.png");
+    ++drawn;
+  }
+  EXPECT_GE(drawn, 4);
+}
+
 }  // namespace

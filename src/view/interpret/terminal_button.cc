@@ -120,8 +120,9 @@ Point Terminal::labelPlace(const Rect& r, const Rect& outer, int width) const {
   const ButtonStyle& s = style_;
   const FontMetric m = fontMetric(font_, fontSize_);
   const int height = m.drop + 1;
-  // Centred on the capitals, from their top to the baseline; with the
-  // adjusting flag, to the lowest descender.
+  // Centred between the button's corners as given (one past the surface's
+  // right and bottom edges), on the capitals from their top to the
+  // baseline; with the adjusting flag, to the lowest descender.
   const int bottom = (s.flags & button::ADJUST_CENTRING) ? m.drop : m.base;
   Point at{(r.x0 + r.x1 + 2 - width) / 2, (r.y0 + r.y1 + 1 - (m.top + bottom)) / 2};
   switch (s.orientation) {
