@@ -517,12 +517,6 @@ std::unique_ptr<LockFile> PosixPlatform::openLock(const std::string& path,
                        (errno == ENOENT ? " does not exist" : " is not a folder"));
     }
   }
-  // The lock file is made when missing, so only its folder can be missing.
-  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-    const std::string named =
-        folder.empty() ? "the folder of the lock file " + shown : std::string(folder);
-    throw RunFailure(named + (errno == ENOENT ? " does not exist" : " is not a folder"));
-  }
   if (fd < 0) {
     const std::string reason = errno == ELOOP ? "it is a symbolic link" : systemReason();
     throw RunFailure("cannot open the lock file " + shown + inFolder + ": " + reason);
