@@ -48,7 +48,7 @@ std::optional<MenuCopy> menuCopyOf(const std::string& value, std::size_t line,
   copy.dialect = *dialect;
   copy.path.dosPath = trimmedBlanks(std::string_view(value).substr(equals + 1));
   copy.path.role = "the " + std::string(dialectCodes(copy.dialect).kind) + " copy of the text menu";
-  copy.path.place = "on line " + std::to_string(line) + " of " + fileName;
+  copy.path.place = place;
   copy.line = line;
   if (copy.path.dosPath.empty()) {
     throw RunFailure("the " + std::string(dialectCodes(copy.dialect).kind) + " copy " + place +

@@ -226,6 +226,11 @@ TEST_F(SysopRun, DiagnosticsPointAtTheCause) {
        {},
        "cannot create " + shown("NOWHERE\\DOORS.RIP", "NOWHERE/DOORS.RIP") +
            ", the RIP menu on line 2 of trcfg.001: No such file or directory"},
+      {"a copy of the text menu in a folder that does not exist",
+       "DATA\r\nNODE1\\DOOR.SYS\r\nM.RIP\r\nM.TXT\r\nY\r\nANSI=NOWHERE\\DOORS.ANS\r\n",
+       {},
+       "cannot create " + shown("NOWHERE\\DOORS.ANS", "NOWHERE/DOORS.ANS") +
+           ", the ANSI copy of the text menu on line 6 of trcfg.001: No such file or directory"},
       {"a missing data folder",
        "NODATA\r\nNODE1\\DOOR.SYS\r\nM.RIP\r\nM.TXT\r\n",
        {},

@@ -79,6 +79,17 @@ TEST(NodeConfig, PathsComeWithTheLineTheyStandOn) {
   }
 }
 
+TEST(NodeConfig, MenuCopiesComeWithTheLineTheyStandOn) {
+  FakePlatform platform;
+  platform.files["trcfg.001"] = "D,N\r\nR\r\nT\r\nY\r\nANSI=M.ANS,synchronet = M.MSG\r\n";
+  const NodeConfig config = loadNodeConfig(platform, 1);
+  ASSERT_EQ(config.menuCopies.size(), 2U);
+  EXPECT_EQ(config.menuCopies[0].path.described(),
+            "the ANSI copy of the text menu M.ANS on line 5 of trcfg.001");
+  EXPECT_EQ(config.menuCopies[1].path.described(),
+            "the SYNCHRONET copy of the text menu M.MSG on line 5 of trcfg.001");
+}
+
 TEST(NodeConfig, PathOriginsAreNamedWhenTheFilesFail) {
   FakePlatform platform;
   platform.files["trcfg.003"] = "DATA\r\nNODE3\\DOOR.SYS\r\nM.RIP\r\nM.TXT\r\n";
