@@ -218,6 +218,8 @@ TEST_F(EndToEnd, ACopyThatCannotBeWrittenChangesNoMenuAndNoCopy) {
     dir.write("trcfg.001", menus + copy + "\r\n");
     const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
     EXPECT_EQ(result.err.find("tavrell: cannot create "), 0U) << result.err;
+    EXPECT_NE(result.err.find(" copy of the text menu on line 7 of trcfg.001: "), std::string::npos)
+        << result.err;
     EXPECT_EQ(result.exitStatus, 1);
     // The drop file's dots, the door list's two, and no menu dot.
     EXPECT_EQ(result.out, consoleLines(BANNER + ".." + std::string(52, '.') + ".." + " error\n"));
