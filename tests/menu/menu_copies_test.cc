@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "console_texts.h"
 #include "expected_menus.h"
 #include "fake_platform.h"
 #include "menu/host_screens.h"

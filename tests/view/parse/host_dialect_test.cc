@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "expected_menus.h"
 #include "fake_platform.h"
 #include "menu/host_screens.h"
