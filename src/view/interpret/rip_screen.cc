@@ -22,7 +22,7 @@ RipScreen interpretRip(std::string_view page, const TextWidth& strokedWidth,
   const std::vector<RipCommand> commands = parseRip(page, problems);
   Terminal terminal(strokedWidth, icons);
   for (const RipProblem& problem : problems) {
-    if (!problem.commandTaken) terminal.skip(problem.message);
+    terminal.skip(problem.message);
   }
   for (const RipCommand& command : commands) {
     if (terminal.ended()) break;

@@ -226,11 +226,9 @@ bool parseCommand(std::string_view body, int line, RipCommand& command,
     // terminal takes.
     if (shape->points && i == 0) widths.insert(widths.end(), 2 * std::min(value, 512), 2);
   }
-  if (shape->text) {
-    command.text = withoutEscapes(body);
-  } else if (!body.empty()) {
-    problems.push_back({line, "|" + printable + ": parameters of the wrong length", true});
-  }
+  // Text after a command's parameters is ignored by a terminal, and the
+  // command still taken, so it is no problem.
+  if (shape->text) command.text = withoutEscapes(body);
   return true;
 }
 

@@ -111,9 +111,6 @@ struct RipCommand {
 struct RipProblem {
   int line = 0;
   std::string message;
-  /// The command was still taken, as a terminal takes it (extra characters
-  /// after its parameters are ignored).
-  bool commandTaken = false;
 };
 
 /// The value of a MegaNum, or -1 when `digits` holds anything but 0-9 and A-Z;

@@ -44,17 +44,16 @@ TEST(RipCheck, ReportsEachProblemWithItsLine) {
       "!|c0F|j12\r\n"                  // 2: unknown command
       "!|c0f\r\n"                      // 3: not a MegaNum
       "!|1U0K78H8\r\n"                 // 4: cut short
-      "!|c0F0\r\n"                     // 5: wrong length
+      "!|c0F0\r\n"                     // 5: text after a command is ignored
       "!|1U0K78HZ7S0W00<>x<>S1^M\r\n"  // 6: x1 = 647
       "!|v0000HR9Q\r\n"                // 7: y1 = 350
       "no RIP here\r\n";
   const std::vector<RipProblem> problems = checkRip(bytes);
-  ASSERT_EQ(problems.size(), 6U);
+  ASSERT_EQ(problems.size(), 5U);
   const std::pair<int, std::string> expected[] = {
       {2, "unknown command |j"},
       {3, "|c: \"0f\" is not a MegaNum"},
       {4, "|1U: the parameters are cut short"},
-      {5, "|c: parameters of the wrong length"},
       {6, "|1U: (20, 260) to (647, 280) lies outside the 640 x 350 screen"},
       {7, "|v: (0, 0) to (639, 350) lies outside the 640 x 350 screen"},
   };
