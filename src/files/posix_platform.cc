@@ -94,10 +94,6 @@ mode_t fileCreationMask() {
   return mask;
 }
 
-}  // namespace
-
-namespace {
-
 // Why `path` cannot be mapped onto this system, or the empty text.
 std::string whyUnmappable(const std::string& path, const DosPath& split) {
   if (!split.drive.empty()) {

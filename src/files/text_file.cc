@@ -11,8 +11,6 @@
 namespace tavrell {
 namespace {
 
-constexpr char END_OF_FILE_MARK = '\x1A';
-
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // A line ends at CR LF, at a lone CR or at an LF.

@@ -59,6 +59,8 @@ class TextReader {
 
 /// The UTF-8 byte-order mark that Windows editors put at the start of a file.
 inline constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+/// DOS's end-of-file mark: a text file ends at the first one.
+inline constexpr char END_OF_FILE_MARK = '\x1A';
 
 /// Reads a file of values whole, failing when it is larger than `maxBytes`.
 /// A byte-order mark at its very start is not part of the first value.

@@ -138,6 +138,12 @@ std::string plainNumberText(int value) {
 
 std::string plainNumberText(float value) { return withoutLeadingBlanks(numberText(value)); }
 
+std::string_view trimmedBlanks(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(' ') + 1 - start);
+}
+
 std::string upperCase(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) {

@@ -25,6 +25,9 @@ std::string plainNumberText(float value);
 /// a-z become A-Z; every other byte stays.
 std::string upperCase(std::string_view text);
 
+/// `text` without the blanks at either end.
+std::string_view trimmedBlanks(std::string_view text);
+
 /// 1-based position of the first `needle` in `haystack`; 0 when absent or
 /// when `needle` is empty.
 std::size_t findText(std::string_view haystack, std::string_view needle);

@@ -121,9 +121,7 @@ std::string neutralisedCallerName(std::string_view name) {
   }
   // Reading drops blanks at either end of a value, so a name stored with
   // them would read back as another name and shift the menu row.
-  safe.erase(0, std::min(safe.find_first_not_of(' '), safe.size()));
-  safe.erase(safe.find_last_not_of(' ') + 1);
-  return safe;
+  return std::string(trimmedBlanks(safe));
 }
 
 DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunOptions& options,

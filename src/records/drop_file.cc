@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "files/dos_path.h"
+#include "files/text_file.h"
 #include "files/values.h"
 
 namespace tavrell {
@@ -11,8 +12,6 @@ namespace {
 constexpr float SPEED_LIMIT = 14400;
 constexpr std::string_view LIMITED_SPEED = "19200";
 constexpr std::size_t MAX_DROP_FILE_BYTES = 64 * 1024;  // some hundred short lines at most
-constexpr std::string_view UTF8_BYTE_ORDER_MARK = "\xEF\xBB\xBF";
-constexpr char END_OF_FILE_MARK = '\x1A';
 
 // Where each line's text stands in the file's bytes, so that a rewrite can
 // change one line's text and keep every other byte: the line ends as the
@@ -25,9 +24,7 @@ struct LineSpan {
 // The lines up to the physical end or the first 0x1A. A line ends at CR LF,
 // a lone CR or a bare LF; NUL bytes are not part of its text.
 std::vector<LineSpan> lineSpans(std::string_view bytes) {
-  std::size_t pos = bytes.substr(0, UTF8_BYTE_ORDER_MARK.size()) == UTF8_BYTE_ORDER_MARK
-                        ? UTF8_BYTE_ORDER_MARK.size()
-                        : 0;
+  std::size_t pos = bytes.starts_with(BYTE_ORDER_MARK) ? BYTE_ORDER_MARK.size() : 0;
   const std::size_t fileEnd = std::min(bytes.find(END_OF_FILE_MARK), bytes.size());
   std::vector<LineSpan> spans;
   while (pos < fileEnd) {
@@ -91,15 +88,11 @@ DropFileKind kindFromContent(DropFileKind byName, const DropFile& drop) {
   return byName;
 }
 
-bool isBlankText(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
 std::string callerNameOf(const DropFile& drop, const Layout& layout) {
   const std::string& name = drop.line(layout.nameLine);
   if (layout.otherNameLine == 0) return name;
   const std::string& other = drop.line(layout.otherNameLine);
-  if (drop.kind == DropFileKind::DOOR32_SYS) return isBlankText(name) ? other : name;
+  if (drop.kind == DropFileKind::DOOR32_SYS) return trimmedBlanks(name).empty() ? other : name;
   return other.empty() ? name : name + " " + other;
 }
 

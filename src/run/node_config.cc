@@ -26,19 +26,13 @@ std::string copyKindList() {
   return list;
 }
 
-std::string trimmedBlanks(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(' ');
-  if (start == std::string_view::npos) return {};
-  return std::string(text.substr(start, text.find_last_not_of(' ') + 1 - start));
-}
-
 // A value of the form KIND=PATH, or nothing when it is not of that form.
 std::optional<MenuCopy> menuCopyOf(const std::string& value, std::size_t line,
                                    const std::string& fileName) {
   const std::size_t equals = value.find('=');
   if (equals == std::string::npos) return std::nullopt;
   const std::string place = "on line " + std::to_string(line) + " of " + fileName;
-  const std::string kind = trimmedBlanks(std::string_view(value).substr(0, equals));
+  const std::string kind(trimmedBlanks(std::string_view(value).substr(0, equals)));
   const std::optional<HostDialect> dialect = dialectNamed(kind);
   if (!dialect || *dialect == HostDialect::WILDCAT) {
     throw RunFailure("\"" + value + "\" " + place + " asks for a menu copy of an unknown kind \"" +
