@@ -29,6 +29,8 @@ class FakePlatform : public Platform {
   std::unique_ptr<OutputFile> createFile(const std::string& path, std::string_view origin) override;
   std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath,
                                      std::string_view folder) override;
+  OutputSurvey surveyOutput(const std::string& path, std::string_view origin) override;
+  std::vector<std::string> currentFolderNames() override;
   LocalTime now() override;
   std::chrono::steady_clock::time_point steadyNow() override { return steadyClock; }
   void removeLeftover(const std::string& path) override;
@@ -39,6 +41,7 @@ class FakePlatform : public Platform {
 
   std::set<std::string> openForWrite;
   std::set<std::string> replaceFails;  // replacing these fails
+  std::set<std::string> unwritable;    // a survey of these finds "Permission denied"
   /// "replace PATH" and "flush FOLDER", in the order they happened.
   std::vector<std::string> events;
 };

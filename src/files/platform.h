@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavrell {
 
@@ -54,6 +55,21 @@ class OutputFile {
   }
 };
 
+/// What replacing one file would meet, found without changing anything: the
+/// checks `createFile` makes before it writes, and the folder's permission,
+/// which it finds only by making the file beside the target.
+struct OutputSurvey {
+  std::string shownName;   // as configured and, where it differs, as mapped
+  std::string failure;     // the diagnostic of the run that could not replace it; empty: it could
+  bool exists = false;     // a file stands there, which the run replaces
+  std::string linkTarget;  // where a symbolic link in its place leads; empty for no link
+  std::string mode;        // the file's mode after the run, "0644"; empty where unknown
+  std::string owner;       // owner and group now, by name where known; empty where unknown
+  std::string group;
+  std::string ownerAfter;  // the same after the run replaced it, as the owner rules keep them
+  std::string groupAfter;
+};
+
 /// An exclusive lock, held until destroyed.
 class HeldLock {
  public:
@@ -94,6 +110,10 @@ class Platform {
   /// folder that does not exist is reported as such.
   virtual std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath,
                                              std::string_view folder) = 0;
+  /// What a run replacing `path` would meet; changes nothing.
+  virtual OutputSurvey surveyOutput(const std::string& path, std::string_view origin) = 0;
+  /// The names in the current folder.
+  virtual std::vector<std::string> currentFolderNames() = 0;
   /// One reading of the clock.
   virtual LocalTime now() = 0;
   /// A clock for waiting, which never goes back.

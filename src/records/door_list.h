@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/platform.h"
+#include "files/text_file.h"
 #include "records/drop_file.h"
 #include "run/node_config.h"
 #include "run/run_options.h"
@@ -50,10 +51,20 @@ std::unique_ptr<HeldLock> lockDoorList(Platform& platform, const NodeConfig& con
 /// no blanks at either end.
 std::string neutralisedCallerName(std::string_view name);
 
+/// The doors of a door list, read from its values; fails naming the entry
+/// and the value that does not read.
+DoorTable readDoorTable(TextReader& file);
+/// Reads the door list, as a run does before it records a use.
+DoorTable readDoorList(Platform& platform, const NodeConfig& config);
+
 /// Reads the door list and records the use of door `options.doorNumber` by
 /// the caller of `dropFile`, unless that door is off line.
 DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunOptions& options,
                         const DropFile& dropFile);
+
+/// The six lines of one door as the door list holds them, each with CR LF,
+/// added to `out`: a value that would not read back whole is quoted.
+void appendDoorEntry(std::string& out, const DoorEntry& entry);
 
 /// Writes the whole table, six lines a door, beside the door list and flushes
 /// it; the door list changes only when the caller replaces it.
