@@ -130,6 +130,51 @@ TEST_F(EndToEnd, ADoorRunRecordsTheUseConvertsTheDropFileAndRebuildsTheMenus) {
   expectMenusFor(recorded);
 }
 
+// The original DOOR.SYS layout has a Y/N flag in line 5, as many hosts
+// write it: the caller is still line 10 and the graphics mode line 20, in
+// every mode, with the console of any door run.
+TEST_F(EndToEnd, ADoorSysWithAFlagInLine5IsReadInTheStandardLayoutInEveryMode) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool notRip;
+    bool limitSpeed;
+  };
+  const Case cases[] = {
+      {{}, false, false},
+      {{"*03"}, false, false},
+      {{"*03", "/NR"}, true, false},
+      {{"*03", "/BD"}, false, true},
+      {{"*03", "/NR", "/BD"}, true, true},
+  };
+  for (const char* flag : {"N", "Y"}) {
+    const std::string classic = replaced(dropFile, "\r\n1\r\n38400\r\nY\r\n",
+                                         std::string("\r\n1\r\n") + flag + "\r\nY\r\n");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string("line 5 ") + flag + ", " + std::to_string(c.arguments.size()) +
+                   " arguments");
+      dir.write("node1/door.sys", classic);
+      dir.write("data/tavrell.dat", doorList);
+      const bool init = c.arguments.empty();
+      const bool rewritten = c.notRip || c.limitSpeed;
+      const auto result = runProgram(TAVRELL_EXE, c.arguments, dir.path());
+      EXPECT_EQ(
+          result.out,
+          consoleLines((init ? USAGE : "") + BANNER + ".." + (init ? "" : std::string(52, '.')) +
+                       (c.notRip ? "Setting RIP to GR\n" : "") +
+                       (rewritten ? std::string(52, '.') : "") + "." + "." + std::string(12, '.') +
+                       "\n" + "Door Number  " + (init ? "0" : "3") + "  Updated\n" + COMPLETE));
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.exitStatus, 0);
+      std::string drop = classic;
+      if (c.limitSpeed) drop = replaced(drop, "\r\n38400\r\n8\r\n", "\r\n19200\r\n8\r\n");
+      if (c.notRip) drop = replaced(drop, "\r\nRIP\r\n", "\r\nGR\r\n");
+      EXPECT_EQ(dir.read("node1/door.sys"), drop);
+      EXPECT_EQ(doorsOf(dir.read("data/tavrell.dat"))[2].lastUser,
+                init ? "DAVE JONES" : "JOHN Q CALLER");
+    }
+  }
+}
+
 TEST_F(EndToEnd, AMissingDoorListEndsThroughTheErrorExit) {
   std::filesystem::remove(dir.path() / "data" / "tavrell.dat");
   const auto result = runProgram(TAVRELL_EXE, {"*07", "/NR"}, dir.path());

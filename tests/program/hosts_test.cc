@@ -3,31 +3,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "console_texts.h"
 #include "fake_platform.h"
+#include "host_drop_files.h"
 #include "records/door_list.h"
 #include "scratch.h"
 
 namespace tavrell {
 namespace {
 
+using testing::HostDropFile;
+using testing::hostDropFiles;
+using testing::joinedLines;
 using testing::runProgram;
 using testing::ScratchDir;
-
-std::string joined(const std::vector<std::string>& lines, const std::string& lineEnd) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + lineEnd;
-  return bytes;
-}
-
-std::vector<std::string> with(std::vector<std::string> lines, std::size_t number,
-                              const std::string& text) {
-  lines[number - 1] = text;
-  return lines;
-}
+using testing::withLine;
 
 std::string replacedAll(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
@@ -60,102 +55,72 @@ void installExample(const ScratchDir& dir, const std::string& folder, const std:
                 "ANSI=MENUS\\DOORS.ANS\r\nSYNCHRONET=MENUS\\DOORS.MSG\r\n");
 }
 
-// The drop files of each host as its source writes them.
-struct HostDropFile {
-  std::string name;
-  std::string fileName;
-  std::vector<std::string> lines;
-  std::string lineEnd;
-  std::string caller;                  // as recorded
-  std::vector<std::string> afterNrBd;  // after "/NR /BD"
-};
-
-std::vector<HostDropFile> hostDropFiles() {
-  const std::vector<std::string> synchronet32 = {
-      "2",          "5",
-      "38400",      "Synchronet BBS for Linux  Version 3.22a",
-      "7",          "John Q Caller",
-      "Dark Rider", "50",
-      "58",         "1",
-      "1"};
-  const std::vector<std::string> wwiv32 = {
-      "0", "0", "38400", "WWIV 5.9", "1", "John Caller", "Sysop Sam", "255", "3480", "1", "1"};
-  const std::vector<std::string> enigma32 = {"2",   "-1",          "115200",  "The Enigma Board",
-                                             "1",   "John Caller", "jcaller", "30",
-                                             "546", "1",           "1"};
-  const std::vector<std::string> mystic32 = {
-      "2", "0", "38400", "Mystic 1.10 A38", "1", "James Coyle", "g00r00", "255", "58", "1", "1"};
-  const std::vector<std::string> icy32 = {
-      "0", "0", "57600", "Icy Board 0.1", "1", "Ann Smith", "annie", "10", "60", "3", "2"};
-  // Synchronet's DORINFO: the alias split at its first blank, the whole file
-  // in upper case, 12 lines.
-  const std::vector<std::string> synchronetInfo = {
-      "VERTRAUEN", "DIGITAL", "MAN", "COM0", "38400 BAUD,N,8,1", "0", "DARK", "RIDER",
-      "TOWN",      "1",       "50",  "58"};
-  const std::vector<std::string> wwivInfo = {
-      "WWIV BBS", "SYSOP SAM", "",    "COM0", "38400 BAUD,N,8,1", "0", "John", "Caller",
-      "Town",     "1",         "255", "58"};
-  const std::vector<std::string> mysticInfo = {"Mystic", "Sys",    "Op", "COM1", "38400 BAUD,N,8,1",
-                                               "0",      "g00r00", "",   "Town", "1",
-                                               "255",    "58",     "-1"};
-  // IcyBoard's DORINFO: a blank line after line 5, the names twice.
-  const std::vector<std::string> icyInfo = {"ICY", "SYS",  "OP",  "COM1",  "57600 BAUD-R,N,8,1",
-                                            "",    "0",    "Ann", "Smith", "Sys",
-                                            "Op",  "Town", "1",   "10",    "60",
-                                            "-1"};
-  // Synchronet's 52-line DOOR.SYS: the alias in line 10, GR in line 20.
-  std::vector<std::string> synchronetSys(52, "0");
-  synchronetSys[0] = "COM0:";
-  synchronetSys[1] = "38400";
-  synchronetSys[9] = "Dark Rider";
-  synchronetSys[19] = "GR";
-  // IcyBoard's 51-line DOOR.SYS: line 5 a Y, the name in line 9.
-  std::vector<std::string> icySys(51, "0");
-  icySys[0] = "COM1:";
-  icySys[1] = "57600";
-  icySys[4] = "Y";
-  icySys[8] = "Ann Smith";
-  icySys[9] = "Town";
-  icySys[18] = "GR";
-  return {
-      {"Synchronet DOOR32.SYS, native (LF)", "DOOR32.SYS", synchronet32, "\n", "Dark Rider",
-       with(synchronet32, 3, "19200")},
-      {"Synchronet DOOR32.SYS, DOS program (CR LF)", "DOOR32.SYS", synchronet32, "\r\n",
-       "Dark Rider", with(synchronet32, 3, "19200")},
-      {"Synchronet DOOR.SYS, lower-case name", "door.sys", synchronetSys, "\n", "Dark Rider",
-       with(synchronetSys, 2, "19200")},
-      {"Synchronet DORINFO1.DEF", "DORINFO1.DEF", synchronetInfo, "\n", "DARK RIDER",
-       with(synchronetInfo, 5, "19200 BAUD,N,8,1")},
-      {"WWIV door32.sys, time left in seconds", "door32.sys", wwiv32, "\n", "Sysop Sam",
-       with(wwiv32, 3, "19200")},
-      {"WWIV dorinfo1.def", "dorinfo1.def", wwivInfo, "\r\n", "John Caller",
-       with(wwivInfo, 5, "19200 BAUD,N,8,1")},
-      {"ENiGMA door32.sys (CR LF)", "door32.sys", enigma32, "\r\n", "jcaller",
-       with(enigma32, 3, "19200")},
-      {"Mystic door32.sys (LF)", "door32.sys", mystic32, "\n", "g00r00",
-       with(mystic32, 3, "19200")},
-      {"Mystic DORINFO1.DEF (LF)", "DORINFO1.DEF", mysticInfo, "\n", "g00r00",
-       with(mysticInfo, 5, "19200 BAUD,N,8,1")},
-      {"IcyBoard door32.sys, RIP caller", "door32.sys", icy32, "\r\n", "annie",
-       with(with(icy32, 3, "19200"), 10, "1")},
-      {"IcyBoard DOOR.SYS, 51 lines", "DOOR.SYS", icySys, "\r\n", "Ann Smith",
-       with(icySys, 2, "19200")},
-      {"IcyBoard DORINFO1.DEF, 16 lines", "DORINFO1.DEF", icyInfo, "\r\n", "Ann Smith",
-       with(icyInfo, 5, "19200 BAUD-R,N,8,1")},
-  };
-}
-
 TEST(HostDropFiles, EachHostsDropFileInAWholeRun) {
   for (const HostDropFile& host : hostDropFiles()) {
     SCOPED_TRACE(host.name);
     ScratchDir dir;
     installExample(dir, "bbs", "NODE1\\" + host.fileName);
-    dir.write("bbs/node1/" + host.fileName, joined(host.lines, host.lineEnd));
+    dir.write("bbs/node1/" + host.fileName, joinedLines(host.lines, host.lineEnd));
     const auto result = runProgram(TAVRELL_EXE, {"*03", "/NR", "/BD"}, dir.path() / "bbs");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(dir.read("bbs/node1/" + host.fileName), joined(host.afterNrBd, host.lineEnd));
+    EXPECT_EQ(dir.read("bbs/node1/" + host.fileName), joinedLines(host.afterNrBd, host.lineEnd));
     EXPECT_EQ(entryOf(dir.read("bbs/data/tavrell.dat"), 3).lastUser, host.caller);
+  }
+}
+
+// A host set to the other kind of drop file than trcfg's line 2 names: the
+// run ends after reading it, records nothing, replaces no menu and leaves the
+// drop file as it was, and says what to change.
+TEST(HostDropFiles, AFileOfTheOtherKindEndsTheRunAndChangesNothing) {
+  struct Case {
+    std::string name;
+    std::string fileName;  // as trcfg.001 names it
+    std::string bytes;
+    std::string diagnostic;  // after the file's names and origin
+  };
+  const auto fixture = [](const std::string& name) {
+    for (const HostDropFile& host : hostDropFiles()) {
+      if (host.name == name) return joinedLines(host.lines, host.lineEnd);
+    }
+    ADD_FAILURE() << name;
+    return std::string();
+  };
+  const Case cases[] = {
+      {"DOOR32.SYS named door.sys", "door.sys", fixture("ENiGMA door32.sys (CR LF)"),
+       "is by its name a DOOR.SYS but holds a DOOR32.SYS (its line 1 is \"2\" and it has 11 "
+       "lines): set the host's drop-file type to DOOR.SYS, or give the path of the host's "
+       "DOOR32.SYS on line 2 of trcfg.001"},
+      {"DOOR.SYS named DOOR32.SYS", "DOOR32.SYS",
+       fixture("DOS host's DOOR.SYS, original layout, line 5 N"),
+       "is by its name a DOOR32.SYS but holds a DOOR.SYS (its line 1 begins with \"COM\"): set "
+       "the host's drop-file type to DOOR32.SYS, or give the path of the host's DOOR.SYS on line "
+       "2 of trcfg.001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    installExample(dir, "bbs", "NODE1\\" + c.fileName);
+    std::filesystem::remove(dir.path() / "bbs/node1/door.sys");
+    dir.write("bbs/node1/" + c.fileName, c.bytes);
+    const std::string doorList = dir.read("bbs/data/tavrell.dat");
+    const std::vector<std::string> files = dir.listing();
+    const auto result = runProgram(TAVRELL_EXE, {"*03", "/NR", "/BD"}, dir.path() / "bbs");
+    const auto lines = static_cast<std::size_t>(std::count(c.bytes.begin(), c.bytes.end(), '\n'));
+    EXPECT_EQ(result.out,
+              testing::consoleLines(testing::BANNER + ".." + std::string(lines, '.') + " error\n"));
+#ifdef _WIN32
+    const std::string shown = "NODE1\\" + c.fileName;
+#else
+    const std::string shown = "NODE1\\" + c.fileName + " (node1/" + c.fileName + ")";
+#endif
+    EXPECT_EQ(result.err, testing::consoleLines("tavrell: " + shown +
+                                                ", the drop file on line 2 of trcfg.001, " +
+                                                c.diagnostic + "\n"));
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(dir.read("bbs/node1/" + c.fileName), c.bytes);
+    EXPECT_EQ(dir.read("bbs/data/tavrell.dat"), doorList);
+    EXPECT_EQ(dir.listing(), files);
   }
 }
 
@@ -225,7 +190,7 @@ TEST(HostRecipes, EachRecipeRunsAsItsHostRunsIt) {
     std::filesystem::create_directories(dir.path() / recipe.workingFolder);
     const std::vector<std::string> drop = {"2",   "5",  "38400", "Host", "1", "John Caller",
                                            "JQC", "50", "58",    "1",    "1"};
-    dir.write(recipe.dropFolder + "/" + recipe.dropName, joined(drop, "\n"));
+    dir.write(recipe.dropFolder + "/" + recipe.dropName, joinedLines(drop, "\n"));
 
     std::vector<std::string> line;
     for (const std::string& given : recipe.line) {
@@ -254,7 +219,7 @@ TEST(HostRecipes, EachRecipeRunsAsItsHostRunsIt) {
     // The caller sees the door, and nothing of Tavrell; ENiGMA shows a
     // preCmd's output to nobody.
     if (!recipe.shell.empty()) {
-      EXPECT_EQ(result.out, recipe.doorRunsAfter ? joined(drop, "\n") : "");
+      EXPECT_EQ(result.out, recipe.doorRunsAfter ? joinedLines(drop, "\n") : "");
     }
     EXPECT_EQ(result.err, "");
     EXPECT_FALSE(dir.exists("bbs/tavrell/errors.log") &&
@@ -286,11 +251,11 @@ TEST(HostRecipes, IcyBoardsScriptRecordsTheDoorAndGivesTheDoorAnsi) {
                                std::filesystem::perms::owner_all);
   const std::vector<std::string> drop = {
       "0", "0", "57600", "Icy Board 0.1", "1", "Ann Smith", "annie", "10", "60", "3", "2"};
-  dir.write("bbs/doors/lord/door32.sys", joined(drop, "\r\n"));
+  dir.write("bbs/doors/lord/door32.sys", joinedLines(drop, "\r\n"));
 
   const auto result = runProgram(doorFolder + "/tavrell-lord", {}, doorFolder);
   EXPECT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_EQ(result.out, joined(with(drop, 10, "1"), "\r\n"));
+  EXPECT_EQ(result.out, joinedLines(withLine(drop, 10, "1"), "\r\n"));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(entryOf(dir.read("bbs/tavrell/data/tavrell.dat"), 7).lastUser, "annie");
 }
