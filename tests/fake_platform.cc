@@ -93,7 +93,7 @@ std::unique_ptr<LockFile> FakePlatform::openLock(const std::string& path,
 OutputSurvey FakePlatform::surveyOutput(const std::string& path, std::string_view origin) {
   OutputSurvey survey;
   survey.shownName = path;
-  survey.exists = files.count(path) != 0;
+  survey.absent = files.count(path) == 0;
   if (unwritable.count(path) != 0) {
     survey.failure = "cannot create " + withOrigin(path, origin) + ": Permission denied";
   }

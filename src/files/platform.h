@@ -61,7 +61,7 @@ class OutputFile {
 struct OutputSurvey {
   std::string shownName;   // as configured and, where it differs, as mapped
   std::string failure;     // the diagnostic of the run that could not replace it; empty: it could
-  bool exists = false;     // a file stands there, which the run replaces
+  bool absent = false;     // nothing stands under the name: the run would make the file
   std::string linkTarget;  // where a symbolic link in its place leads; empty for no link
   std::string mode;        // the file's mode after the run, "0644"; empty where unknown
   std::string owner;       // owner and group now, by name where known; empty where unknown

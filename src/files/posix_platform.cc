@@ -456,7 +456,7 @@ OutputSurvey PosixPlatform::surveyOutput(const std::string& path, std::string_vi
   try {
     const OutputPlan plan = planOutput(memo_, path, origin);
     survey.shownName = plan.shown;
-    survey.exists = plan.replacing;
+    survey.absent = !plan.replacing;
     if (plan.target != plan.mapped) survey.linkTarget = plan.target;
     survey.mode = modeText(plan.mode);
     // The run makes its file beside the target, so the folder must let it.

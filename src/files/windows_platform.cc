@@ -254,9 +254,12 @@ std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path,
 OutputSurvey WindowsPlatform::surveyOutput(const std::string& path, std::string_view origin) {
   OutputSurvey survey;
   survey.shownName = path;
+  if (::GetFileAttributesA(fullPath(path).c_str()) == INVALID_FILE_ATTRIBUTES) {
+    const DWORD code = ::GetLastError();
+    survey.absent = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+  }
   try {
-    survey.exists =
-        ::GetFileAttributesA(planOutput(path, origin).c_str()) != INVALID_FILE_ATTRIBUTES;
+    planOutput(path, origin);
   } catch (const RunFailure& failure) {
     survey.failure = failure.what();
   }

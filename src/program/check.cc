@@ -1,0 +1,605 @@
+#include "program/check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "files/dos_path.h"
+#include "files/run_failure.h"
+#include "files/text_file.h"
+#include "files/values.h"
+#include "menu/menu_templates.h"
+#include "menu/menu_writer.h"
+#include "program/json_text.h"
+#include "program/run_sequence.h"
+#include "records/door_list.h"
+#include "records/drop_file.h"
+#include "run/node_config.h"
+
+namespace tavrell {
+namespace {
+
+// The platform as the check lends it to the run's readers: files are read
+// and looked at, never written, locked or removed, and the console's dots
+// and the run's warnings stay here.
+class LookingPlatform : public Platform {
+ public:
+  explicit LookingPlatform(Platform& real) : real_(real) {}
+
+  FileContents readFile(const std::string& path, std::size_t maxBytes,
+                        std::string_view origin) override {
+    return real_.readFile(path, maxBytes, origin);
+  }
+  OutputSurvey surveyOutput(const std::string& path, std::string_view origin) override {
+    return real_.surveyOutput(path, origin);
+  }
+  std::vector<std::string> currentFolderNames() override { return real_.currentFolderNames(); }
+  LocalTime now() override { return real_.now(); }
+  std::chrono::steady_clock::time_point steadyNow() override { return real_.steadyNow(); }
+
+  // A check that came here would change the installation: a fault of the
+  // check, never of the installation.
+  std::unique_ptr<OutputFile> createFile(const std::string& path, std::string_view) override {
+    throw std::logic_error("the check would write " + path);
+  }
+  std::unique_ptr<LockFile> openLock(const std::string& path, const std::string&,
+                                     std::string_view) override {
+    throw std::logic_error("the check would lock " + path);
+  }
+  void removeLeftover(const std::string& path) override {
+    throw std::logic_error("the check would remove the leftover of " + path);
+  }
+
+  void console(std::string_view) override {}
+  void consoleLine(std::string_view) override {}
+  void flushConsole() override {}
+  void warning(std::string_view text) override { warnings_.emplace_back(text); }
+
+  std::vector<std::string> takeWarnings() { return std::exchange(warnings_, {}); }
+
+ private:
+  Platform& real_;
+  std::vector<std::string> warnings_;
+};
+
+using Value = std::variant<std::string, long long, bool>;
+
+struct Field {
+  std::string key;
+  Value value;
+};
+
+// One short line of the report; in JSON its topic, its line and its fields.
+struct Fact {
+  std::string topic;
+  std::string text;
+  std::vector<Field> fields;
+};
+
+struct NodeReport {
+  int node = 0;
+  std::string configFile;
+  std::vector<Fact> facts;
+  std::vector<std::string> problems;  // each as a failed run would say it
+  std::vector<std::string> notes;     // worth a look, but no run fails or misreads for them
+  std::optional<NodeConfig> config;
+
+  bool ready() const { return problems.empty(); }
+  void fact(std::string topic, std::string text, std::vector<Field> fields = {}) {
+    facts.push_back({std::move(topic), std::move(text), std::move(fields)});
+  }
+};
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string counted(std::size_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// --- the nodes -------------------------------------------------------------
+
+struct NodeFiles {
+  std::vector<int> nodes;
+  std::vector<std::string> unread;  // look like a node's file, but no node reads them
+};
+
+// Every trcfg.NNN of the current folder that a node's run reads: the name
+// that "#nn" gives, letter case aside.
+NodeFiles nodeConfigurations(Platform& platform) {
+  std::set<int> nodes;
+  NodeFiles found;
+  std::vector<std::string> names = platform.currentFolderNames();
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    const std::string upper = upperCase(name);
+    if (!upper.starts_with("TRCFG.")) continue;
+    const std::string digits = upper.substr(6);
+    if (digits.empty() ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      continue;
+    }
+    // "#nn" reads at most three digits.
+    const int node = digits.size() <= 3 ? std::stoi(digits) : -1;
+    if (node >= 0 && upperCase(nodeConfigFileName(static_cast<float>(node))) == upper) {
+      nodes.insert(node);
+    } else {
+      found.unread.push_back(name);
+    }
+  }
+  found.nodes.assign(nodes.begin(), nodes.end());
+  return found;
+}
+
+// --- the outputs -----------------------------------------------------------
+
+struct Output {
+  std::string what;  // "RIP menu"
+  ConfiguredPath path;
+};
+
+// Every file a run of the node replaces, in the order it replaces them.
+// The usage history joins them here once a run keeps one.
+std::vector<Output> outputsOf(const NodeConfig& config) {
+  std::vector<Output> outputs = {{"RIP menu", config.ripMenuPath},
+                                 {"text menu", config.textMenuPath}};
+  for (const MenuCopy& copy : config.menuCopies) {
+    outputs.push_back({std::string(dialectCodes(copy.dialect).kind) + " copy", copy.path});
+  }
+  outputs.push_back({"door list", doorListPath(config)});
+  return outputs;
+}
+
+std::string ownersText(const OutputSurvey& survey) {
+  if (survey.mode.empty()) return {};
+  std::string text = "; mode " + survey.mode;
+  if (!survey.absent) {
+    text += ", owner " + survey.owner + ", group " + survey.group;
+    if (survey.ownerAfter == survey.owner && survey.groupAfter == survey.group) {
+      return text + ", kept";
+    }
+    return text + "; after the run owner " + survey.ownerAfter + ", group " + survey.groupAfter;
+  }
+  return text + ", owner " + survey.ownerAfter + ", group " + survey.groupAfter;
+}
+
+void checkOutput(LookingPlatform& platform, NodeReport& report, const Output& output) {
+  const OutputSurvey survey = platform.surveyOutput(output.path.dosPath, output.path.origin());
+  const std::string described = withOrigin(survey.shownName, output.path.origin());
+  std::vector<Field> fields = {{"path", output.path.dosPath},
+                               {"shown", survey.shownName},
+                               {"origin", output.path.origin()},
+                               {"replaceable", survey.failure.empty()},
+                               {"exists", !survey.absent}};
+  if (!survey.linkTarget.empty()) fields.push_back({"link_to", survey.linkTarget});
+  if (!survey.mode.empty()) fields.push_back({"mode", survey.mode});
+  if (!survey.owner.empty()) {
+    fields.push_back({"owner", survey.owner});
+    fields.push_back({"group", survey.group});
+  }
+  if (!survey.ownerAfter.empty()) {
+    fields.push_back({"owner_after", survey.ownerAfter});
+    fields.push_back({"group_after", survey.groupAfter});
+  }
+  if (!survey.failure.empty()) {
+    report.fact(output.what, described + ": cannot be replaced", std::move(fields));
+    std::string problem = survey.failure;
+    if (!output.path.place.empty()) {
+      problem +=
+          " (its folder must exist and the run's user must be allowed to write in it; "
+          "or correct the path " +
+          output.path.place + ")";
+    }
+    report.problems.push_back(std::move(problem));
+    return;
+  }
+  std::string text = described + (survey.absent ? ": a new file" : ": replaced");
+  if (!survey.linkTarget.empty()) {
+    text += ", a link to " + survey.linkTarget + ", whose file is replaced";
+  }
+  report.fact(output.what, text + ownersText(survey), std::move(fields));
+}
+
+// --- the drop file ---------------------------------------------------------
+
+std::string changeText(std::string_view flag, const std::vector<DropFileChange>& changes,
+                       std::size_t line, const DropFile& drop) {
+  if (!changes.empty()) {
+    return std::string(flag) + " would change line " + std::to_string(changes[0].line) + " from " +
+           quoted(changes[0].from) + " to " + quoted(changes[0].to);
+  }
+  if (line == 0) return std::string(flag) + " would change nothing (no line of this kind for it)";
+  return std::string(flag) + " would change nothing (line " + std::to_string(line) + " is " +
+         quoted(drop.line(line)) + ")";
+}
+
+std::optional<DropFile> checkDropFile(LookingPlatform& platform, NodeReport& report,
+                                      const NodeConfig& config, bool forADoor) {
+  const ConfiguredPath& path = config.dropFilePath;
+  const OutputSurvey survey = platform.surveyOutput(path.dosPath, path.origin());
+  const std::string described = withOrigin(survey.shownName, path.origin());
+  if (survey.absent && !forADoor) {
+    std::string text = described + ": none now, as while no caller is on node " +
+                       std::to_string(report.node) + "; the host writes it before a door";
+    if (!survey.failure.empty()) text += " (its folder does not exist yet either)";
+    report.fact("drop file", text,
+                {{"path", path.dosPath},
+                 {"shown", survey.shownName},
+                 {"origin", path.origin()},
+                 {"present", false}});
+    return std::nullopt;
+  }
+  DropFile drop;
+  try {
+    drop = readDropFile(platform, config);
+  } catch (const RunFailure& failure) {
+    report.fact("drop file", described + ": cannot be read",
+                {{"path", path.dosPath}, {"shown", survey.shownName}, {"origin", path.origin()}});
+    report.problems.push_back(failure.what());
+    return std::nullopt;
+  }
+  const DropFileKind byName = dropFileKindOfName(path.dosPath);
+  const DropFileLines lines = dropFileLinesOf(drop.kind);
+  report.fact("drop file", described + ": " + counted(drop.lines.size(), "line", "lines"),
+              {{"path", path.dosPath},
+               {"shown", survey.shownName},
+               {"origin", path.origin()},
+               {"present", true},
+               {"lines", static_cast<long long>(drop.lines.size())}});
+  report.fact("drop file kind",
+              "kind " + std::string(dropFileKindName(byName)) + " by its name, " +
+                  std::string(dropFileKindName(drop.kind)) + " by its content",
+              {{"by_name", std::string(dropFileKindName(byName))},
+               {"by_content", std::string(dropFileKindName(drop.kind))}});
+  const std::string caller = neutralisedCallerName(drop.callerName);
+  std::string from = "line " + std::to_string(lines.name);
+  if (lines.otherName != 0) from += " or " + std::to_string(lines.otherName);
+  report.fact("caller", "caller recorded: " + quoted(caller) + " (" + from + ")",
+              {{"caller", caller}, {"as_written", drop.callerName}});
+  if (caller.empty()) {
+    report.notes.push_back(described + ": the caller's name (" + from +
+                           ") is empty, so a use would be recorded without one");
+  }
+  std::string seen =
+      "speed " + quoted(drop.line(lines.speed)) + " (line " + std::to_string(lines.speed) + ")";
+  std::vector<Field> seenFields = {{"speed", drop.line(lines.speed)}};
+  if (lines.graphics != 0) {
+    seen += ", graphics mode " + quoted(drop.line(lines.graphics)) + " (line " +
+            std::to_string(lines.graphics) + ")";
+    seenFields.push_back({"graphics", drop.line(lines.graphics)});
+  }
+  report.fact("speed and graphics", seen, std::move(seenFields));
+  RunOptions notRip;
+  notRip.notRip = true;
+  RunOptions limitSpeed;
+  limitSpeed.limitSpeed = true;
+  const std::vector<DropFileChange> nr = dropFileChanges(drop, notRip);
+  const std::vector<DropFileChange> bd = dropFileChanges(drop, limitSpeed);
+  report.fact("/NR", changeText("/NR", nr, lines.graphics, drop),
+              {{"changes", !nr.empty()}, {"to", nr.empty() ? std::string() : nr[0].to}});
+  report.fact("/BD", changeText("/BD", bd, lines.speed, drop),
+              {{"changes", !bd.empty()}, {"to", bd.empty() ? std::string() : bd[0].to}});
+  return drop;
+}
+
+// --- the door list ---------------------------------------------------------
+
+// The first value that the next run would read otherwise than this one: the
+// door list as the run writes it, read back with the run's reader.
+std::string misreadAfterWrite(const DoorTable& table, const std::string& shownName) {
+  std::string bytes;
+  for (const DoorEntry& entry : table.entries) appendDoorEntry(bytes, entry);
+  TextReader reader(std::move(bytes), shownName);
+  DoorTable back;
+  try {
+    back = readDoorTable(reader);
+  } catch (const RunFailure& failure) {
+    return std::string("as the run writes it, it would not read: ") + failure.what();
+  }
+  for (std::size_t i = 0; i < table.entries.size() && i < back.entries.size(); ++i) {
+    const DoorEntry& a = table.entries[i];
+    const DoorEntry& b = back.entries[i];
+    const std::pair<const char*, std::pair<std::string, std::string>> values[] = {
+        {"name", {a.name, b.name}},
+        {"last user", {a.lastUser, b.lastUser}},
+        {"use count", {integerText(a.useCount), integerText(b.useCount)}},
+        {"RIP flag", {a.ripFlag, b.ripFlag}},
+        {"date", {a.lastDate, b.lastDate}},
+        {"time", {a.lastTime, b.lastTime}},
+    };
+    for (const auto& [what, pair] : values) {
+      if (pair.first == pair.second) continue;
+      return "entry " + std::to_string(i + 1) + ", " + what + ": " + quoted(pair.first) +
+             " would read back as " + quoted(pair.second) +
+             " once a run has written the door list; write it as it is to stay";
+    }
+  }
+  if (back.entries.size() != table.entries.size()) {
+    return "as the run writes it, it would read back as " +
+           counted(back.entries.size(), "door", "doors") + ", not " +
+           std::to_string(table.entries.size());
+  }
+  return {};
+}
+
+std::optional<DoorTable> checkDoorList(LookingPlatform& platform, NodeReport& report,
+                                       const NodeConfig& config) {
+  const ConfiguredPath path = doorListPath(config);
+  const std::string shown = platform.surveyOutput(path.dosPath, path.origin()).shownName;
+  DoorTable table;
+  try {
+    table = readDoorList(platform, config);
+  } catch (const RunFailure& failure) {
+    report.fact("door list", withOrigin(shown, path.origin()) + ": cannot be read",
+                {{"path", path.dosPath}, {"shown", shown}, {"reads", false}});
+    report.problems.push_back(failure.what());
+    return std::nullopt;
+  }
+  std::vector<std::string> offLine;
+  std::map<std::string, std::vector<int>> byName;
+  for (int door = 1; door <= table.doorCount(); ++door) {
+    const DoorEntry& entry = table.entries[static_cast<std::size_t>(door - 1)];
+    if (isOffLine(entry)) offLine.push_back(std::to_string(door));
+    byName[entry.name].push_back(door);
+  }
+  const std::string misread = misreadAfterWrite(table, shown);
+  std::string text = shown + ": " + counted(table.entries.size(), "door", "doors") + ", " +
+                     std::to_string(offLine.size()) + " off line";
+  std::string offLineList;
+  for (const std::string& door : offLine) offLineList += (offLineList.empty() ? "" : ", ") + door;
+  if (!offLine.empty()) text += " (" + offLineList + ")";
+  text += misread.empty() ? ", reads back whole" : ", does not read back whole";
+  report.fact("door list", text,
+              {{"path", path.dosPath},
+               {"shown", shown},
+               {"reads", true},
+               {"doors", static_cast<long long>(table.entries.size())},
+               {"off_line", offLineList},
+               {"reads_back", misread.empty()}});
+  if (!misread.empty()) report.problems.push_back(shown + ": " + misread);
+  for (const auto& [name, doors] : byName) {
+    if (doors.size() < 2) continue;
+    std::string list;
+    for (const int door : doors) list += (list.empty() ? "" : ", ") + std::to_string(door);
+    report.notes.push_back(shown + ": doors " + list + " have the same name " + quoted(name) +
+                           "; callers cannot tell them apart in the menus");
+  }
+  return table;
+}
+
+// --- one door, as "*xx" asks --------------------------------------------------
+
+void checkDoor(LookingPlatform& platform, NodeReport& report, const NodeConfig& config,
+               const RunOptions& options, const DropFile& drop) {
+  const DoorTable table = loadAndRecord(platform, config, options, drop);
+  const float door = options.doorNumber;
+  const bool listed =
+      door >= 1 && door <= static_cast<float>(table.doorCount()) && door == std::floor(door);
+  for (const std::string& warning : platform.takeWarnings()) {
+    const bool offLine = listed && isOffLine(table.entries[static_cast<std::size_t>(door) - 1]);
+    (offLine ? report.notes : report.problems).push_back(warning);
+  }
+  if (!listed) return;
+  const int number = static_cast<int>(door);
+  const DoorEntry& entry = table.entries[static_cast<std::size_t>(number - 1)];
+  std::string lines;
+  appendDoorEntry(lines, entry);
+  std::string shownLines;
+  for (std::size_t start = 0; start < lines.size();) {
+    const std::size_t end = lines.find("\r\n", start);
+    shownLines += (shownLines.empty() ? "" : " | ") + lines.substr(start, end - start);
+    start = end + 2;
+  }
+  const int row = (number - 1) % PAGE_ROWS + 1;
+  report.fact("door list lines",
+              "door " + std::to_string(number) + " in the door list after the run: " + shownLines,
+              {{"door", static_cast<long long>(number)}, {"lines", lines}});
+  const std::string rip = ripRowLine(row, number, entry);
+  const std::string text = textRowLine(row, number, entry);
+  report.fact("RIP menu row", "RIP menu row " + std::to_string(row) + ": " + rip,
+              {{"row", static_cast<long long>(row)}, {"line", rip}});
+  report.fact("text menu row", "text menu row " + std::to_string(row) + ": " + text,
+              {{"row", static_cast<long long>(row)}, {"line", text}});
+}
+
+// --- a node ----------------------------------------------------------------
+
+NodeReport checkNode(LookingPlatform& platform, int node, const RunOptions& options,
+                     bool forADoor) {
+  NodeReport report;
+  report.node = node;
+  report.configFile = nodeConfigFileName(static_cast<float>(node));
+  NodeConfig config;
+  try {
+    config = loadNodeConfig(platform, static_cast<float>(node));
+  } catch (const RunFailure& failure) {
+    report.fact("configuration", report.configFile + ": cannot be read",
+                {{"file", report.configFile}, {"reads", false}});
+    report.problems.push_back(failure.what());
+    return report;
+  }
+  report.config = config;
+  std::string text = report.configFile + ": data folder " + config.dataDir.dosPath +
+                     ", drop file " + config.dropFilePath.dosPath + ", RIP menu " +
+                     config.ripMenuPath.dosPath + ", text menu " + config.textMenuPath.dosPath;
+  text += config.clearScreen ? ", clear screen" : ", no clear screen";
+  if (!config.menuCopies.empty()) {
+    text += ", " + counted(config.menuCopies.size(), "copy", "copies");
+  }
+  report.fact("configuration", text,
+              {{"file", report.configFile},
+               {"reads", true},
+               {"data_folder", config.dataDir.dosPath},
+               {"drop_file", config.dropFilePath.dosPath},
+               {"rip_menu", config.ripMenuPath.dosPath},
+               {"text_menu", config.textMenuPath.dosPath},
+               {"clear_screen", config.clearScreen}});
+
+  const std::optional<DropFile> drop = checkDropFile(platform, report, config, forADoor);
+  const std::optional<DoorTable> table = checkDoorList(platform, report, config);
+  for (const Output& output : outputsOf(config)) checkOutput(platform, report, output);
+  if (forADoor && drop && table) checkDoor(platform, report, config, options, *drop);
+  return report;
+}
+
+// Two nodes that read one drop file record each other's callers, and a node
+// whose menu is another node's drop file overwrites it.
+void checkAcrossNodes(std::vector<NodeReport>& reports) {
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    if (!reports[i].config) continue;
+    const ConfiguredPath& drop = reports[i].config->dropFilePath;
+    for (std::size_t j = 0; j < reports.size(); ++j) {
+      if (i == j || !reports[j].config) continue;
+      const NodeConfig& other = *reports[j].config;
+      const std::string node = "node " + std::to_string(reports[j].node);
+      if (j < i && sameDosPath(drop.dosPath, other.dropFilePath.dosPath)) {
+        reports[i].problems.push_back(
+            drop.described() + " names the same file as the drop file of " + node + " " +
+            other.dropFilePath.place +
+            ": a caller on one node would be recorded for the other; "
+            "give each node the path where the host writes its own drop file");
+      }
+      for (const Output& output : outputsOf(other)) {
+        if (!sameDosPath(drop.dosPath, output.path.dosPath)) continue;
+        reports[i].problems.push_back(drop.described() + " names the same file as the " +
+                                      output.what + " of " + node + " " + output.path.place +
+                                      ": a run of " + node +
+                                      " would replace this node's drop "
+                                      "file; correct one of the two lines");
+      }
+    }
+  }
+}
+
+// --- the report ------------------------------------------------------------
+
+std::string jsonValue(const Value& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) return jsonString(*text);
+  if (const auto* number = std::get_if<long long>(&value)) return std::to_string(*number);
+  return std::get<bool>(value) ? "true" : "false";
+}
+
+std::string jsonList(const std::vector<std::string>& texts, std::string_view indent) {
+  if (texts.empty()) return "[]";
+  std::string out = "[";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    out += i == 0 ? "\n" : ",\n";
+    out += std::string(indent) + "  " + jsonString(texts[i]);
+  }
+  return out + "\n" + std::string(indent) + "]";
+}
+
+std::string jsonReport(const std::vector<NodeReport>& reports,
+                       const std::vector<std::string>& problems,
+                       const std::vector<std::string>& notes, bool ready) {
+  std::string out = "{\n  \"ready\": " + std::string(ready ? "true" : "false") + ",\n";
+  out += "  \"nodes\": [";
+  for (std::size_t n = 0; n < reports.size(); ++n) {
+    const NodeReport& report = reports[n];
+    out += n == 0 ? "\n" : ",\n";
+    out += "    {\n      \"node\": " + std::to_string(report.node) + ",\n";
+    out += "      \"configuration\": " + jsonString(report.configFile) + ",\n";
+    out += "      \"ready\": " + std::string(report.ready() ? "true" : "false") + ",\n";
+    out += "      \"facts\": [";
+    for (std::size_t f = 0; f < report.facts.size(); ++f) {
+      const Fact& fact = report.facts[f];
+      out += f == 0 ? "\n" : ",\n";
+      out +=
+          "        {\"topic\": " + jsonString(fact.topic) + ", \"text\": " + jsonString(fact.text);
+      for (const Field& field : fact.fields) {
+        out += ", " + jsonString(field.key) + ": " + jsonValue(field.value);
+      }
+      out += "}";
+    }
+    out += report.facts.empty() ? "],\n" : "\n      ],\n";
+    out += "      \"problems\": " + jsonList(report.problems, "      ") + ",\n";
+    out += "      \"notes\": " + jsonList(report.notes, "      ") + "\n    }";
+  }
+  out += reports.empty() ? "],\n" : "\n  ],\n";
+  out += "  \"problems\": " + jsonList(problems, "  ") + ",\n";
+  out += "  \"notes\": " + jsonList(notes, "  ") + "\n}";
+  return out;
+}
+
+void textReport(Platform& platform, const std::vector<NodeReport>& reports,
+                const std::vector<std::string>& problems, const std::vector<std::string>& notes,
+                bool ready) {
+  int notReady = 0;
+  for (const NodeReport& report : reports) {
+    platform.consoleLine("node " + std::to_string(report.node) + " (" + report.configFile + ")");
+    for (const Fact& fact : report.facts) platform.consoleLine("  " + fact.text);
+    for (const std::string& note : report.notes) platform.consoleLine("  note: " + note);
+    for (const std::string& problem : report.problems) {
+      platform.consoleLine("  problem: " + problem);
+    }
+    if (report.ready()) {
+      platform.consoleLine("node " + std::to_string(report.node) + ": ready");
+    } else {
+      ++notReady;
+      platform.consoleLine("node " + std::to_string(report.node) + ": not ready, " +
+                           counted(report.problems.size(), "problem", "problems"));
+    }
+  }
+  for (const std::string& note : notes) platform.consoleLine("note: " + note);
+  for (const std::string& problem : problems) platform.consoleLine("problem: " + problem);
+  const std::string nodes = counted(reports.size(), "node", "nodes");
+  if (ready) {
+    platform.consoleLine("every node ready (" + nodes + ")");
+  } else {
+    platform.consoleLine(
+        "not ready: " + std::to_string(notReady) + " of " + nodes +
+        (problems.empty() ? "" : ", and " + counted(problems.size(), "problem", "problems")));
+  }
+}
+
+}  // namespace
+
+int runCheck(Platform& platform, const RunOptions& options) {
+  LookingPlatform looking(platform);
+  const bool forADoor = containsText(options.commandLine, "*");
+  const bool oneNode = forADoor || containsText(options.commandLine, "#");
+  std::vector<std::string> problems;
+  std::vector<std::string> notes;
+  std::vector<int> nodes;
+  if (oneNode) {
+    nodes.push_back(static_cast<int>(options.nodeNumber));
+  } else {
+    const NodeFiles found = nodeConfigurations(looking);
+    nodes = found.nodes;
+    for (const std::string& name : found.unread) {
+      notes.push_back(name +
+                      " is no node's configuration: node N reads trcfg.NNN, N in at "
+                      "least three digits (trcfg.001), #nn chooses it");
+    }
+    if (nodes.empty()) {
+      problems.push_back(
+          "no node configuration (trcfg.NNN) in the current folder: a run of "
+          "node 1 reads trcfg.001 here, #nn chooses another node");
+    }
+  }
+
+  std::vector<NodeReport> reports;
+  for (const int node : nodes) reports.push_back(checkNode(looking, node, options, forADoor));
+  checkAcrossNodes(reports);
+
+  bool ready = problems.empty();
+  for (const NodeReport& report : reports) ready = ready && report.ready();
+  if (options.checkJson) {
+    platform.consoleLine(jsonReport(reports, problems, notes, ready));
+  } else {
+    textReport(platform, reports, problems, notes, ready);
+  }
+  for (const NodeReport& report : reports) {
+    for (const std::string& problem : report.problems) platform.warning(problem);
+  }
+  for (const std::string& problem : problems) platform.warning(problem);
+  return ready ? EXIT_RUN_OK : EXIT_RUN_FAILED;
+}
+
+}  // namespace tavrell
