@@ -253,14 +253,14 @@ std::optional<DropFile> checkDropFile(LookingPlatform& platform, NodeReport& rep
                {"present", true},
                {"lines", static_cast<long long>(drop.lines.size())}});
   report.fact("drop file kind",
-              "kind " + std::string(dropFileKindName(byName)) + " by its name, " +
+              "drop file kind: " + std::string(dropFileKindName(byName)) + " by its name, " +
                   std::string(dropFileKindName(drop.kind)) + " by its content",
               {{"by_name", std::string(dropFileKindName(byName))},
                {"by_content", std::string(dropFileKindName(drop.kind))}});
   const std::string caller = neutralisedCallerName(drop.callerName);
   std::string from = "line " + std::to_string(lines.name);
   if (lines.otherName != 0) from += " or " + std::to_string(lines.otherName);
-  report.fact("caller", "caller recorded: " + quoted(caller) + " (" + from + ")",
+  report.fact("caller", "caller a door run would record: " + quoted(caller) + " (" + from + ")",
               {{"caller", caller}, {"as_written", drop.callerName}});
   if (caller.empty()) {
     report.notes.push_back(described + ": the caller's name (" + from +
@@ -595,10 +595,16 @@ int runCheck(Platform& platform, const RunOptions& options) {
   } else {
     textReport(platform, reports, problems, notes, ready);
   }
+  // A problem of a file that several nodes share is told once.
+  std::vector<std::string> all;
   for (const NodeReport& report : reports) {
-    for (const std::string& problem : report.problems) platform.warning(problem);
+    all.insert(all.end(), report.problems.begin(), report.problems.end());
   }
-  for (const std::string& problem : problems) platform.warning(problem);
+  all.insert(all.end(), problems.begin(), problems.end());
+  std::set<std::string> told;
+  for (const std::string& problem : all) {
+    if (told.insert(problem).second) platform.warning(problem);
+  }
   return ready ? EXIT_RUN_OK : EXIT_RUN_FAILED;
 }
 
