@@ -124,6 +124,35 @@ TEST(HostDropFiles, AFileOfTheOtherKindEndsTheRunAndChangesNothing) {
   }
 }
 
+// The sysop's check in the Tavrell folder: every node ready, nothing to say
+// on standard error.
+void expectEveryNodeReady(const std::filesystem::path& folder, const std::string& check) {
+  const auto result = runProgram(TAVRELL_EXE, {check}, folder);
+  EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(result.out.ends_with(testing::consoleLines("\nevery node ready (1 node)\n")))
+      << result.out;
+}
+
+// Each recipe ends with the sysop's check.
+TEST(HostRecipes, EachRecipeEndsWithTheCheck) {
+  const std::string doc =
+      testing::readFileBytes(std::filesystem::path(TAVRELL_SOURCE_DIR) / "doc" / "hosts.md");
+  const std::pair<std::string, std::string> hosts[] = {
+      {"Synchronet", "tavrell --check"}, {"Mystic", "tavrell --check"},
+      {"WWIV", "tavrell --check"},       {"ENiGMA½", "tavrell --check"},
+      {"IcyBoard", "tavrell --check"},   {"DOS or Windows hosts", "tavrell /CHECK"}};
+  for (const auto& [host, check] : hosts) {
+    SCOPED_TRACE(host);
+    const std::size_t start = doc.find("\n## " + host + "\n");
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = std::min(doc.find("\n## ", start + 1), doc.size());
+    std::string section = doc.substr(start, end - start);
+    section.erase(section.find_last_not_of('\n') + 1);
+    EXPECT_TRUE(section.ends_with(" " + check)) << section;
+  }
+}
+
 #ifndef _WIN32
 
 std::string docHostsMd() {
@@ -188,6 +217,8 @@ TEST(HostRecipes, EachRecipeRunsAsItsHostRunsIt) {
     installExample(dir, "bbs/tavrell", dropPath, 2);
     std::filesystem::remove(dir.path() / "bbs/tavrell/trcfg.001");
     std::filesystem::create_directories(dir.path() / recipe.workingFolder);
+    // Set up, with no caller on the node yet.
+    expectEveryNodeReady(dir.path() / "bbs/tavrell", "--check");
     const std::vector<std::string> drop = {"2",   "5",  "38400", "Host", "1", "John Caller",
                                            "JQC", "50", "58",    "1",    "1"};
     dir.write(recipe.dropFolder + "/" + recipe.dropName, joinedLines(drop, "\n"));
@@ -226,6 +257,7 @@ TEST(HostRecipes, EachRecipeRunsAsItsHostRunsIt) {
                  !dir.read("bbs/tavrell/errors.log").empty());
     EXPECT_EQ(entryOf(dir.read("bbs/tavrell/data/tavrell.dat"), 7).lastUser, "JQC");
     EXPECT_TRUE(dir.exists("bbs/tavrell/menus/DOORS.MSG"));
+    expectEveryNodeReady(dir.path() / "bbs/tavrell", "--check");
   }
 }
 
@@ -258,6 +290,7 @@ TEST(HostRecipes, IcyBoardsScriptRecordsTheDoorAndGivesTheDoorAnsi) {
   EXPECT_EQ(result.out, joinedLines(withLine(drop, 10, "1"), "\r\n"));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(entryOf(dir.read("bbs/tavrell/data/tavrell.dat"), 7).lastUser, "annie");
+  expectEveryNodeReady(dir.path() / "bbs/tavrell", "--check");
 }
 
 #endif
@@ -297,6 +330,7 @@ TEST(HostRecipes, TheBatchFileOfADosOrWindowsHost) {
 
   const auto result = runProgram("cmd.exe", {"/c", "LORD.BAT", "2"}, dir.path() / "bbs/doors/lord");
   EXPECT_EQ(result.exitStatus, 0) << result.err;
+  expectEveryNodeReady(dir.path() / "bbs/tavrell", "/CHECK");
   std::string converted = dropBytes;
   converted.replace(converted.find("\r\nRIP\r\n"), 7, "\r\nGR\r\n");
   EXPECT_EQ(result.out, converted);
