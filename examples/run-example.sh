@@ -3,7 +3,7 @@
 # installation, so the files in the repository never change. It lists the
 # menus and the two copies of the text menu in other hosts' codes; where
 # tavrell-view is built, it then shows the text menu and draws both menus as
-# pictures.
+# pictures. Last, the sysop's check says what the next door run would do.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 cmake -S "$source_dir" -B "$source_dir/build" >/dev/null
@@ -40,4 +40,8 @@ if [ "$status" -eq 0 ] && [ -x "$view" ]; then
   echo "            $run_dir/menus/DOORS-ANS.png, DOORS-MSG.png (page 1 of each copy)"
   echo "(tavrell-view menus/DOORS.MSG shows the Synchronet copy as a caller sees it)"
 fi
+
+echo
+echo "\$ tavrell --check"
+"$source_dir/build/tavrell" --check || status=$?
 exit "$status"
