@@ -55,6 +55,26 @@ std::string minuteFromNow(int ahead) {
   return text;
 }
 
+// The date and time lines of every minute that the program's clock may show
+// from `from` until now, each reading rounded to the nearest second as the
+// program rounds it.
+std::vector<std::string> minutesSince(std::chrono::system_clock::time_point from) {
+  using std::chrono::seconds;
+  const auto rounded = [](std::chrono::system_clock::time_point at) {
+    return std::chrono::floor<seconds>(at + std::chrono::milliseconds(500));
+  };
+  const auto last = rounded(std::chrono::system_clock::now());
+  std::vector<std::string> minutes;
+  for (auto at = rounded(from);; at += seconds(1)) {
+    const std::time_t when = std::chrono::system_clock::to_time_t(at);
+    char text[32];
+    std::strftime(text, sizeof text, "%m-%d\r\n%H:%M", std::localtime(&when));
+    if (minutes.empty() || minutes.back() != text) minutes.push_back(text);
+    if (at >= last) break;
+  }
+  return minutes;
+}
+
 // The table a door list holds, read through a fake platform in Init mode.
 std::vector<DoorEntry> doorsOf(const std::string& doorListBytes) {
   FakePlatform platform;
@@ -352,9 +372,10 @@ class KilledRuns : public EndToEnd {
 
   // The door list is the old one or the one with this run's use, and the
   // menus are replaced first: each shows the door list as it stands, or, when
-  // the run was killed between the renames, the use about to be recorded;
-  // never an older state than the door list.
-  void expectWholeFiles() {
+  // the run was killed between the renames, the use about to be recorded, at
+  // a time between the killed run's start and now; never an older state than
+  // the door list.
+  void expectWholeFiles(std::chrono::system_clock::time_point killedRunStarted) {
     const std::string list = dir.read("data/tavrell.dat");
     std::vector<DoorEntry> doors;
     ASSERT_NO_THROW(doors = doorsOf(list)) << list;
@@ -363,9 +384,8 @@ class KilledRuns : public EndToEnd {
     EXPECT_TRUE(count == uses || count == uses + 1) << count << " after " << uses;
     std::vector<testing::ExpectedMenus> allowed{testing::expectedMenus(doors, true)};
     if (count == uses) {
-      for (const int ago : {0, -1, -2}) {
+      for (const std::string& when : minutesSince(killedRunStarted)) {
         std::vector<DoorEntry> ahead = doors;
-        const std::string when = minuteFromNow(ago);
         ahead[2].lastUser = "JOHN Q CALLER";
         ahead[2].useCount = static_cast<std::int16_t>(count + 1);
         ahead[2].lastDate = when.substr(0, 5);
@@ -428,11 +448,12 @@ TEST_F(KilledRuns, KilledAtAnyMomentLeaveWholeFiles) {
     SCOPED_TRACE("killed after " + std::to_string(point) + "/" + std::to_string(POINTS) +
                  " of a run's time");
     beforeKilledRun();
+    const auto started = std::chrono::system_clock::now();
     testing::RunningProgram running(TAVRELL_EXE, args(), dir.path());
     std::this_thread::sleep_for(runTime * point / POINTS);
     running.kill();
     running.finish();
-    expectWholeFiles();
+    expectWholeFiles(started);
     goodRun();
   }
 }
@@ -473,8 +494,9 @@ TEST_F(KilledRuns, StoppedByAFileSizeLimitAtManySizesLeaveWholeFiles) {
   for (const rlim_t limit : limits) {
     SCOPED_TRACE("files limited to " + std::to_string(limit) + " bytes");
     beforeKilledRun();
+    const auto started = std::chrono::system_clock::now();
     runWithFileSizeLimit(dir.path(), limit);
-    expectWholeFiles();
+    expectWholeFiles(started);
     goodRun();
   }
 }
