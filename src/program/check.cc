@@ -377,6 +377,20 @@ std::optional<DoorTable> checkDoorList(LookingPlatform& platform, NodeReport& re
 
 void checkDoor(LookingPlatform& platform, NodeReport& report, const NodeConfig& config,
                const RunOptions& options, const DropFile& drop) {
+  // This run's own conversion, which replaces the drop file as any output.
+  const std::vector<DropFileChange> changes = dropFileChanges(drop, options);
+  if (changes.empty()) {
+    report.fact("drop file rewrite", "this run leaves the drop file as it is",
+                {{"rewrites", false}});
+  } else {
+    std::string text = "this run rewrites the drop file:";
+    for (const DropFileChange& change : changes) {
+      text += " line " + std::to_string(change.line) + " " + quoted(change.from) + " to " +
+              quoted(change.to) + (&change == &changes.back() ? "" : ",");
+    }
+    report.fact("drop file rewrite", text, {{"rewrites", true}});
+    checkOutput(platform, report, {"drop file", config.dropFilePath});
+  }
   const DoorTable table = loadAndRecord(platform, config, options, drop);
   const float door = options.doorNumber;
   const bool listed =

@@ -202,6 +202,11 @@ TEST_F(CheckOfAnInstallation, OneDoorShowsWhatItsRunWouldWrite) {
   EXPECT_EQ(check("--check *01 /NR"), EXIT_RUN_OK);
   const std::string& console = platform.consoleText;
   EXPECT_EQ(console.find("node 2"), std::string::npos);
+  // "/NR" of this command line: the drop file is an output of this run too.
+  EXPECT_NE(console.find("\n  this run rewrites the drop file: line 20 \"RIP\" to \"GR\"\n"
+                         "  N1\\DOOR.SYS, the drop file on line 2 of trcfg.001: replaced\n"),
+            std::string::npos)
+      << console;
   EXPECT_NE(console.find(
                 "\n  door 1 in the door list after the run: Chess | ANN SMITH |  5  | "
                 "Yes | 12-06 | 14:05\n"
