@@ -605,7 +605,13 @@ int runCheck(Platform& platform, const RunOptions& options) {
   bool ready = problems.empty();
   for (const NodeReport& report : reports) ready = ready && report.ready();
   if (options.checkJson) {
-    platform.consoleLine(jsonReport(reports, problems, notes, ready));
+    // Line by line, so that the console's own line end ends each.
+    const std::string json = jsonReport(reports, problems, notes, ready);
+    for (std::size_t start = 0; start <= json.size();) {
+      const std::size_t end = std::min(json.find('\n', start), json.size());
+      platform.consoleLine(std::string_view(json).substr(start, end - start));
+      start = end + 1;
+    }
   } else {
     textReport(platform, reports, problems, notes, ready);
   }
