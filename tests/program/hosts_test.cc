@@ -433,7 +433,8 @@ TEST(HostRecipes, EachRecipeServesTwoDoorsOnTwoNodesAtOnce) {
 #ifdef _WIN32
 // A DOS or Windows host runs a batch file per door through cmd.exe, which
 // leaves "*" and "#" alone: two doors on two nodes at once, each node's
-// caller recorded for its door, and a failing run's diagnostic in ERRORS.LOG.
+// caller recorded for its door, and a failing run's diagnostic in the node's
+// ERRORS1.LOG.
 TEST(HostRecipes, TheBatchFilesOfADosOrWindowsHostServeTwoDoorsOnTwoNodes) {
   const std::string doc =
       testing::readFileBytes(std::filesystem::path(TAVRELL_SOURCE_DIR) / "doc" / "hosts.md");
@@ -504,17 +505,18 @@ TEST(HostRecipes, TheBatchFilesOfADosOrWindowsHostServeTwoDoorsOnTwoNodes) {
       EXPECT_EQ(entry.useCount, entryOf(doorList, doorOfNode[node]).useCount + round + 1);
     }
   }
-  EXPECT_EQ(dir.read("bbs/tavrell/ERRORS.LOG"), "");
+  EXPECT_EQ(dir.read("bbs/tavrell/ERRORS1.LOG"), "");
+  EXPECT_EQ(dir.read("bbs/tavrell/ERRORS2.LOG"), "");
 
   // A DOOR32.SYS where the host was to write a DOOR.SYS: refused, and why is
-  // in ERRORS.LOG; the door starts all the same.
+  // in node 1's ERRORS1.LOG; the door starts all the same.
   const std::string list = dir.read("bbs/tavrell/data/tavrell.dat");
   const std::string door32 = "2\r\n5\r\n38400\r\nHost\r\n1\r\nAnn\r\nANN\r\n50\r\n58\r\n1\r\n1\r\n";
   dir.write("bbs/node1/DOOR.SYS", door32);
   const auto failed = startDoor(1, 7)->finish();
   EXPECT_EQ(failed.exitStatus, 0) << failed.err;
   EXPECT_EQ(failed.out, door32);
-  const std::string log = dir.read("bbs/tavrell/ERRORS.LOG");
+  const std::string log = dir.read("bbs/tavrell/ERRORS1.LOG");
   EXPECT_EQ(log.find("tavrell: " + dropPath(1) +
                      ", the drop file on line 2 of trcfg.001, is by "
                      "its name a DOOR.SYS but holds a DOOR32.SYS"),
