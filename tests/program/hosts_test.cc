@@ -321,17 +321,18 @@ TEST(HostRecipes, EachRecipeServesTwoDoorsOnTwoNodesAtOnce) {
       text = replacedAll(text, "./lord", "cat");
       return replacedAll(text, "./bre", "cat");
     };
-    for (const int door : {7, 8}) {
-      if (recipe.script.empty()) break;
-      // The script as the doc gives it, for each door a copy of its own
-      // where it is one per door, made executable as the doc says.
+    // The script as the doc gives it (IcyBoard's: a copy for each door),
+    // made executable as the doc says.
+    const std::vector<int> scriptDoors = recipe.script.empty()               ? std::vector<int>{}
+                                         : recipe.start == Start::PATH_ALONE ? std::vector{7, 8}
+                                                                             : std::vector{7};
+    for (const int door : scriptDoors) {
       const std::string path = root + forDoor(recipe.script, door);
       std::filesystem::create_directories(std::filesystem::path(path).parent_path());
       dir.write(path.substr(root.size() + 1),
                 replacedTavrell(forDoor(scriptInDoc(doc, "# " + recipe.script), door)));
       const auto chmod = runProgram("/bin/sh", {"-c", "chmod +x " + path}, dir.path());
       ASSERT_EQ(chmod.exitStatus, 0) << chmod.err;
-      if (recipe.start != Start::PATH_ALONE) break;
     }
     for (const std::string door : {"lord", "bre"}) {
       std::filesystem::create_directories(dir.path() / filled(recipe.workingFolder, 0, door));
@@ -342,7 +343,10 @@ TEST(HostRecipes, EachRecipeServesTwoDoorsOnTwoNodesAtOnce) {
       const std::string folder = door == 7 ? "lord" : "bre";
       const std::filesystem::path working = dir.path() / filled(recipe.workingFolder, 0, folder);
       const auto host = [&](std::string word) {
-        word = replacedAll(forDoor(word, door), recipe.nodeCode, std::to_string(node));
+        word = forDoor(word, door);
+        if (!recipe.nodeCode.empty()) {
+          word = replacedAll(word, recipe.nodeCode, std::to_string(node));
+        }
         if (!recipe.dropCode.empty()) {
           word = replacedAll(word, recipe.dropCode, dropPath(node, folder));
         }
