@@ -100,8 +100,8 @@ DropFileKind kindFromContent(DropFileKind byName, const DropFile& drop) {
 // A host set to write the other kind of drop file, or a trcfg naming the
 // other host's file, would have the caller and the conversions read from the
 // wrong lines. Refused only where the content plainly is the other kind: a
-// DOOR32.SYS begins with its comm type, a lone 0, 1 or 2, and has 11 lines;
-// a DOOR.SYS begins with its COM port. No host writes such a first line into
+// DOOR32.SYS begins with its comm type, a lone 0, 1 or 2, and has no more
+// than 11 lines; a DOOR.SYS begins with its COM port. No host writes such a first line into
 // a file of the other kind.
 void refuseTheOtherKind(const DropFile& drop, DropFileKind byName, const FileContents& contents,
                         const ConfiguredPath& path) {
@@ -123,8 +123,9 @@ void refuseTheOtherKind(const DropFile& drop, DropFileKind byName, const FileCon
     return;
   }
   const std::string where = path.place.empty() ? "in the node configuration" : path.place;
-  throw RunFailure(withOrigin(contents.shownName, path.origin()) + ", is by its name a " + named +
-                   " but holds a " + holds + " (" + evidence +
+  const std::string origin = path.origin();
+  throw RunFailure(contents.shownName + (origin.empty() ? "" : ", " + origin + ",") +
+                   " is by its name a " + named + " but holds a " + holds + " (" + evidence +
                    "): set the host's drop-file type to " + named +
                    ", or give the path of the host's " + holds + " " + where);
 }

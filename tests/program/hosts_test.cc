@@ -350,17 +350,18 @@ TEST(HostRecipes, EachRecipeServesTwoDoorsOnTwoNodesAtOnce) {
       text = replacedAll(text, "./lord", "cat");
       return replacedAll(text, "./bre", "cat");
     };
-    for (const int door : {7, 8}) {
-      if (recipe.script.empty()) break;
-      // The script as the doc gives it, for each door a copy of its own
-      // where it is one per door, made executable as the doc says.
+    // The script as the doc gives it (IcyBoard's: a copy for each door),
+    // made executable as the doc says.
+    const std::vector<int> scriptDoors = recipe.script.empty()               ? std::vector<int>{}
+                                         : recipe.start == Start::PATH_ALONE ? std::vector{7, 8}
+                                                                             : std::vector{7};
+    for (const int door : scriptDoors) {
       const std::string path = root + forDoor(recipe.script, door);
       std::filesystem::create_directories(std::filesystem::path(path).parent_path());
       dir.write(path.substr(root.size() + 1),
                 replacedTavrell(forDoor(scriptInDoc(doc, "# " + recipe.script), door)));
       const auto chmod = runProgram("/bin/sh", {"-c", "chmod +x " + path}, dir.path());
       ASSERT_EQ(chmod.exitStatus, 0) << chmod.err;
-      if (recipe.start != Start::PATH_ALONE) break;
     }
     for (const std::string door : {"lord", "bre"}) {
       std::filesystem::create_directories(dir.path() / filled(recipe.workingFolder, 0, door));
@@ -371,7 +372,10 @@ TEST(HostRecipes, EachRecipeServesTwoDoorsOnTwoNodesAtOnce) {
       const std::string folder = door == 7 ? "lord" : "bre";
       const std::filesystem::path working = dir.path() / filled(recipe.workingFolder, 0, folder);
       const auto host = [&](std::string word) {
-        word = replacedAll(forDoor(word, door), recipe.nodeCode, std::to_string(node));
+        word = forDoor(word, door);
+        if (!recipe.nodeCode.empty()) {
+          word = replacedAll(word, recipe.nodeCode, std::to_string(node));
+        }
         if (!recipe.dropCode.empty()) {
           word = replacedAll(word, recipe.dropCode, dropPath(node, folder));
         }
@@ -465,7 +469,8 @@ TEST(HostRecipes, EachRecipeServesTwoDoorsOnTwoNodesAtOnce) {
 #ifdef _WIN32
 // A DOS or Windows host runs a batch file per door through cmd.exe, which
 // leaves "*" and "#" alone: two doors on two nodes at once, each node's
-// caller recorded for its door, and a failing run's diagnostic in ERRORS.LOG.
+// caller recorded for its door, and a failing run's diagnostic in the node's
+// ERRORS1.LOG.
 TEST(HostRecipes, TheBatchFilesOfADosOrWindowsHostServeTwoDoorsOnTwoNodes) {
   const std::string doc =
       testing::readFileBytes(std::filesystem::path(TAVRELL_SOURCE_DIR) / "doc" / "hosts.md");
@@ -537,18 +542,19 @@ TEST(HostRecipes, TheBatchFilesOfADosOrWindowsHostServeTwoDoorsOnTwoNodes) {
       EXPECT_EQ(entry.useCount, entryOf(doorList, doorOfNode[node]).useCount + round + 1);
     }
   }
-  EXPECT_EQ(dir.read("bbs/tavrell/ERRORS.LOG"), "");
+  EXPECT_EQ(dir.read("bbs/tavrell/ERRORS1.LOG"), "");
+  EXPECT_EQ(dir.read("bbs/tavrell/ERRORS2.LOG"), "");
   expectEveryNodeReady(dir.path() / "bbs/tavrell", "/CHECK");
 
   // A DOOR32.SYS where the host was to write a DOOR.SYS: refused, and why is
-  // in ERRORS.LOG; the door starts all the same.
+  // in node 1's ERRORS1.LOG; the door starts all the same.
   const std::string list = dir.read("bbs/tavrell/data/tavrell.dat");
   const std::string door32 = "2\r\n5\r\n38400\r\nHost\r\n1\r\nAnn\r\nANN\r\n50\r\n58\r\n1\r\n1\r\n";
   dir.write("bbs/node1/DOOR.SYS", door32);
   const auto failed = startDoor(1, 7)->finish();
   EXPECT_EQ(failed.exitStatus, 0) << failed.err;
   EXPECT_EQ(failed.out, door32);
-  const std::string log = dir.read("bbs/tavrell/ERRORS.LOG");
+  const std::string log = dir.read("bbs/tavrell/ERRORS1.LOG");
   EXPECT_EQ(log.find("tavrell: " + dropPath(1) +
                      ", the drop file on line 2 of trcfg.001, is by "
                      "its name a DOOR.SYS but holds a DOOR32.SYS"),
