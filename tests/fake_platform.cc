@@ -57,7 +57,51 @@ class FakeLock : public LockFile {
   std::string path_;
 };
 
+class FakeRecordFile : public RecordFile {
+ public:
+  FakeRecordFile(FakePlatform& platform, std::string path)
+      : platform_(platform), path_(std::move(path)) {}
+
+  std::uint64_t size() override { return bytes().size(); }
+  std::string readAt(std::uint64_t offset, std::size_t count) override {
+    const std::string& all = bytes();
+    return offset >= all.size() ? std::string() : all.substr(offset, count);
+  }
+  void append(std::string_view more) override {
+    if (platform_.appendFails.count(path_) != 0) {
+      throw RunFailure("cannot write " + path_ + ": No space left on device");
+    }
+    bytes() += more;
+    platform_.events.push_back("append " + path_);
+  }
+  void sync() override { platform_.events.push_back("sync " + path_); }
+  void truncate(std::uint64_t size) override {
+    bytes().resize(size);
+    platform_.events.push_back("truncate " + path_);
+  }
+  const std::string& shownName() const override { return path_; }
+
+ private:
+  std::string& bytes() { return platform_.files[path_]; }
+
+  FakePlatform& platform_;
+  std::string path_;
+};
+
 }  // namespace
+
+std::unique_ptr<RecordFile> FakePlatform::openRecordFile(const std::string& path,
+                                                         const std::string&, bool forAppending,
+                                                         std::string_view origin) {
+  if (files.count(path) == 0) {
+    if (!forAppending) {
+      throw RunFailure("cannot open " + withOrigin(path + " for reading", origin) +
+                       ": No such file or directory");
+    }
+    files[path];
+  }
+  return std::make_unique<FakeRecordFile>(*this, path);
+}
 
 FileContents FakePlatform::readFile(const std::string& path, std::size_t maxBytes,
                                     std::string_view origin) {

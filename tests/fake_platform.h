@@ -29,6 +29,8 @@ class FakePlatform : public Platform {
   std::unique_ptr<OutputFile> createFile(const std::string& path, std::string_view origin) override;
   std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath,
                                      std::string_view folder) override;
+  std::unique_ptr<RecordFile> openRecordFile(const std::string& path, const std::string& likePath,
+                                             bool forAppending, std::string_view origin) override;
   LocalTime now() override;
   std::chrono::steady_clock::time_point steadyNow() override { return steadyClock; }
   void removeLeftover(const std::string& path) override;
@@ -39,7 +41,9 @@ class FakePlatform : public Platform {
 
   std::set<std::string> openForWrite;
   std::set<std::string> replaceFails;  // replacing these fails
-  /// "replace PATH" and "flush FOLDER", in the order they happened.
+  std::set<std::string> appendFails;   // appending to these fails, as on a full disk
+  /// "replace PATH", "flush FOLDER", "append PATH", "sync PATH" and
+  /// "truncate PATH", in the order they happened.
   std::vector<std::string> events;
 };
 

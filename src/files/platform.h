@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@ struct LocalTime {
   int hour = 0;
   int minute = 0;
   int second = 0;
+  int utcOffsetMinutes = 0;  // local time less UTC, in minutes: +60 for UTC+01:00
 };
 
 /// The bytes of a file read whole, and how to name the file in diagnostics.
@@ -52,6 +54,22 @@ class OutputFile {
     write(bytes);
     replace();
   }
+};
+
+/// A file of records that grows at its end: read at any place, appended to,
+/// cut back. Every failure throws RunFailure naming the file.
+class RecordFile {
+ public:
+  virtual ~RecordFile() = default;
+  virtual std::uint64_t size() = 0;
+  /// At most `count` bytes from `offset`; fewer only at the file's end.
+  virtual std::string readAt(std::uint64_t offset, std::size_t count) = 0;
+  /// Writes `bytes` at the file's end; `sync` puts them on disk.
+  virtual void append(std::string_view bytes) = 0;
+  virtual void sync() = 0;
+  /// Cuts the file to `size` bytes.
+  virtual void truncate(std::uint64_t size) = 0;
+  virtual const std::string& shownName() const = 0;
 };
 
 /// An exclusive lock, held until destroyed.
@@ -94,6 +112,12 @@ class Platform {
   /// folder that does not exist is reported as such.
   virtual std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath,
                                              std::string_view folder) = 0;
+  /// Opens a file of records. For appending, a missing file is made, with
+  /// the mode and group of `likePath` as the lock file is; for reading alone,
+  /// a missing file fails.
+  virtual std::unique_ptr<RecordFile> openRecordFile(const std::string& path,
+                                                     const std::string& likePath, bool forAppending,
+                                                     std::string_view origin) = 0;
   /// One reading of the clock.
   virtual LocalTime now() = 0;
   /// A clock for waiting, which never goes back.

@@ -40,6 +40,8 @@ class PosixPlatform : public BufferedConsole {
   std::unique_ptr<OutputFile> createFile(const std::string& path, std::string_view origin) override;
   std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath,
                                      std::string_view folder) override;
+  std::unique_ptr<RecordFile> openRecordFile(const std::string& path, const std::string& likePath,
+                                             bool forAppending, std::string_view origin) override;
   LocalTime now() override;
   std::chrono::steady_clock::time_point steadyNow() override;
   void removeLeftover(const std::string& path) override;

@@ -156,7 +156,9 @@ DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunO
 
     DoorEntry& added = table.entries.back();
     if (static_cast<float>(table.doorCount()) == options.doorNumber && !isOffLine(added)) {
-      recordUse(added, dropFile, platform.now());
+      RecordedUse use{table.doorCount(), added, platform.now()};
+      recordUse(added, dropFile, use.when);
+      table.recorded = std::move(use);
     }
   }
   if (!options.initMode) warnOfNoUse(platform, table, options);
