@@ -65,7 +65,10 @@ class FakeRecordFile : public RecordFile {
   std::uint64_t size() override { return bytes().size(); }
   std::string readAt(std::uint64_t offset, std::size_t count) override {
     const std::string& all = bytes();
-    return offset >= all.size() ? std::string() : all.substr(offset, count);
+    if (offset >= all.size()) return {};
+    std::string piece = all.substr(offset, count);
+    platform_.recordBytesRead += piece.size();
+    return piece;
   }
   void append(std::string_view more) override {
     if (platform_.appendFails.count(path_) != 0) {

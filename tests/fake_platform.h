@@ -42,6 +42,7 @@ class FakePlatform : public Platform {
   std::set<std::string> openForWrite;
   std::set<std::string> replaceFails;  // replacing these fails
   std::set<std::string> appendFails;   // appending to these fails, as on a full disk
+  std::size_t recordBytesRead = 0;     // by readAt of every record file
   /// "replace PATH", "flush FOLDER", "append PATH", "sync PATH" and
   /// "truncate PATH", in the order they happened.
   std::vector<std::string> events;

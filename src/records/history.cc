@@ -149,22 +149,36 @@ bool splitValues(std::string_view line, std::string_view (&values)[HISTORY_VALUE
   return count == HISTORY_VALUES;
 }
 
-// The start of the last line of `file`, which does not end in a line end:
-// the line end before it stands outside quotes, so an even number of quotes
-// follows it. Beyond LONGEST_LINE the answer is the size: no line of a run.
-std::uint64_t lastLineStart(RecordFile& file, std::uint64_t size) {
-  std::uint64_t quotes = 0;
-  std::uint64_t end = size;
-  while (end > 0 && size - end < LONGEST_LINE) {
-    const std::uint64_t from = end > TAIL_PIECE ? end - TAIL_PIECE : 0;
-    const std::string piece = file.readAt(from, static_cast<std::size_t>(end - from));
-    for (std::size_t i = piece.size(); i-- > 0;) {
-      if (piece[i] == '"') ++quotes;
-      if (piece[i] == '\n' && quotes % 2 == 0) return from + i + 1;
-    }
-    end = from;
+// Whether `at` begins a line of the history: a date and a comma follow, or
+// the start of one, where a line was cut short.
+bool beginsLine(std::string_view tail, std::size_t at) {
+  static constexpr std::string_view SHAPE = "0000-00-00,";
+  const std::size_t length = std::min(SHAPE.size(), tail.size() - at);
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = tail[at + i];
+    if (SHAPE[i] == '0' ? c < '0' || c > '9' : c != SHAPE[i]) return false;
   }
-  return end == 0 ? 0 : size;
+  return true;
+}
+
+// The start of the last line of `file`, which does not end in a line end.
+// A door name may hold a line end, but no line end inside a name is
+// followed by a date and a comma unless the sysop named the door so; quotes
+// cannot tell, since the line may be cut short inside one. Beyond
+// LONGEST_LINE the answer is the size: no run wrote that line.
+std::uint64_t lastLineStart(RecordFile& file, std::uint64_t size) {
+  std::string tail;
+  std::uint64_t from = size;
+  while (from > 0 && size - from < LONGEST_LINE) {
+    const std::uint64_t next = from > TAIL_PIECE ? from - TAIL_PIECE : 0;
+    tail.insert(0, file.readAt(next, static_cast<std::size_t>(from - next)));
+    const std::size_t newPiece = static_cast<std::size_t>(from - next);
+    from = next;
+    for (std::size_t i = newPiece; i-- > 0;) {
+      if (tail[i] == '\n' && beginsLine(tail, i + 1)) return from + i + 1;
+    }
+  }
+  return from == 0 ? 0 : size;
 }
 
 // True when the door list holds the use of `record`: its door's entry, as

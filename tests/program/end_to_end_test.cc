@@ -288,6 +288,11 @@ TEST_F(EndToEnd, RunsOfManyNodesAtOnceLoseNoUse) {
   ASSERT_EQ(doors.size(), 12U);
   EXPECT_EQ(doors[0].useCount, 1432 + NODES * RUNS);
   expectMenusFor(dir.read("data/tavrell.dat"));
+  // The nodes appended in turn: each count once, in order.
+  const testing::HistoryLines history = testing::historyLines(dir.read("data/history.csv"));
+  EXPECT_TRUE(history.headerRight);
+  EXPECT_EQ(history.uses, testing::countsFrom(1433, 1432 + NODES * RUNS));
+  EXPECT_EQ(history.unterminated, "");
 }
 
 // Runs killed at many points of their writing: every file stays whole, the
