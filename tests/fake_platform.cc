@@ -57,7 +57,54 @@ class FakeLock : public LockFile {
   std::string path_;
 };
 
+class FakeRecordFile : public RecordFile {
+ public:
+  FakeRecordFile(FakePlatform& platform, std::string path)
+      : platform_(platform), path_(std::move(path)) {}
+
+  std::uint64_t size() override { return bytes().size(); }
+  std::string readAt(std::uint64_t offset, std::size_t count) override {
+    const std::string& all = bytes();
+    if (offset >= all.size()) return {};
+    std::string piece = all.substr(offset, count);
+    platform_.recordBytesRead += piece.size();
+    return piece;
+  }
+  void append(std::string_view more) override {
+    if (platform_.appendFails.count(path_) != 0) {
+      throw RunFailure("cannot write " + path_ + ": No space left on device");
+    }
+    bytes() += more;
+    platform_.events.push_back("append " + path_);
+  }
+  void sync() override { platform_.events.push_back("sync " + path_); }
+  void truncate(std::uint64_t size) override {
+    bytes().resize(size);
+    platform_.events.push_back("truncate " + path_);
+  }
+  const std::string& shownName() const override { return path_; }
+
+ private:
+  std::string& bytes() { return platform_.files[path_]; }
+
+  FakePlatform& platform_;
+  std::string path_;
+};
+
 }  // namespace
+
+std::unique_ptr<RecordFile> FakePlatform::openRecordFile(const std::string& path,
+                                                         const std::string&, bool forAppending,
+                                                         std::string_view origin) {
+  if (files.count(path) == 0) {
+    if (!forAppending) {
+      throw RunFailure("cannot open " + withOrigin(path + " for reading", origin) +
+                       ": No such file or directory");
+    }
+    files[path];
+  }
+  return std::make_unique<FakeRecordFile>(*this, path);
+}
 
 FileContents FakePlatform::readFile(const std::string& path, std::size_t maxBytes,
                                     std::string_view origin) {
@@ -94,8 +141,9 @@ OutputSurvey FakePlatform::surveyOutput(const std::string& path, std::string_vie
   OutputSurvey survey;
   survey.shownName = path;
   survey.absent = files.count(path) == 0;
+  survey.writable = !survey.absent && unwritable.count(path) == 0;
   if (unwritable.count(path) != 0) {
-    survey.failure = "cannot create " + withOrigin(path, origin) + ": Permission denied";
+    survey.folderFailure = "cannot create " + withOrigin(path, origin) + ": Permission denied";
   }
   return survey;
 }

@@ -31,6 +31,8 @@ class FakePlatform : public Platform {
                                      std::string_view folder) override;
   OutputSurvey surveyOutput(const std::string& path, std::string_view origin) override;
   std::vector<std::string> currentFolderNames() override;
+  std::unique_ptr<RecordFile> openRecordFile(const std::string& path, const std::string& likePath,
+                                             bool forAppending, std::string_view origin) override;
   LocalTime now() override;
   std::chrono::steady_clock::time_point steadyNow() override { return steadyClock; }
   void removeLeftover(const std::string& path) override;
@@ -41,8 +43,11 @@ class FakePlatform : public Platform {
 
   std::set<std::string> openForWrite;
   std::set<std::string> replaceFails;  // replacing these fails
-  std::set<std::string> unwritable;    // a survey of these finds "Permission denied"
-  /// "replace PATH" and "flush FOLDER", in the order they happened.
+  std::set<std::string> unwritable;    // neither these nor their folders may be written
+  std::set<std::string> appendFails;   // appending to these fails, as on a full disk
+  std::size_t recordBytesRead = 0;     // by readAt of every record file
+  /// "replace PATH", "flush FOLDER", "append PATH", "sync PATH" and
+  /// "truncate PATH", in the order they happened.
   std::vector<std::string> events;
 };
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@ struct LocalTime {
   int hour = 0;
   int minute = 0;
   int second = 0;
+  int utcOffsetMinutes = 0;  // local time less UTC, in minutes: +60 for UTC+01:00
 };
 
 /// The bytes of a file read whole, and how to name the file in diagnostics.
@@ -59,15 +61,36 @@ class OutputFile {
 /// checks `createFile` makes before it writes, and the folder's permission,
 /// which it finds only by making the file beside the target.
 struct OutputSurvey {
-  std::string shownName;   // as configured and, where it differs, as mapped
-  std::string failure;     // the diagnostic of the run that could not replace it; empty: it could
-  bool absent = false;     // nothing stands under the name: the run would make the file
-  std::string linkTarget;  // where a symbolic link in its place leads; empty for no link
-  std::string mode;        // the file's mode after the run, "0644"; empty where unknown
-  std::string owner;       // owner and group now, by name where known; empty where unknown
+  std::string shownName;      // as configured and, where it differs, as mapped
+  std::string failure;        // what `createFile` would fail with at once; empty: nothing
+  std::string folderFailure;  // the same for making a file in the folder; empty: it could
+  bool absent = false;        // nothing stands under the name: the run would make the file
+  bool writable = false;      // the file standing there may be written, as appending needs
+  std::string linkTarget;     // where a symbolic link in its place leads; empty for no link
+  std::string mode;           // the file's mode after the run, "0644"; empty where unknown
+  std::string owner;          // owner and group now, by name where known; empty where unknown
   std::string group;
   std::string ownerAfter;  // the same after the run replaced it, as the owner rules keep them
   std::string groupAfter;
+
+  /// Why a run could not replace the file; empty when it could.
+  const std::string& replaceFailure() const { return failure.empty() ? folderFailure : failure; }
+};
+
+/// A file of records that grows at its end: read at any place, appended to,
+/// cut back. Every failure throws RunFailure naming the file.
+class RecordFile {
+ public:
+  virtual ~RecordFile() = default;
+  virtual std::uint64_t size() = 0;
+  /// At most `count` bytes from `offset`; fewer only at the file's end.
+  virtual std::string readAt(std::uint64_t offset, std::size_t count) = 0;
+  /// Writes `bytes` at the file's end; `sync` puts them on disk.
+  virtual void append(std::string_view bytes) = 0;
+  virtual void sync() = 0;
+  /// Cuts the file to `size` bytes.
+  virtual void truncate(std::uint64_t size) = 0;
+  virtual const std::string& shownName() const = 0;
 };
 
 /// An exclusive lock, held until destroyed.
@@ -114,6 +137,12 @@ class Platform {
   virtual OutputSurvey surveyOutput(const std::string& path, std::string_view origin) = 0;
   /// The names in the current folder.
   virtual std::vector<std::string> currentFolderNames() = 0;
+  /// Opens a file of records. For appending, a missing file is made, with
+  /// the mode and group of `likePath` as the lock file is; for reading alone,
+  /// a missing file fails.
+  virtual std::unique_ptr<RecordFile> openRecordFile(const std::string& path,
+                                                     const std::string& likePath, bool forAppending,
+                                                     std::string_view origin) = 0;
   /// One reading of the clock.
   virtual LocalTime now() = 0;
   /// A clock for waiting, which never goes back.

@@ -457,12 +457,14 @@ OutputSurvey PosixPlatform::surveyOutput(const std::string& path, std::string_vi
     const OutputPlan plan = planOutput(memo_, path, origin);
     survey.shownName = plan.shown;
     survey.absent = !plan.replacing;
+    survey.writable =
+        plan.replacing && ::faccessat(AT_FDCWD, plan.target.c_str(), W_OK, AT_EACCESS) == 0;
     if (plan.target != plan.mapped) survey.linkTarget = plan.target;
     survey.mode = modeText(plan.mode);
     // The run makes its file beside the target, so the folder must let it.
     const std::string parent = splitParent(plan.target).first;
     if (::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-      survey.failure = "cannot create " + plan.described + ": " + systemReason();
+      survey.folderFailure = "cannot create " + plan.described + ": " + systemReason();
       return survey;
     }
     // A new file has the run's user and, in a setgid folder, the folder's group.
@@ -645,12 +647,118 @@ std::unique_ptr<LockFile> PosixPlatform::openLock(const std::string& path,
   return std::make_unique<PosixLockFile>(fd, shown);
 }
 
+namespace {
+
+// Appends with plain writes at the end the file had: only one run at a time
+// appends, under the door list's lock, and a cut-back file must not be
+// written past its end.
+class PosixRecordFile : public RecordFile {
+ public:
+  PosixRecordFile(int fd, std::string shown) : fd_(fd), shown_(std::move(shown)) {}
+  ~PosixRecordFile() override { ::close(fd_); }
+  PosixRecordFile(const PosixRecordFile&) = delete;
+  PosixRecordFile& operator=(const PosixRecordFile&) = delete;
+
+  std::uint64_t size() override {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) fail("read");
+    return static_cast<std::uint64_t>(info.st_size);
+  }
+
+  std::string readAt(std::uint64_t offset, std::size_t count) override {
+    std::string bytes(count, '\0');
+    std::size_t got = 0;
+    while (got < count) {
+      const ssize_t n =
+          ::pread(fd_, bytes.data() + got, count - got, static_cast<off_t>(offset + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) fail("read");
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+  }
+
+  void append(std::string_view bytes) override {
+    const off_t end = static_cast<off_t>(size());
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n =
+          ::pwrite(fd_, bytes.data() + done, bytes.size() - done, end + static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) fail("write");
+      done += static_cast<std::size_t>(n);
+    }
+  }
+
+  void sync() override {
+    if (::fsync(fd_) != 0) fail("write");
+  }
+
+  void truncate(std::uint64_t size) override {
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) fail("write");
+  }
+
+  const std::string& shownName() const override { return shown_; }
+
+ private:
+  [[noreturn]] void fail(const char* what) const {
+    throw RunFailure(std::string("cannot ") + what + " " + shown_ + ": " + systemReason());
+  }
+
+  int fd_;
+  std::string shown_;
+};
+
+}  // namespace
+
+std::unique_ptr<RecordFile> PosixPlatform::openRecordFile(const std::string& path,
+                                                          const std::string& likePath,
+                                                          bool forAppending,
+                                                          std::string_view origin) {
+  const std::string mapped = mapDosPath(path, &memo_, origin);
+  const std::string plain = shownName(path, mapped);
+  const std::string shown = withOrigin(plain, origin);
+  int fd = ::open(mapped.c_str(), (forAppending ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT && forAppending) {
+    // Nodes that run as different users of one group all append to it.
+    struct stat like;
+    const bool liked = ::stat(mapDosPath(likePath, &memo_).c_str(), &like) == 0;
+    const mode_t mode = liked ? like.st_mode & 0666 : 0666 & ~fileCreationMask();
+    fd = ::open(mapped.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      if (liked) takeOwnerAndGroup(fd, like);
+      if ((mode & fileCreationMask()) != 0) (void)!::fchmod(fd, mode);
+      memo_.listings.erase(folderOf(mapped));  // it holds a new name now
+    }
+  }
+  if (fd < 0) {
+    throw RunFailure(
+        "cannot open " +
+        withOrigin(plain + (forAppending ? " for appending" : " for reading"), origin) + ": " +
+        systemReason());
+  }
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const std::string kind = kindOf(info.st_mode);
+    ::close(fd);
+    throw RunFailure("cannot open " + shown + ": it is " + kind + ", not a regular file");
+  }
+  return std::make_unique<PosixRecordFile>(fd, shown);
+}
+
 LocalTime roundedLocalTime(std::time_t seconds, long nanoseconds) {
   if (nanoseconds >= 500000000L) ++seconds;
   std::tm local{};
   ::localtime_r(&seconds, &local);
-  return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                   local.tm_hour,        local.tm_min,     local.tm_sec};
+  return LocalTime{local.tm_year + 1900,
+                   local.tm_mon + 1,
+                   local.tm_mday,
+                   local.tm_hour,
+                   local.tm_min,
+                   local.tm_sec,
+                   static_cast<int>(local.tm_gmtoff / 60)};
 }
 
 LocalTime PosixPlatform::now() {

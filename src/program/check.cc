@@ -43,6 +43,11 @@ class LookingPlatform : public Platform {
   std::vector<std::string> currentFolderNames() override { return real_.currentFolderNames(); }
   LocalTime now() override { return real_.now(); }
   std::chrono::steady_clock::time_point steadyNow() override { return real_.steadyNow(); }
+  std::unique_ptr<RecordFile> openRecordFile(const std::string& path, const std::string& likePath,
+                                             bool forAppending, std::string_view origin) override {
+    if (forAppending) throw std::logic_error("the check would append to " + path);
+    return real_.openRecordFile(path, likePath, false, origin);
+  }
 
   // A check that came here would change the installation: a fault of the
   // check, never of the installation.
@@ -142,10 +147,11 @@ NodeFiles nodeConfigurations(Platform& platform) {
 struct Output {
   std::string what;  // "RIP menu"
   ConfiguredPath path;
+  bool appended = false;  // the history grows at its end; every other output is replaced
 };
 
-// Every file a run of the node replaces, in the order it replaces them.
-// The usage history joins them here once a run keeps one.
+// Every file a run of the node writes: those it replaces, in the order it
+// replaces them, and the history it appends to, when it keeps one.
 std::vector<Output> outputsOf(const NodeConfig& config) {
   std::vector<Output> outputs = {{"RIP menu", config.ripMenuPath},
                                  {"text menu", config.textMenuPath}};
@@ -153,6 +159,7 @@ std::vector<Output> outputsOf(const NodeConfig& config) {
     outputs.push_back({std::string(dialectCodes(copy.dialect).kind) + " copy", copy.path});
   }
   outputs.push_back({"door list", doorListPath(config)});
+  if (!config.historyPath.dosPath.empty()) outputs.push_back({"history", config.historyPath, true});
   return outputs;
 }
 
@@ -169,13 +176,57 @@ std::string ownersText(const OutputSurvey& survey) {
   return text + ", owner " + survey.ownerAfter + ", group " + survey.groupAfter;
 }
 
+// The history is opened and appended to, never replaced: a file that stands
+// there must be writable itself, and only a missing one is made in its
+// folder. Its size is read with the run's own reader.
+void checkAppended(LookingPlatform& platform, NodeReport& report, const Output& output,
+                   const OutputSurvey& survey, std::vector<Field> fields) {
+  const std::string described = withOrigin(survey.shownName, output.path.origin());
+  const std::string appending =
+      "cannot open " + withOrigin(survey.shownName + " for appending", output.path.origin()) + ": ";
+  std::string problem;
+  std::string text;
+  if (survey.absent) {
+    // The reason the folder gives, as the run would meet it making the file.
+    const std::string& failure = survey.replaceFailure();
+    if (!failure.empty()) problem = appending + failure.substr(failure.rfind(": ") + 2);
+    text = described + ": a new file, with the door list's mode and group";
+  } else if (!survey.failure.empty()) {
+    problem = survey.failure;
+  } else {
+    try {
+      const auto file =
+          platform.openRecordFile(output.path.dosPath, {}, false, output.path.origin());
+      const std::uint64_t size = file->size();
+      fields.push_back({"bytes", static_cast<long long>(size)});
+      text = described + ": appended to, " + std::to_string(size) + " bytes";
+      if (!survey.mode.empty()) {
+        text += "; mode " + survey.mode + ", owner " + survey.owner + ", group " + survey.group;
+      }
+    } catch (const RunFailure& failure) {
+      problem = failure.what();
+    }
+    if (problem.empty() && !survey.writable) problem = appending + "Permission denied";
+  }
+  fields.push_back({"appendable", problem.empty()});
+  if (!problem.empty()) {
+    report.fact(output.what, described + ": cannot be appended to", std::move(fields));
+    report.problems.push_back(problem +
+                              " (the run's user must be allowed to write it, or to make "
+                              "it in its folder; or correct the path " +
+                              output.path.place + ", or HISTORY=OFF)");
+    return;
+  }
+  report.fact(output.what, text, std::move(fields));
+}
+
 void checkOutput(LookingPlatform& platform, NodeReport& report, const Output& output) {
   const OutputSurvey survey = platform.surveyOutput(output.path.dosPath, output.path.origin());
   const std::string described = withOrigin(survey.shownName, output.path.origin());
   std::vector<Field> fields = {{"path", output.path.dosPath},
                                {"shown", survey.shownName},
                                {"origin", output.path.origin()},
-                               {"replaceable", survey.failure.empty()},
+                               {"replaceable", survey.replaceFailure().empty()},
                                {"exists", !survey.absent}};
   if (!survey.linkTarget.empty()) fields.push_back({"link_to", survey.linkTarget});
   if (!survey.mode.empty()) fields.push_back({"mode", survey.mode});
@@ -187,9 +238,13 @@ void checkOutput(LookingPlatform& platform, NodeReport& report, const Output& ou
     fields.push_back({"owner_after", survey.ownerAfter});
     fields.push_back({"group_after", survey.groupAfter});
   }
-  if (!survey.failure.empty()) {
+  if (output.appended) {
+    checkAppended(platform, report, output, survey, std::move(fields));
+    return;
+  }
+  if (!survey.replaceFailure().empty()) {
     report.fact(output.what, described + ": cannot be replaced", std::move(fields));
-    std::string problem = survey.failure;
+    std::string problem = survey.replaceFailure();
     if (!output.path.place.empty()) {
       problem +=
           " (its folder must exist and the run's user must be allowed to write in it; "
@@ -227,7 +282,6 @@ std::optional<DropFile> checkDropFile(LookingPlatform& platform, NodeReport& rep
   if (survey.absent && !forADoor) {
     std::string text = described + ": none now, as while no caller is on node " +
                        std::to_string(report.node) + "; the host writes it before a door";
-    if (!survey.failure.empty()) text += " (its folder does not exist yet either)";
     report.fact("drop file", text,
                 {{"path", path.dosPath},
                  {"shown", survey.shownName},
@@ -458,6 +512,9 @@ NodeReport checkNode(LookingPlatform& platform, int node, const RunOptions& opti
   const std::optional<DropFile> drop = checkDropFile(platform, report, config, forADoor);
   const std::optional<DoorTable> table = checkDoorList(platform, report, config);
   for (const Output& output : outputsOf(config)) checkOutput(platform, report, output);
+  if (config.historyPath.dosPath.empty()) {
+    report.fact("history", "history: off (HISTORY=OFF)", {{"kept", false}});
+  }
   if (forADoor && drop && table) checkDoor(platform, report, config, options, *drop);
   return report;
 }

@@ -1,10 +1,13 @@
 #include "program/run_sequence.h"
 
+#include <optional>
+
 #include "files/pending_files.h"
 #include "files/values.h"
 #include "menu/menu_writer.h"
 #include "records/door_list.h"
 #include "records/drop_file.h"
+#include "records/history.h"
 #include "run/node_config.h"
 #include "run/run_options.h"
 
@@ -68,6 +71,13 @@ void runTavrell(Platform& platform, std::string_view commandTail) {
     PendingFiles outputs;
     std::unique_ptr<OutputFile> doorList = prepareDoorList(platform, config, table);
     writeMenus(platform, table, config, outputs);
+    // The use goes into the history on disk before any file is replaced, and
+    // replacing the door list commits it there too.
+    std::optional<PendingHistoryLine> history;
+    if (table.recorded && !config.historyPath.dosPath.empty()) {
+      history.emplace(platform, config, options, table);
+      doorList = committingHistory(std::move(doorList), *history);
+    }
     outputs.add(std::move(doorList));
     outputs.commit();
   }

@@ -170,7 +170,11 @@ DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunO
   const float door = options.doorNumber;
   if (door >= 1 && door <= static_cast<float>(table.doorCount()) && door == std::floor(door)) {
     DoorEntry& entry = table.entries[static_cast<std::size_t>(door) - 1];
-    if (!isOffLine(entry)) recordUse(entry, dropFile, platform.now());
+    if (!isOffLine(entry)) {
+      RecordedUse use{static_cast<int>(door), entry, platform.now()};
+      recordUse(entry, dropFile, use.when);
+      table.recorded = std::move(use);
+    }
   }
   if (!options.initMode) warnOfNoUse(platform, table, options);
   platform.console(".");

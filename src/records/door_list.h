@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,17 @@ struct DoorEntry {
   std::string lastTime;         // HH:MM
 };
 
+/// The use a door run recorded: the door, its entry as the door list held
+/// it before, and when.
+struct RecordedUse {
+  int door = 0;
+  DoorEntry before;
+  LocalTime when;
+};
+
 struct DoorTable {
   std::vector<DoorEntry> entries;  // door n at index n-1, at most MAX_DOORS
+  std::optional<RecordedUse> recorded;
 
   int doorCount() const { return static_cast<int>(entries.size()); }
 };

@@ -73,6 +73,8 @@ TEST_F(CheckOfAnInstallation, EveryNodeReadyOneFactALine) {
             "  M\\D.ANS, the ANSI copy of the text menu on line 6 of trcfg.001: a new file\n"
             "  DATA\\tavrell.dat, the door list in the data folder on line 1 of trcfg.001: "
             "replaced\n"
+            "  DATA\\history.csv, the history in the data folder on line 1 of trcfg.001: a new "
+            "file, with the door list's mode and group\n"
             "node 1: ready\n"
             "node 2 (trcfg.002)\n"
             "  trcfg.002: data folder DATA, drop file N2\\DOOR.SYS, RIP menu M\\D.RIP, text menu "
@@ -84,6 +86,8 @@ TEST_F(CheckOfAnInstallation, EveryNodeReadyOneFactALine) {
             "  M\\D.TXT, the text menu on line 4 of trcfg.002: a new file\n"
             "  DATA\\tavrell.dat, the door list in the data folder on line 1 of trcfg.002: "
             "replaced\n"
+            "  DATA\\history.csv, the history in the data folder on line 1 of trcfg.002: a new "
+            "file, with the door list's mode and group\n"
             "node 2: ready\n"
             "every node ready (2 nodes)\n");
   EXPECT_TRUE(platform.warnings.empty());
@@ -183,6 +187,33 @@ TEST_F(CheckOfAnInstallation, FindingsOfEachFault) {
     EXPECT_EQ(fresh.files, files);
     EXPECT_TRUE(fresh.events.empty());
   }
+}
+
+// The history grows at its end: the file itself must be writable, and a
+// missing one is made in its folder.
+TEST_F(CheckOfAnInstallation, TheHistoryIsAppendedTo) {
+  platform.files["trcfg.002"] = "DATA\r\nN2\\DOOR.SYS\r\nM\\D.RIP\r\nM\\D.TXT\r\nHISTORY=OFF\r\n";
+  platform.files["DATA\\history.csv"] = "date,time\r\n";
+  platform.unwritable.insert("DATA\\history.csv");
+  before = platform.files;
+  EXPECT_EQ(check("--check"), EXIT_RUN_FAILED);
+  EXPECT_EQ(
+      platform.warnings,
+      std::vector<std::string>{
+          "cannot open DATA\\history.csv for appending, the history in the data folder on line "
+          "1 of trcfg.001: Permission denied (the run's user must be allowed to write it, or to "
+          "make it in its folder; or correct the path on line 1 of trcfg.001, or HISTORY=OFF)"});
+  EXPECT_NE(platform.consoleText.find("\n  history: off (HISTORY=OFF)\nnode 2: ready\n"),
+            std::string::npos)
+      << platform.consoleText;
+  platform.unwritable.clear();
+  platform.consoleText.clear();
+  EXPECT_EQ(check("--check"), EXIT_RUN_OK);
+  EXPECT_NE(platform.consoleText.find("  DATA\\history.csv, the history in the data folder on line "
+                                      "1 of trcfg.001: appended to, 11 bytes\n"),
+            std::string::npos)
+      << platform.consoleText;
+  expectUntouched();
 }
 
 TEST(CheckOfNoInstallation, NoNodeConfigurationIsAProblem) {

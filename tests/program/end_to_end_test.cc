@@ -19,6 +19,7 @@
 #include "console_texts.h"
 #include "expected_menus.h"
 #include "fake_platform.h"
+#include "history_lines.h"
 #include "records/door_list.h"
 #include "scratch.h"
 
@@ -352,6 +353,11 @@ TEST_F(EndToEnd, RunsOfManyNodesAtOnceLoseNoUse) {
   ASSERT_EQ(doors.size(), 12U);
   EXPECT_EQ(doors[0].useCount, 1432 + NODES * RUNS);
   expectMenusFor(dir.read("data/tavrell.dat"));
+  // The nodes appended in turn: each count once, in order.
+  const testing::HistoryLines history = testing::historyLines(dir.read("data/history.csv"));
+  EXPECT_TRUE(history.headerRight);
+  EXPECT_EQ(history.uses, testing::countsFrom(1433, 1432 + NODES * RUNS));
+  EXPECT_EQ(history.unterminated, "");
 }
 
 // Runs killed at many points of their writing: every file stays whole, the
@@ -416,6 +422,16 @@ class KilledRuns : public EndToEnd {
     }
     const std::string drop = dir.read("node1/door.sys");
     EXPECT_TRUE(drop == dropFile || drop == converted) << drop;
+    // The history has every use the door list has, and at most the line of
+    // one more, without its line end: the next run settles that. A kill just
+    // after the door list's replacement leaves its use's line unended.
+    const testing::HistoryLines history = testing::historyLines(dir.read("data/history.csv"));
+    EXPECT_TRUE(history.headerRight);
+    const bool cutAfterCommit = history.uses == testing::countsFrom(FIRST_USE, count - 1) &&
+                                history.unterminated.ends_with("," + std::to_string(count));
+    EXPECT_TRUE(history.uses == testing::countsFrom(FIRST_USE, count) || cutAfterCommit)
+        << "door 3 used " << count << " times; history:\n"
+        << dir.read("data/history.csv");
     uses = count;
     lastList = list;
   }
@@ -428,12 +444,20 @@ class KilledRuns : public EndToEnd {
     EXPECT_EQ(doorsOf(lastList)[2].useCount, uses);
     expectMenusFor(lastList);
     EXPECT_EQ(dir.read("node1/door.sys"), converted);
+    // Each use once, in order, every line ended: nothing of a killed run's
+    // line is left, and nothing of a use it recorded is lost.
+    const testing::HistoryLines history = testing::historyLines(dir.read("data/history.csv"));
+    EXPECT_TRUE(history.headerRight);
+    EXPECT_EQ(history.uses, testing::countsFrom(FIRST_USE, uses));
+    EXPECT_EQ(history.unterminated, "");
     EXPECT_EQ(dir.listing(),
-              (std::vector<std::string>{"data/tavrell.dat", "data/tavrell.lck", "menus/.keep",
-                                        "menus/DOORS.ANS", "menus/DOORS.MSG", "menus/DOORS.RIP",
-                                        "menus/DOORS.TXT", "node1/door.sys", "trcfg.001"}));
+              (std::vector<std::string>{"data/history.csv", "data/tavrell.dat", "data/tavrell.lck",
+                                        "menus/.keep", "menus/DOORS.ANS", "menus/DOORS.MSG",
+                                        "menus/DOORS.RIP", "menus/DOORS.TXT", "node1/door.sys",
+                                        "trcfg.001"}));
   }
 
+  static constexpr int FIRST_USE = 413;  // the count after the fixture's own run
   std::string converted;
   std::string lastList;
   int uses = 412;
