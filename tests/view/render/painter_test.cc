@@ -409,6 +409,38 @@ TEST_F(Paint, StrokedFontsInkInsideTheirCells) {
   }
 }
 
+// The BGI draws a stroked font at size 4 as its file gives it and scales
+// sizes 1 and 10 by 3/5 and 4; the capitals stand from RIPscrip's top row
+// to its baseline, and the display list gives the text its cell.
+TEST_F(Paint, EachStrokedFontScalesByTheSizeTable) {
+  const auto draw = [&](int font, int size) {
+    const std::string script = "!|*|c0F|Y" + M(font) + "00" + M(size) + "00|@" + M(10) +
+                               M(10) + "HHHHHHHHHH";
+    const RipScreen screen = interpretRip(
+        script, [&](int f, int s, std::string_view t) { return strokedFonts_.width(f, s, t); });
+    return std::make_pair(screen.primitives.back(), paintRip(screen, font_, strokedFonts_));
+  };
+  for (int font = 1; font <= LAST_FONT; ++font) {
+    const int atFour = strokedFonts_.width(font, 4, "HHHHHHHHHH");
+    for (const int size : {1, 4, 10}) {
+      SCOPED_TRACE("font " + std::to_string(font) + " size " + std::to_string(size));
+      const auto [text, canvas] = draw(font, size);
+      const FontMetric m = fontMetric(font, size);
+      EXPECT_EQ(text.rect.y1 - text.rect.y0, m.drop);
+      const double expected = size == 1 ? atFour * 3.0 / 5 : size == 10 ? atFour * 4.0 : atFour;
+      EXPECT_NEAR(text.rect.x1 - text.rect.x0 + 1, expected, 2.0);
+      int top = SCREEN_HEIGHT, bottom = -1;
+      for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+          if (canvas.at(x, y) == 15) top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+      }
+      EXPECT_NEAR(top, 10 + m.top, 1);
+      EXPECT_EQ(bottom, 10 + m.base);
+    }
+  }
+}
+
 // The width the original terminal's triplex gives "Tav Rell" at size 2.
 TEST_F(Paint, TheTitleIsAsWideAsTheOriginalTerminalsWithinAPixel) {
   EXPECT_NEAR(strokedFonts_.width(1, 2, "Tav Rell"), 79, 1);
