@@ -158,6 +158,9 @@ TEST_F(Paint, EachDrawingCommandLandsOnTheExpectedPixels) {
       {"oval arc: the lower half",
        "!|*|c0F|V" + M(100) + M(100) + M(180) + M(360) + M(20) + M(10),
        {{100, 110, 15}, {80, 100, 15}, {120, 100, 15}, {100, 90, 0}}},
+      {"oval arc: a flat one reaches the points the BGI gives for its ends",
+       "!|*|c0F|V" + M(320) + M(175) + M(314) + M(226) + M(98) + M(8),
+       {{388, 181, 15}, {252, 181, 15}, {320, 183, 15}, {320, 167, 15}}},
       {"oval: a whole ellipse",
        "!|*|c0F|O" + M(100) + M(100) + M(0) + M(360) + M(20) + M(10),
        {{100, 110, 15}, {100, 90, 15}, {80, 100, 15}}},
@@ -414,8 +417,8 @@ TEST_F(Paint, StrokedFontsInkInsideTheirCells) {
 // to its baseline, and the display list gives the text its cell.
 TEST_F(Paint, EachStrokedFontScalesByTheSizeTable) {
   const auto draw = [&](int font, int size) {
-    const std::string script = "!|*|c0F|Y" + M(font) + "00" + M(size) + "00|@" + M(10) +
-                               M(10) + "HHHHHHHHHH";
+    const std::string script =
+        "!|*|c0F|Y" + M(font) + "00" + M(size) + "00|@" + M(10) + M(10) + "HHHHHHHHHH";
     const RipScreen screen = interpretRip(
         script, [&](int f, int s, std::string_view t) { return strokedFonts_.width(f, s, t); });
     return std::make_pair(screen.primitives.back(), paintRip(screen, font_, strokedFonts_));
