@@ -160,7 +160,7 @@ TEST_F(Paint, EachDrawingCommandLandsOnTheExpectedPixels) {
        {{100, 110, 15}, {80, 100, 15}, {120, 100, 15}, {100, 90, 0}}},
       {"oval arc: a flat one reaches the points the BGI gives for its ends",
        "!|*|c0F|V" + M(320) + M(175) + M(314) + M(226) + M(98) + M(8),
-       {{388, 181, 15}, {252, 181, 15}, {320, 183, 15}, {320, 167, 15}}},
+       {{388, 181, 15}, {252, 181, 15}, {320, 183, 0}, {320, 167, 15}}},
       {"oval: a whole ellipse",
        "!|*|c0F|O" + M(100) + M(100) + M(0) + M(360) + M(20) + M(10),
        {{100, 110, 15}, {100, 90, 15}, {80, 100, 15}}},
