@@ -218,6 +218,7 @@ class Painter {
     }
     Primitive solid = p;
     solid.linePattern = 0xFFFF;
+    solid.thickness = 1;  // a thick arc's outer rings already end beside it
     const Point c = p.points[0];
     line(solid, Point{c.x + nearest.x, c.y + nearest.y}, Point{c.x + end.x, c.y + end.y});
   }
