@@ -261,6 +261,32 @@ void checkOutput(LookingPlatform& platform, NodeReport& report, const Output& ou
   report.fact(output.what, text + ownersText(survey), std::move(fields));
 }
 
+// The lock file beside the door list: opened for writing, never through a
+// link, and made when missing in the door list's folder, whose permission
+// the door list's own check covers.
+void checkLock(LookingPlatform& platform, NodeReport& report, const NodeConfig& config) {
+  const std::string path = doorListLockPath(config);
+  const OutputSurvey survey = platform.surveyOutput(path, {});
+  const std::string opening =
+      "cannot open the lock file " + survey.shownName + " in " + config.dataDir.described() + ": ";
+  std::string problem;
+  if (survey.absent && survey.linkTarget.empty()) {
+    report.fact("lock", survey.shownName + ": none yet; the first run makes it",
+                {{"path", path}, {"exists", false}});
+    return;
+  }
+  if (!survey.linkTarget.empty()) {
+    problem = opening + "it is a symbolic link (remove it; a run makes the lock file itself)";
+  } else if (!survey.failure.empty()) {
+    problem = opening + "not a regular file (remove it; a run makes the lock file itself)";
+  } else if (!survey.writable) {
+    problem = opening + "Permission denied (the run's user must be allowed to write it)";
+  }
+  report.fact("lock", survey.shownName + (problem.empty() ? ": present" : ": cannot be opened"),
+              {{"path", path}, {"exists", true}, {"opens", problem.empty()}});
+  if (!problem.empty()) report.problems.push_back(std::move(problem));
+}
+
 // --- the drop file ---------------------------------------------------------
 
 std::string changeText(std::string_view flag, const std::vector<DropFileChange>& changes,
@@ -512,6 +538,7 @@ NodeReport checkNode(LookingPlatform& platform, int node, const RunOptions& opti
   const std::optional<DropFile> drop = checkDropFile(platform, report, config, forADoor);
   const std::optional<DoorTable> table = checkDoorList(platform, report, config);
   for (const Output& output : outputsOf(config)) checkOutput(platform, report, output);
+  checkLock(platform, report, config);
   if (config.historyPath.dosPath.empty()) {
     report.fact("history", "history: off (HISTORY=OFF)", {{"kept", false}});
   }

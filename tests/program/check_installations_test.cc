@@ -156,6 +156,15 @@ std::vector<Installation> installations() {
                  "1 of trcfg.001: replaced, a link to data/../shared/tavrell.dat, whose file is "
                  "replaced; mode 0644",
                  ""});
+  // A run never opens the lock file through a link: it refuses it.
+  all.push_back({"a link as the lock file",
+                 [](const ScratchDir& dir) {
+                   std::filesystem::create_symlink("../planted", dir.path() / "data/tavrell.lck");
+                 },
+                 1, "  DATA\\tavrell.lck (data/tavrell.lck): cannot be opened\n",
+                 "tavrell: cannot open the lock file DATA\\tavrell.lck (data/tavrell.lck) in the "
+                 "data folder DATA on line 1 of trcfg.001: it is a symbolic link (remove it; a run "
+                 "makes the lock file itself)\n"});
   // Everything writable for everyone but the menu folder.
   all.push_back({"a menu folder the run's user may not write",
                  [](const ScratchDir& dir) {

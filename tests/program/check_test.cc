@@ -75,6 +75,7 @@ TEST_F(CheckOfAnInstallation, EveryNodeReadyOneFactALine) {
             "replaced\n"
             "  DATA\\history.csv, the history in the data folder on line 1 of trcfg.001: a new "
             "file, with the door list's mode and group\n"
+            "  DATA\\tavrell.lck: none yet; the first run makes it\n"
             "node 1: ready\n"
             "node 2 (trcfg.002)\n"
             "  trcfg.002: data folder DATA, drop file N2\\DOOR.SYS, RIP menu M\\D.RIP, text menu "
@@ -88,6 +89,7 @@ TEST_F(CheckOfAnInstallation, EveryNodeReadyOneFactALine) {
             "replaced\n"
             "  DATA\\history.csv, the history in the data folder on line 1 of trcfg.002: a new "
             "file, with the door list's mode and group\n"
+            "  DATA\\tavrell.lck: none yet; the first run makes it\n"
             "node 2: ready\n"
             "every node ready (2 nodes)\n");
   EXPECT_TRUE(platform.warnings.empty());
