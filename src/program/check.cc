@@ -339,7 +339,11 @@ std::optional<DropFile> checkDropFile(LookingPlatform& platform, NodeReport& rep
                {"by_content", std::string(dropFileKindName(drop.kind))}});
   const std::string caller = neutralisedCallerName(drop.callerName);
   std::string from = "line " + std::to_string(lines.name);
-  if (lines.otherName != 0) from += " or " + std::to_string(lines.otherName);
+  if (drop.kind == DropFileKind::DOOR32_SYS) {
+    from += ", or " + std::to_string(lines.otherName) + " when it is empty";
+  } else if (lines.otherName != 0) {
+    from = "lines " + std::to_string(lines.name) + " and " + std::to_string(lines.otherName);
+  }
   report.fact("caller", "caller a door run would record: " + quoted(caller) + " (" + from + ")",
               {{"caller", caller}, {"as_written", drop.callerName}});
   if (caller.empty()) {
@@ -397,7 +401,8 @@ std::string misreadAfterWrite(const DoorTable& table, const std::string& shownNa
       if (pair.first == pair.second) continue;
       return "entry " + std::to_string(i + 1) + ", " + what + ": " + quoted(pair.first) +
              " would read back as " + quoted(pair.second) +
-             " once a run has written the door list; write it as it is to stay";
+             " once a run has written the door list (blanks at either end of a value are "
+             "dropped when it is read); write it without them";
     }
   }
   if (back.entries.size() != table.entries.size()) {

@@ -137,7 +137,8 @@ TEST_F(CheckOfAnInstallation, FindingsOfEachFault) {
       {"a name whose blanks between quotes the next run drops", "DATA\\tavrell.dat",
        "\" Chess \"\r\nBOB\r\n 4 \r\nYes\r\n12-01\r\n10:00\r\n",
        "problem: DATA\\tavrell.dat: entry 1, name: \" Chess \" would read back as \"Chess\" once a "
-       "run has written the door list; write it as it is to stay",
+       "run has written the door list (blanks at either end of a value are dropped when it is "
+       "read); write it without them",
        true},
       {"two doors of one name", "DATA\\tavrell.dat",
        "Chess\r\n\r\n 0 \r\nYes\r\n\r\n\r\nChess\r\n\r\n 0 \r\nNo\r\n\r\n\r\n",
