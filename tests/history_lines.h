@@ -10,6 +10,7 @@ namespace tavrell::testing {
 struct HistoryLines {
   bool headerRight = false;
   std::vector<int> uses;           // of the lines that end with CR LF
+  std::vector<int> doors;          // of the same lines
   std::string unterminated;        // a last line without its line end
   std::vector<std::string> lines;  // every ended line but the header, whole
 };
@@ -33,8 +34,21 @@ inline HistoryLines historyLines(const std::string& bytes) {
     }
     history.lines.push_back(line);
     history.uses.push_back(std::stoi(line.substr(line.rfind(',') + 1)));
+    // The fifth value; the four before it are never quoted.
+    std::size_t comma = 0;
+    for (int i = 0; i < 4; ++i) comma = line.find(',', comma) + 1;
+    history.doors.push_back(std::stoi(line.substr(comma)));
   }
   return history;
+}
+
+/// The counts of the ended lines of `door`.
+inline std::vector<int> usesOfDoor(const HistoryLines& history, int door) {
+  std::vector<int> uses;
+  for (std::size_t i = 0; i < history.uses.size(); ++i) {
+    if (history.doors[i] == door) uses.push_back(history.uses[i]);
+  }
+  return uses;
 }
 
 /// from, from + 1, ..., to.

@@ -5,6 +5,10 @@
 # view/ stands apart: it may use files/ and itself, and nothing in the core uses
 # it. Within it, floors again, lowest first: base (error type, fonts' tables,
 # CP437, file bytes), parse, interpret, render, and view_main.cc on top.
+# stats/ (tavrell-stats) stands above the core's records/: it may use files/,
+# run/ and records/, and nothing in the core uses it. Within it, lowest
+# first: tally (reading and counting), write (tables, page, chart), and
+# stats_main.cc on top.
 set -u
 cd "$(dirname "$0")/../src" || exit 2
 
@@ -20,6 +24,16 @@ view_floor() {
   esac
 }
 
+# The floor within stats/ of a path below it.
+stats_floor() {
+  case "$1" in
+    stats/tally/*) echo 0 ;;
+    stats/write/*) echo 1 ;;
+    stats/*/*) echo unknown ;;
+    stats/*) echo 2 ;;
+  esac
+}
+
 floor() {
   case "$1" in
     files) echo 0 ;;
@@ -28,6 +42,7 @@ floor() {
     menu) echo 3 ;;
     program) echo 4 ;;
     view) echo view ;;
+    stats) echo stats ;;
     *) echo unknown ;;
   esac
 }
@@ -62,6 +77,22 @@ while IFS= read -r match; do
     elif [ "$to" != 0 ]; then
       problem="the previewer may use only files/"
     fi
+  elif [ "$from" = stats ]; then
+    if [ "$to" = stats ]; then
+      from_stats=$(stats_floor "$file")
+      to_stats=$(stats_floor "$include")
+      if [ "$from_stats" = unknown ]; then
+        problem="stands in no known floor of stats/"
+      elif [ "$to_stats" = unknown ]; then
+        problem="points at no known floor of stats/"
+      elif [ "$to_stats" -gt "$from_stats" ]; then
+        problem="points at a floor of stats/ above its own"
+      fi
+    elif [ "$to" = view ] || [ "$to" -gt 2 ]; then
+      problem="the report may use only files/, run/ and records/"
+    fi
+  elif [ "$to" = stats ]; then
+    problem="the core must not use the report"
   elif [ "$to" = view ]; then
     problem="the core must not use the previewer"
   elif [ "$to" -gt "$from" ]; then

@@ -202,8 +202,12 @@ void settleLastLine(RecordFile& file, const DoorTable& table) {
   const std::uint64_t size = file.size();
   if (size == 0 || file.readAt(size - 1, 1) == "\n") return;
   const std::uint64_t start = lastLineStart(file, size);
+  bool endsInCr = false;
   if (start < size) {
-    const std::string line = file.readAt(start, static_cast<std::size_t>(size - start));
+    std::string line = file.readAt(start, static_cast<std::size_t>(size - start));
+    // A full disk may have let the CR of the line end through.
+    endsInCr = line.ends_with('\r');
+    if (endsInCr) line.pop_back();
     HistoryRecord record;
     std::string doorName;
     std::string caller;
@@ -212,7 +216,7 @@ void settleLastLine(RecordFile& file, const DoorTable& table) {
       return;
     }
   }
-  file.append("\r\n");
+  file.append(endsInCr ? "\n" : "\r\n");
 }
 
 class DoorListCommittingHistory : public OutputFile {
@@ -328,8 +332,18 @@ PendingHistoryLine::PendingHistoryLine(Platform& platform, const NodeConfig& con
     bytes += "\r\n";
   }
   bytes += historyLine(record);
-  file_->append(bytes);
-  file_->sync();
+  try {
+    file_->append(bytes);
+    file_->sync();
+  } catch (const RunFailure&) {
+    // A line cut short by a full disk goes; the destructor does not run here.
+    try {
+      file_->truncate(sizeBefore_);
+    } catch (const RunFailure&) {
+      // The next run drops it: the door list lacks its use.
+    }
+    throw;
+  }
 }
 
 PendingHistoryLine::~PendingHistoryLine() {

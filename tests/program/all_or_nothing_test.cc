@@ -22,6 +22,7 @@
 #endif
 #endif
 
+#include "history_lines.h"
 #include "scratch.h"
 
 namespace tavrell {
@@ -242,14 +243,43 @@ int runOnAFullDisk(const std::filesystem::path& directory, rlim_t limit) {
 TEST_F(AllOrNothing, AFullDiskRecordsNoUseAndReplacesNoMenu) {
   const std::uintmax_t largest =
       std::max({doorList.size(), rip.size(), text.size(), ansi.size(), synchronet.size()});
-  for (rlim_t limit = 0; limit < largest; limit += 61) {
+  std::vector<rlim_t> limits;
+  for (rlim_t limit = 0; limit < largest; limit += 61) limits.push_back(limit);
+  // The history is the largest file: its line meets the full disk at every
+  // few bytes it would add.
+  // The line of this use, but for its date, time and offset, which take
+  // fixed widths.
+  const std::size_t lineBytes =
+      std::string("2026-12-06,14:05:00,+01:00,1,3,Barren Realms Elite,JOHN Q CALLER,413").size();
+  for (std::size_t more = 0; more < lineBytes; more += 7) limits.push_back(history.size() + more);
+  limits.push_back(history.size() + lineBytes - 1);
+  for (const rlim_t limit : limits) {
     SCOPED_TRACE("files limited to " + std::to_string(limit) + " bytes");
     EXPECT_EQ(runOnAFullDisk(dir.path(), limit), 1);
     EXPECT_EQ(states(), (std::vector<std::string>(6, "old")));
     EXPECT_EQ(dir.listing(), files);
   }
-  EXPECT_EQ(runOnAFullDisk(dir.path(), largest), 0);
-  EXPECT_EQ(states(), (std::vector<std::string>(6, "new")));
+  // With the line on disk the door list's replacement records the use; a
+  // line end the disk then refuses, whole or half, is the next run's to end.
+  for (const std::size_t lineEnd : {0, 1}) {
+    SCOPED_TRACE(std::to_string(lineEnd) + " byte of the line end on disk");
+    dir.write("data/history.csv", history);
+    dir.write("data/tavrell.dat", doorList);
+    EXPECT_EQ(runOnAFullDisk(dir.path(), history.size() + lineBytes + lineEnd), 0);
+    EXPECT_EQ(states(), (std::vector<std::string>(6, "new")));
+    EXPECT_EQ(dir.read("data/history.csv").size(), history.size() + lineBytes + lineEnd);
+    const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    const testing::HistoryLines settled = testing::historyLines(dir.read("data/history.csv"));
+    EXPECT_EQ(settled.unterminated, "");
+    const std::vector<int> doorThree = testing::usesOfDoor(settled, 3);
+    EXPECT_EQ(doorThree, testing::countsFrom(doorThree.front(), doorThree.back()));
+    // Door 3's count stands on line 15 of the door list.
+    const std::string list = dir.read("data/tavrell.dat");
+    std::size_t at = 0;
+    for (int line = 1; line < 15; ++line) at = list.find("\r\n", at) + 2;
+    EXPECT_EQ(doorThree.back(), std::stoi(list.substr(at)));
+  }
 }
 
 // What reaches the disk, in order, as the system call tracer sees it: every

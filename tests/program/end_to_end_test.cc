@@ -120,9 +120,10 @@ TEST_F(EndToEnd, InitModeRebuildsTheMenusAndChangesNothingElse) {
   EXPECT_EQ(dir.read("node1/door.sys"), dropFile);
   expectMenusFor(doorList);
   EXPECT_EQ(dir.listing(),
-            (std::vector<std::string>{"data/tavrell.dat", "data/tavrell.lck", "menus/.keep",
-                                      "menus/DOORS.ANS", "menus/DOORS.MSG", "menus/DOORS.RIP",
-                                      "menus/DOORS.TXT", "node1/door.sys", "trcfg.001"}));
+            (std::vector<std::string>{"data/history.csv", "data/tavrell.dat", "data/tavrell.lck",
+                                      "menus/.keep", "menus/DOORS.ANS", "menus/DOORS.MSG",
+                                      "menus/DOORS.RIP", "menus/DOORS.TXT", "node1/door.sys",
+                                      "trcfg.001"}));
 }
 
 TEST_F(EndToEnd, ADoorRunRecordsTheUseConvertsTheDropFileAndRebuildsTheMenus) {
@@ -223,8 +224,8 @@ TEST_F(EndToEnd, TwoMenusNamingOneFileEndTheRunBeforeAnyFileChanges) {
   EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);  // no use recorded
   EXPECT_EQ(dir.read("node1/door.sys"), dropFile);
   EXPECT_EQ(dir.listing(),
-            (std::vector<std::string>{"data/tavrell.dat", "menus/.keep", "menus/DOORS.RIP",
-                                      "node1/door.sys", "trcfg.001"}));
+            (std::vector<std::string>{"data/history.csv", "data/tavrell.dat", "menus/.keep",
+                                      "menus/DOORS.RIP", "node1/door.sys", "trcfg.001"}));
 }
 
 // Both menus are opened before the first menu line: a path that cannot be
@@ -356,7 +357,9 @@ TEST_F(EndToEnd, RunsOfManyNodesAtOnceLoseNoUse) {
   // The nodes appended in turn: each count once, in order.
   const testing::HistoryLines history = testing::historyLines(dir.read("data/history.csv"));
   EXPECT_TRUE(history.headerRight);
-  EXPECT_EQ(history.uses, testing::countsFrom(1433, 1432 + NODES * RUNS));
+  const std::vector<int> doorOne = testing::usesOfDoor(history, 1);
+  ASSERT_FALSE(doorOne.empty());
+  EXPECT_EQ(doorOne, testing::countsFrom(doorOne.front(), 1432 + NODES * RUNS));
   EXPECT_EQ(history.unterminated, "");
 }
 
@@ -427,9 +430,10 @@ class KilledRuns : public EndToEnd {
     // after the door list's replacement leaves its use's line unended.
     const testing::HistoryLines history = testing::historyLines(dir.read("data/history.csv"));
     EXPECT_TRUE(history.headerRight);
-    const bool cutAfterCommit = history.uses == testing::countsFrom(FIRST_USE, count - 1) &&
+    const std::vector<int> doorThree = testing::usesOfDoor(history, 3);
+    const bool cutAfterCommit = doorThree == testing::countsFrom(firstUse, count - 1) &&
                                 history.unterminated.ends_with("," + std::to_string(count));
-    EXPECT_TRUE(history.uses == testing::countsFrom(FIRST_USE, count) || cutAfterCommit)
+    EXPECT_TRUE(doorThree == testing::countsFrom(firstUse, count) || cutAfterCommit)
         << "door 3 used " << count << " times; history:\n"
         << dir.read("data/history.csv");
     uses = count;
@@ -448,7 +452,7 @@ class KilledRuns : public EndToEnd {
     // line is left, and nothing of a use it recorded is lost.
     const testing::HistoryLines history = testing::historyLines(dir.read("data/history.csv"));
     EXPECT_TRUE(history.headerRight);
-    EXPECT_EQ(history.uses, testing::countsFrom(FIRST_USE, uses));
+    EXPECT_EQ(testing::usesOfDoor(history, 3), testing::countsFrom(firstUse, uses));
     EXPECT_EQ(history.unterminated, "");
     EXPECT_EQ(dir.listing(),
               (std::vector<std::string>{"data/history.csv", "data/tavrell.dat", "data/tavrell.lck",
@@ -457,7 +461,9 @@ class KilledRuns : public EndToEnd {
                                         "trcfg.001"}));
   }
 
-  static constexpr int FIRST_USE = 413;  // the count after the fixture's own run
+  // The count of the example history's first use of door 3.
+  const int firstUse =
+      testing::usesOfDoor(testing::historyLines(dir.read("data/history.csv")), 3).at(0);
   std::string converted;
   std::string lastList;
   int uses = 412;
@@ -521,6 +527,18 @@ TEST_F(KilledRuns, StoppedByAFileSizeLimitAtManySizesLeaveWholeFiles) {
     const auto started = std::chrono::system_clock::now();
     runWithFileSizeLimit(dir.path(), limit);
     expectWholeFiles(started);
+    goodRun();
+  }
+  // The history, the largest file, stopped at every few bytes of its line,
+  // the line end included: a line cut short goes with the next run.
+  const std::size_t lineBytes =
+      testing::historyLines(dir.read("data/history.csv")).lines.back().size() + 2;
+  for (std::size_t more = 0; more <= lineBytes; more += 5) {
+    SCOPED_TRACE("the history limited to " + std::to_string(more) + " more bytes");
+    beforeKilledRun();
+    runWithFileSizeLimit(dir.path(),
+                         std::filesystem::file_size(dir.path() / "data/history.csv") + more);
+    expectWholeFiles();
     goodRun();
   }
 }

@@ -227,9 +227,7 @@ TEST_F(RealInstallation, LinkedFilesStayLinkedAndKeepTheirModes) {
     EXPECT_EQ(info.st_mode & 07777, l.mode);
   }
   EXPECT_NE(dir.read("display/doors.txt").find("JOHN Q CALLER"), std::string::npos);
-  std::vector<std::string> withHistory = files;
-  withHistory.insert(withHistory.begin(), "data/history.csv");
-  EXPECT_EQ(dir.listing(), withHistory);
+  EXPECT_EQ(dir.listing(), files);
 }
 
 // A link planted in place of the lock file cannot make a run create or lock

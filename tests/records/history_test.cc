@@ -193,7 +193,7 @@ TEST_F(HistoryRun, AHistoryThatCannotBeWrittenRecordsNoUse) {
   EXPECT_EQ(testing::failureOf([&] { runTavrell(platform, "*01"); }),
             "cannot write DATA\\history.csv: No space left on device");
   EXPECT_EQ(platform.files, before);
-  EXPECT_EQ(platform.events, std::vector<std::string>{});
+  EXPECT_EQ(platform.events, std::vector<std::string>{"truncate DATA\\history.csv"});
 }
 
 // The door list's replacement is the commit: when it fails, the history
@@ -218,6 +218,7 @@ TEST_F(HistoryRun, TheNextRunSettlesALineAKilledRunLeft) {
   } cases[] = {
       {"ended", HEADER + doorOneUsed + "\r\n", HEADER + doorOneUsed + "\r\n"},
       {"held by the door list", HEADER + doorOneUsed, HEADER + doorOneUsed + "\r\n"},
+      {"held, its CR written", HEADER + doorOneUsed + "\r", HEADER + doorOneUsed + "\r\n"},
       {"a count the door list lacks", HEADER + "2026-12-05,09:30:12,+01:00,3,1,Chess,ANNA,8",
        HEADER},
       {"another caller", HEADER + "2026-12-05,09:30:12,+01:00,3,1,Chess,BEN,7", HEADER},
