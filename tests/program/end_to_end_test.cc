@@ -536,9 +536,10 @@ TEST_F(KilledRuns, StoppedByAFileSizeLimitAtManySizesLeaveWholeFiles) {
   for (std::size_t more = 0; more <= lineBytes; more += 5) {
     SCOPED_TRACE("the history limited to " + std::to_string(more) + " more bytes");
     beforeKilledRun();
+    const auto started = std::chrono::system_clock::now();
     runWithFileSizeLimit(dir.path(),
                          std::filesystem::file_size(dir.path() / "data/history.csv") + more);
-    expectWholeFiles();
+    expectWholeFiles(started);
     goodRun();
   }
 }
