@@ -27,8 +27,7 @@ std::string monthText(int index) {
 }
 
 std::string twoDigits(int value) {
-  return std::string(1, static_cast<char>('0' + value / 10)) +
-         static_cast<char>('0' + value % 10);
+  return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
 }
 
 }  // namespace
@@ -124,7 +123,8 @@ void Tally::add(const HistoryRecord& use) {
   if (day > door.lastDay || (day == door.lastDay && second >= door.lastSecond)) {
     door.lastDay = day;
     door.lastSecond = second;
-    door.lastUse = dateOfDay(day) + " " + twoDigits(use.when.hour) + ":" + twoDigits(use.when.minute);
+    door.lastUse =
+        dateOfDay(day) + " " + twoDigits(use.when.hour) + ":" + twoDigits(use.when.minute);
   }
   ++byHour_[static_cast<std::size_t>(use.when.hour)];
   ++byWeekday_[static_cast<std::size_t>(((day + 3) % 7 + 7) % 7)];
@@ -178,9 +178,10 @@ Report Tally::finish() const {
     std::vector<std::uint32_t> order(callerNames_.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
     const std::size_t shown = std::min(TOP_CALLERS, order.size());
-    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown), order.end(),
-                      [&](std::uint32_t a, std::uint32_t b) {
-                        if (callerUses_[a] != callerUses_[b]) return callerUses_[a] > callerUses_[b];
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown),
+                      order.end(), [&](std::uint32_t a, std::uint32_t b) {
+                        if (callerUses_[a] != callerUses_[b])
+                          return callerUses_[a] > callerUses_[b];
                         return callerNames_[a] < callerNames_[b];
                       });
     for (std::size_t i = 0; i < shown; ++i) {
@@ -225,7 +226,8 @@ Report Tally::finish() const {
         }
         report.series.push_back({name, perDoor[door]});
       } else {
-        for (std::size_t m = 0; m < report.months.size(); ++m) others.perMonth[m] += perDoor[door][m];
+        for (std::size_t m = 0; m < report.months.size(); ++m)
+          others.perMonth[m] += perDoor[door][m];
       }
     }
     if (busiest.size() > CHART_DOORS) report.series.push_back(std::move(others));

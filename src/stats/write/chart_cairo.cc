@@ -139,9 +139,8 @@ void draw(cairo_t* cr, const Report& report) {
   double y = TOP + 8;
   for (std::size_t s = 0; s < report.series.size(); ++s) {
     const bool others = report.series[s].name == "Other doors" && s == report.series.size() - 1;
-    const Colour& colour =
-        others ? SERIES_COLOURS[std::size(SERIES_COLOURS) - 1]
-               : SERIES_COLOURS[std::min(s, std::size(SERIES_COLOURS) - 1)];
+    const Colour& colour = others ? SERIES_COLOURS[std::size(SERIES_COLOURS) - 1]
+                                  : SERIES_COLOURS[std::min(s, std::size(SERIES_COLOURS) - 1)];
     cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
     cairo_rectangle(cr, CHART_WIDTH - RIGHT + 16, y - 10, 12, 12);
     cairo_fill(cr);
