@@ -139,9 +139,8 @@ void draw(cairo_t* cr, const Report& report) {
   double y = TOP + 8;
   for (std::size_t s = 0; s < report.series.size(); ++s) {
     const bool others = report.series[s].name == "Other doors" && s == report.series.size() - 1;
-    const Colour& colour =
-        others ? SERIES_COLOURS[std::size(SERIES_COLOURS) - 1]
-               : SERIES_COLOURS[std::min(s, std::size(SERIES_COLOURS) - 1)];
+    const Colour& colour = others ? SERIES_COLOURS[std::size(SERIES_COLOURS) - 1]
+                                  : SERIES_COLOURS[std::min(s, std::size(SERIES_COLOURS) - 1)];
     cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
     cairo_rectangle(cr, CHART_WIDTH - RIGHT + 16, y - 10, 12, 12);
     cairo_fill(cr);
@@ -171,6 +170,8 @@ std::string chartSvg(const Report& report) {
   std::string svg;
   cairo_surface_t* surface =
       cairo_svg_surface_create_for_stream(appendBytes, &svg, CHART_WIDTH, CHART_HEIGHT);
+  // Pixels, as the PNG has them, not points.
+  cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
   cairo_t* cr = cairo_create(surface);
   draw(cr, report);
   cairo_destroy(cr);

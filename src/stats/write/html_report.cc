@@ -47,12 +47,23 @@ std::string htmlEscaped(std::string_view text) {
   out.reserve(text.size());
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -66,12 +77,14 @@ std::string htmlReport(const Report& report, const ReportNotes& notes, std::stri
       "<title>Door use</title>\n<style>" +
       std::string(STYLE) + "</style>\n</head>\n<body>\n<h1>Door use</h1>\n<p>" +
       htmlEscaped(notes.source) + "</p>\n";
-  if (!notes.noHistory.empty()) page += "<p class=\"note\">" + htmlEscaped(notes.noHistory) + "</p>\n";
+  if (!notes.noHistory.empty())
+    page += "<p class=\"note\">" + htmlEscaped(notes.noHistory) + "</p>\n";
   if (!notes.damaged.empty()) page += "<p class=\"note\">" + htmlEscaped(notes.damaged) + "</p>\n";
   if (!chartSvg.empty()) {
-    page += "<h2>Uses per door per month</h2>\n<img id=\"chart\" width=\"800\" height=\"500\" "
-            "alt=\"Uses per door per month\" src=\"data:image/svg+xml;base64," +
-            base64(chartSvg) + "\">\n";
+    page +=
+        "<h2>Uses per door per month</h2>\n<img id=\"chart\" width=\"800\" height=\"500\" "
+        "alt=\"Uses per door per month\" src=\"data:image/svg+xml;base64," +
+        base64(chartSvg) + "\">\n";
   }
   page += "<h2>Doors</h2>\n<div class=\"scroll\"><table id=\"doors\">\n";
   if (report.fromHistory) {
@@ -108,8 +121,10 @@ std::string htmlReport(const Report& report, const ReportNotes& notes, std::stri
       page += "<tr>" + cell(std::to_string(hour), true) + cell(number(report.byHour[hour]), true) +
               "</tr>\n";
     }
-    page += "</table></div>\n<h2>Uses by weekday</h2>\n<div class=\"scroll\"><table id=\"weekdays\">\n" +
-            headRow({"Weekday", "Uses"});
+    page +=
+        "</table></div>\n<h2>Uses by weekday</h2>\n<div class=\"scroll\"><table "
+        "id=\"weekdays\">\n" +
+        headRow({"Weekday", "Uses"});
     for (std::size_t day = 0; day < 7; ++day) {
       page += "<tr>" + cell(std::string(WEEKDAY_NAMES[day])) +
               cell(number(report.byWeekday[day]), true) + "</tr>\n";

@@ -9,9 +9,9 @@ namespace tavrell::stats {
 
 /// What the report says about where its numbers come from, for every form.
 struct ReportNotes {
-  std::string source;      // "history.csv: 1,234 uses" or the door list's name
-  std::string noHistory;   // the one line on how to get a history, when there is none
-  std::string damaged;     // the warning about damaged lines, when there were any
+  std::string source;     // "history.csv: 1,234 uses" or the door list's name
+  std::string noHistory;  // the one line on how to get a history, when there is none
+  std::string damaged;    // the warning about damaged lines, when there were any
 };
 
 /// The tables for a terminal, aligned; with `colour`, in ANSI colours.

@@ -40,7 +40,9 @@ std::string padLeft(const std::string& text, std::size_t columns) {
 
 struct Style {
   bool on;
-  std::string bold(const std::string& text) const { return on ? "\x1b[1m" + text + "\x1b[0m" : text; }
+  std::string bold(const std::string& text) const {
+    return on ? "\x1b[1m" + text + "\x1b[0m" : text;
+  }
   std::string tinted(const std::string& text, const char* code) const {
     return on && !text.empty() ? std::string("\x1b[") + code + "m" + text + "\x1b[0m" : text;
   }
