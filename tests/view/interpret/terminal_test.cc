@@ -1,10 +1,9 @@
-#include "view/interpret/terminal.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "view/interpret/rip_interpreter.h"
 #include "view/interpret/rip_screen.h"
 
 namespace tavrell::view {
