@@ -4,7 +4,9 @@
 #   files (text rules, values, DOS paths, platform), run, records, menu, program.
 # view/ stands apart: it may use files/ and itself, and nothing in the core uses
 # it. Within it, floors again, lowest first: base (error type, fonts' tables,
-# CP437, file bytes), parse, interpret, render, and view_main.cc on top.
+# CP437, file bytes), parse, interpret (the terminal's state and the RIP
+# commands' handlers), render, modes (what each of the program's modes does),
+# and view_main.cc (the options) on top.
 set -u
 cd "$(dirname "$0")/../src" || exit 2
 
@@ -15,8 +17,9 @@ view_floor() {
     view/parse/*) echo 1 ;;
     view/interpret/*) echo 2 ;;
     view/render/*) echo 3 ;;
+    view/modes/*) echo 4 ;;
     view/*/*) echo unknown ;;
-    view/*) echo 4 ;;
+    view/*) echo 5 ;;
   esac
 }
 
