@@ -3,20 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "view/interpret/rip_interpreter.h"
 #include "view/interpret/rip_screen.h"
+#include "view/mega_num.h"
 
 namespace tavrell::view {
 namespace {
-
-std::string M(int value, int width = 2) {
-  static constexpr char DIGITS[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  std::string digits(static_cast<std::size_t>(width), '0');
-  for (int i = width - 1; i >= 0; --i, value /= 36) {
-    digits[static_cast<std::size_t>(i)] = DIGITS[value % 36];
-  }
-  return digits;
-}
 
 // A button style: plain, with `flags` besides, bevel `bevel`; bright 15,
 // dark 8, surface 7, corners 3.
