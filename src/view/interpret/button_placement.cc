@@ -55,6 +55,8 @@ bool buttonImage(TerminalState& t, Rect& r, const std::string& iconName) {
     return true;
   }
   if (s.flags & button::ICON) {
+    // A missing icon is named, and its area (the corners given) left as it
+    // is: the frame, effects and label are drawn round it all the same.
     const std::string name = iconName.empty() ? "(no name)" : iconName;
     if (const RipIcon* image = t.icon(name)) {
       sized(image->width, image->height);

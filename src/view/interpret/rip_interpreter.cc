@@ -96,7 +96,13 @@ void killMouseFields(TerminalState& t, const RipCommand&) { t.screen.mouseFields
 
 // ---- What a picture cannot show ----
 
-// Taken and left out, and named once with the reason its shape gives.
+// Taken silently: a query, a text variable, a file transfer or an icon
+// written to the caller's disk changes nothing on the screen, so a picture
+// without it is whole.
+void taken(TerminalState&, const RipCommand&) {}
+
+// Taken, and named once with the reason its shape gives: what it would
+// draw lies on the caller's disk.
 void named(TerminalState& t, const RipCommand& c) {
   const RipCommandShape* shape = ripCommandShape(c.name);
   std::string what = "|";
@@ -158,16 +164,16 @@ constexpr Entry HANDLERS[] = {
     {RipOp::END_TEXT, endTextRegion},
     {RipOp::GET_IMAGE, getImage},
     {RipOp::PUT_IMAGE, putImage},
-    {RipOp::WRITE_ICON, named},
+    {RipOp::WRITE_ICON, taken},
     {RipOp::LOAD_ICON, loadIcon},
     {RipOp::BUTTON_STYLE, setButtonStyle},
     {RipOp::BUTTON, drawButton},
-    {RipOp::DEFINE, named},
-    {RipOp::QUERY, named},
+    {RipOp::DEFINE, taken},
+    {RipOp::QUERY, taken},
     {RipOp::COPY_REGION, copyRegion},
     {RipOp::READ_SCENE, named},
-    {RipOp::FILE_QUERY, named},
-    {RipOp::ENTER_BLOCK_MODE, named},
+    {RipOp::FILE_QUERY, taken},
+    {RipOp::ENTER_BLOCK_MODE, taken},
     {RipOp::RAW_TEXT, rawText},
 };
 
