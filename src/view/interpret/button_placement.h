@@ -1,7 +1,7 @@
 #pragma once
 
-#include "view/interpret/terminal_state.h"
 #include "view/parse/rip_script.h"
+#include "view/terminal/terminal_state.h"
 
 namespace tavrell::view {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "view/interpret/display_list.h"
-#include "view/interpret/terminal_state.h"
 #include "view/parse/rip_script.h"
+#include "view/terminal/display_list.h"
+#include "view/terminal/terminal_state.h"
 
 namespace tavrell::view {
 

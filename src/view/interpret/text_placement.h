@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "view/interpret/terminal_state.h"
 #include "view/parse/rip_script.h"
+#include "view/terminal/terminal_state.h"
 
 namespace tavrell::view {
 

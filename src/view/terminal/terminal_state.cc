@@ -1,4 +1,4 @@
-#include "view/interpret/terminal_state.h"
+#include "view/terminal/terminal_state.h"
 
 #include <algorithm>
 

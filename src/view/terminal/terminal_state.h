@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "view/interpret/display_list.h"
+#include "view/terminal/display_list.h"
 
 namespace tavrell::view {
 
