@@ -71,13 +71,19 @@ void setLineStyle(TerminalState& t, const RipCommand& c) {
   t.thickness = n[2] >= 3 ? 3 : 1;
 }
 
+// As the BGI's fill style: pattern 12 is the user pattern of the last
+// RIP_FILL_PATTERN, and a pattern past it changes neither pattern nor
+// colour.
 void setFillStyle(TerminalState& t, const RipCommand& c) {
-  t.fillPattern = FILL_PATTERNS[std::min(c.numbers[0], 11)];
+  const int pattern = c.numbers[0];
+  if (pattern > 12) return;
+  t.fillPattern = pattern == 12 ? t.userPattern : FILL_PATTERNS[pattern];
   t.fillColour = c.numbers[1] & 15;
 }
 
 void setFillPattern(TerminalState& t, const RipCommand& c) {
-  for (std::size_t i = 0; i < 8; ++i) t.fillPattern[i] = static_cast<std::uint8_t>(c.numbers[i]);
+  for (std::size_t i = 0; i < 8; ++i) t.userPattern[i] = static_cast<std::uint8_t>(c.numbers[i]);
+  t.fillPattern = t.userPattern;
   t.fillColour = c.numbers[8] & 15;
 }
 

@@ -61,6 +61,7 @@ struct TerminalState {
   std::uint16_t linePattern = 0xFFFF;
   int thickness = 1;
   FillPattern fillPattern = SOLID_FILL;
+  FillPattern userPattern = SOLID_FILL;  // the last RIP_FILL_PATTERN's
   int fillColour = 15;
   int font = 0;
   int fontSize = 1;
