@@ -7,6 +7,7 @@
 
 #include "view/base/view_error.h"
 #include "view/modes/view_modes.h"
+#include "view/parse/door_list_check.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ const char* const USAGE =
     "                    [--icons DIR] [--first NAME] [--left MINUTES] [--dialect KIND]\n"
     "                    MENUFILE\n"
     "       tavrell-view --ansi OUT.ans [--first NAME] [--left MINUTES] [--dialect KIND] TEXTMENU\n"
-    "       tavrell-view --check RIPMENU\n"
+    "       tavrell-view --check RIPMENU | --check tavrell.dat\n"
     "       tavrell-view --help | --version\n";
 
 const char* const HELP =
@@ -42,6 +43,8 @@ const char* const HELP =
     "                        ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV or RENEGADE;\n"
     "                        found from the file's codes when not given\n"
     "  --check RIPMENU       lists what a RIPscrip 1.54 terminal would not take\n"
+    "  --check tavrell.dat   lists the door list's lines that hold UTF-8, which the\n"
+    "                        menus show as CP437\n"
     "  --help                this text\n"
     "  --version             the version\n"
     "\n"
@@ -123,8 +126,11 @@ Options parseArguments(int argc, char* argv[]) {
   return options;
 }
 
-// The menu, read once, and the one mode the options ask for.
+// The file, read once, and the one mode the options ask for.
 int run(const Options& options) {
+  if (options.check && isDoorListName(options.menuFile)) {
+    return checkDoorList(options.menuFile, std::cout);
+  }
   const MenuFile menu = readMenu(options.menuFile, options.dialect);
   if (options.check) return checkMenu(menu, std::cout);
   if (!options.ansi.empty()) {

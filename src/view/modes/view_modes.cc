@@ -9,6 +9,7 @@
 #include "view/base/file_bytes.h"
 #include "view/base/view_error.h"
 #include "view/interpret/rip_screen.h"
+#include "view/parse/door_list_check.h"
 #include "view/parse/host_dialect.h"
 #include "view/parse/rip_icon.h"
 #include "view/parse/rip_script.h"
@@ -96,6 +97,14 @@ int checkMenu(const MenuFile& menu, std::ostream& out) {
     out << menu.name << ":" << problem.line << ": " << problem.message << "\n";
   }
   return problems.empty() ? EXIT_SUCCESS : EXIT_PROBLEMS;
+}
+
+int checkDoorList(const std::string& path, std::ostream& out) {
+  const std::vector<Utf8Line> lines = utf8Lines(readFileBytes(path));
+  for (const Utf8Line& line : lines) {
+    out << path << ":" << line.line << ": " << utf8Warning(line) << "\n";
+  }
+  return lines.empty() ? EXIT_SUCCESS : EXIT_PROBLEMS;
 }
 
 int writeAnsiCopy(const MenuFile& menu, const std::string& path,

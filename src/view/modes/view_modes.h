@@ -39,6 +39,10 @@ struct PictureOptions {
 /// Lists on `out` what a RIPscrip 1.54 terminal would not take.
 int checkMenu(const MenuFile& menu, std::ostream& out);
 
+/// Lists on `out` the lines of the door list `path` typed in UTF-8, which
+/// the menus show as CP437.
+int checkDoorList(const std::string& path, std::ostream& out);
+
 /// Writes a text menu as a plain ANSI file; `first` and `left` fill the
 /// host's macros when given.
 int writeAnsiCopy(const MenuFile& menu, const std::string& path,
