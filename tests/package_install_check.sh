@@ -39,6 +39,10 @@ tail -n 1 data/history.csv | grep -q ',3,Barren Realms Elite,JOHN Q CALLER,413'
 /usr/bin/tavrell-stats --png "$scratch/chart.png" --html "$scratch/report.html" trcfg.001 >/dev/null
 grep -q '<table id="doors">' "$scratch/report.html"
 [ -s /usr/share/doc/tavrell/hosts.md ] || { echo "the host recipes are not installed"; exit 1; }
+# The installed README sends a package user to the installed example, which
+# is there; run-example.sh needs the sources and is not shipped.
+grep -q "cp -r /usr/share/doc/tavrell/examples " /usr/share/doc/tavrell/README.md || {
+  echo "the installed README does not point at the installed example"; exit 1; }
 for png in rip text chart; do
   [ "$(head -c 8 "$scratch/$png.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || {
     echo "$png.png is not a PNG picture"; exit 1; }
