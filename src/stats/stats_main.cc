@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -269,11 +269,12 @@ int report(const Options& options) {
     std::uint64_t read = 0;
     while (reader.next(use)) {
       tally.add(use);
-      if (++read % 65536 == 0) progress.update(reader.bytesRead(), reader.fileSize(), history.dosPath);
+      if (++read % 65536 == 0)
+        progress.update(reader.bytesRead(), reader.fileSize(), history.dosPath);
     }
     report = tally.finish();
-    notes.source = history.dosPath + ": " + groupedNumber(report.uses) +
-                   (report.uses == 1 ? " use" : " uses");
+    notes.source =
+        history.dosPath + ": " + groupedNumber(report.uses) + (report.uses == 1 ? " use" : " uses");
     if (report.firstDay) {
       notes.source += ", " + dateOfDay(*report.firstDay) + " to " + dateOfDay(*report.lastDay);
     }
