@@ -109,6 +109,19 @@ bool isNodeText(std::string_view text) {
 // The values of one line; false when a quote stands where none may.
 bool splitValues(std::string_view line, std::string_view (&values)[HISTORY_VALUES],
                  std::string* stores[HISTORY_VALUES]) {
+  // Most lines hold no quote: one pass finds their commas.
+  if (line.find('"') == std::string_view::npos) {
+    std::size_t count = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] != ',') continue;
+      if (count == HISTORY_VALUES - 1) return false;
+      values[count++] = line.substr(start, i - start);
+      start = i + 1;
+    }
+    values[count++] = line.substr(start);
+    return count == HISTORY_VALUES;
+  }
   std::size_t count = 0;
   std::size_t at = 0;
   for (;;) {

@@ -109,15 +109,20 @@ void Tally::add(const HistoryRecord& use) {
   ++uses_;
   if (!firstDay_ || day < *firstDay_) firstDay_ = day;
   if (!lastDay_ || day > *lastDay_) lastDay_ = day;
-  DoorCounts& door = doors_[use.door];
+  DoorCounts& door = countsOf(use.door);
   if (door.historyName != use.doorName) door.historyName.assign(use.doorName);
+  door.used = true;
   ++door.all;
   const long ago = today_ - day;
   if (ago >= 0 && ago < 30) ++door.last30;
   if (ago >= 30 && ago < 60) ++door.previous30;
   if (ago >= 0 && ago < 365) ++door.last365;
   const std::uint32_t caller = callerId(use.caller);
-  door.callers.insert(caller);
+  if (door.callerSeen.size() <= caller) door.callerSeen.resize(callerNames_.size());
+  if (!door.callerSeen[caller]) {
+    door.callerSeen[caller] = true;
+    ++door.callers;
+  }
   ++callerUses_[caller];
   const int second = use.when.hour * 3600 + use.when.minute * 60 + use.when.second;
   if (day > door.lastDay || (day == door.lastDay && second >= door.lastSecond)) {
@@ -128,8 +133,22 @@ void Tally::add(const HistoryRecord& use) {
   }
   ++byHour_[static_cast<std::size_t>(use.when.hour)];
   ++byWeekday_[static_cast<std::size_t>(((day + 3) % 7 + 7) % 7)];
-  ++perDoorMonth_[(static_cast<std::uint64_t>(use.door) << 32) |
-                  static_cast<std::uint32_t>(monthIndex(use.when.year, use.when.month))];
+  const int month = monthIndex(use.when.year, use.when.month);
+  if (door.perMonth.empty()) door.firstMonth = month;
+  if (month < door.firstMonth) {
+    door.perMonth.insert(door.perMonth.begin(), static_cast<std::size_t>(door.firstMonth - month),
+                         0);
+    door.firstMonth = month;
+  }
+  const auto at = static_cast<std::size_t>(month - door.firstMonth);
+  if (at >= door.perMonth.size()) door.perMonth.resize(at + 1);
+  ++door.perMonth[at];
+}
+
+Tally::DoorCounts& Tally::countsOf(int door) {
+  const auto at = static_cast<std::size_t>(door);
+  if (at >= doors_.size()) doors_.resize(at + 1);
+  return doors_[at];
 }
 
 Report Tally::finish() const {
@@ -149,27 +168,27 @@ Report Tally::finish() const {
   for (int n = 1; n <= doorList_.doorCount(); ++n) {
     if (!filters_.door || *filters_.door == n) numbers.push_back(n);
   }
-  for (const auto& [number, counts] : doors_) {
-    if (number > doorList_.doorCount()) numbers.push_back(number);
+  for (std::size_t number = static_cast<std::size_t>(doorList_.doorCount()) + 1;
+       number < doors_.size(); ++number) {
+    if (doors_[number].used) numbers.push_back(static_cast<int>(number));
   }
-  std::sort(numbers.begin(), numbers.end());
   for (const int number : numbers) {
     DoorRow row;
     row.number = number;
-    const auto found = doors_.find(number);
+    const auto at = static_cast<std::size_t>(number);
+    const DoorCounts* counts = at < doors_.size() && doors_[at].used ? &doors_[at] : nullptr;
     if (number <= doorList_.doorCount()) {
-      row.name = cp437ToUtf8(doorList_.entries[static_cast<std::size_t>(number) - 1].name);
+      row.name = cp437ToUtf8(doorList_.entries[at - 1].name);
     } else {
-      row.name = found->second.historyName;
+      row.name = counts->historyName;
     }
-    if (found != doors_.end()) {
-      const DoorCounts& counts = found->second;
-      row.last30 = counts.last30;
-      row.previous30 = counts.previous30;
-      row.last365 = counts.last365;
-      row.all = counts.all;
-      row.callers = counts.callers.size();
-      row.lastUse = counts.lastUse;
+    if (counts != nullptr) {
+      row.last30 = counts->last30;
+      row.previous30 = counts->previous30;
+      row.last365 = counts->last365;
+      row.all = counts->all;
+      row.callers = counts->callers;
+      row.lastUse = counts->lastUse;
     }
     report.doors.push_back(std::move(row));
   }
@@ -193,23 +212,25 @@ Report Tally::finish() const {
   if (uses_ > 0) {
     int first = INT32_MAX;
     int last = INT32_MIN;
-    for (const auto& [key, count] : perDoorMonth_) {
-      const int month = static_cast<int>(static_cast<std::uint32_t>(key));
-      first = std::min(first, month);
-      last = std::max(last, month);
+    for (const DoorCounts& door : doors_) {
+      if (door.perMonth.empty()) continue;
+      first = std::min(first, door.firstMonth);
+      last = std::max(last, door.firstMonth + static_cast<int>(door.perMonth.size()) - 1);
     }
     first = std::max(first, last - static_cast<int>(CHART_MONTHS) + 1);
     for (int month = first; month <= last; ++month) report.months.push_back(monthText(month));
     std::unordered_map<int, std::vector<std::uint64_t>> perDoor;
     std::unordered_map<int, std::uint64_t> inChart;
-    for (const auto& [key, count] : perDoorMonth_) {
-      const int door = static_cast<int>(key >> 32);
-      const int month = static_cast<int>(static_cast<std::uint32_t>(key));
-      if (month < first) continue;
-      auto& counts = perDoor[door];
-      counts.resize(report.months.size());
-      counts[static_cast<std::size_t>(month - first)] += count;
-      inChart[door] += count;
+    for (std::size_t number = 0; number < doors_.size(); ++number) {
+      const DoorCounts& door = doors_[number];
+      for (std::size_t i = 0; i < door.perMonth.size(); ++i) {
+        const int month = door.firstMonth + static_cast<int>(i);
+        if (month < first || door.perMonth[i] == 0) continue;
+        auto& counts = perDoor[static_cast<int>(number)];
+        counts.resize(report.months.size());
+        counts[static_cast<std::size_t>(month - first)] += door.perMonth[i];
+        inChart[static_cast<int>(number)] += door.perMonth[i];
+      }
     }
     std::vector<int> busiest;
     for (const auto& [door, total] : inChart) busiest.push_back(door);

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "records/door_list.h"
@@ -95,11 +94,17 @@ class Tally {
     std::uint64_t previous30 = 0;
     std::uint64_t last365 = 0;
     std::uint64_t all = 0;
-    std::unordered_set<std::uint32_t> callers;
+    std::vector<bool> callerSeen;  // by caller id
+    std::uint64_t callers = 0;
     long lastDay = -1000000;
     int lastSecond = -1;
     std::string lastUse;
+    int firstMonth = 0;  // of perMonth[0]
+    std::vector<std::uint64_t> perMonth;
+    bool used = false;
   };
+
+  DoorCounts& countsOf(int door);
 
   std::uint32_t callerId(std::string_view caller);
 
@@ -110,14 +115,13 @@ class Tally {
   std::uint64_t uses_ = 0;
   std::optional<long> firstDay_;
   std::optional<long> lastDay_;
-  std::unordered_map<int, DoorCounts> doors_;
+  std::vector<DoorCounts> doors_;  // by door number
   std::unordered_map<std::string, std::uint32_t> callerIds_;
   std::vector<std::uint64_t> callerUses_;
   std::vector<std::string> callerNames_;
   std::string key_;
   std::array<std::uint64_t, 24> byHour_{};
   std::array<std::uint64_t, 7> byWeekday_{};
-  std::unordered_map<std::uint64_t, std::uint64_t> perDoorMonth_;  // door << 32 | month index
 };
 
 /// The report of the door list alone, for an installation without a history.

@@ -170,6 +170,8 @@ std::string chartSvg(const Report& report) {
   std::string svg;
   cairo_surface_t* surface =
       cairo_svg_surface_create_for_stream(appendBytes, &svg, CHART_WIDTH, CHART_HEIGHT);
+  // Pixels, as the PNG has them, not points.
+  cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
   cairo_t* cr = cairo_create(surface);
   draw(cr, report);
   cairo_destroy(cr);
