@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "fake_platform.h"
-#include "files/system_platform.h"
+#include "platform/system_platform.h"
 #include "program/run_sequence.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "files/run_failure.h"
+#include "base/run_failure.h"
 
 namespace tavrell::testing {
 

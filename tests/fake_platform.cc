@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "files/configured_path.h"
-#include "files/dos_path.h"
-#include "files/run_failure.h"
+#include "base/configured_path.h"
+#include "base/dos_path.h"
+#include "base/run_failure.h"
 
 namespace tavrell {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "files/platform.h"
+#include "platform/platform.h"
 
 namespace tavrell {
 

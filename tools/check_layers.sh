@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Fails when a file under src/ includes one from a floor above its own, or
 # when the core includes the previewer. Floors, lowest first:
-#   files (text rules, values, DOS paths, platform), run, records, menu, program.
-# view/ stands apart: it may use files/ and itself, and nothing in the core uses
-# it. Within it, floors again, lowest first: base (error type, fonts' tables,
-# CP437, file bytes), parse, interpret, render, and view_main.cc on top.
+#   base (text rules, values, DOS paths, host codes, the run failure; no I/O),
+#   platform (the seam, its implementations, pending files, the console),
+#   config, records, menu, program.
+# view/ stands apart: it may use base/, platform/ and itself, and nothing in
+# the core uses it. Within it, floors again, lowest first: base (error type,
+# fonts' tables, CP437), parse, interpret, render, and view_main.cc on top.
 set -u
 cd "$(dirname "$0")/../src" || exit 2
 
@@ -22,11 +24,12 @@ view_floor() {
 
 floor() {
   case "$1" in
-    files) echo 0 ;;
-    run) echo 1 ;;
-    records) echo 2 ;;
-    menu) echo 3 ;;
-    program) echo 4 ;;
+    base) echo 0 ;;
+    platform) echo 1 ;;
+    config) echo 2 ;;
+    records) echo 3 ;;
+    menu) echo 4 ;;
+    program) echo 5 ;;
     view) echo view ;;
     *) echo unknown ;;
   esac
@@ -59,8 +62,8 @@ while IFS= read -r match; do
       elif [ "$to_view" -gt "$from_view" ]; then
         problem="points at a floor of view/ above its own"
       fi
-    elif [ "$to" != 0 ]; then
-      problem="the previewer may use only files/"
+    elif [ "$to" -gt 1 ]; then
+      problem="the previewer may use only base/ and platform/"
     fi
   elif [ "$to" = view ]; then
     problem="the core must not use the previewer"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "files/host_codes.h"
-#include "files/text_file.h"
-#include "files/values.h"
+#include "base/host_codes.h"
+#include "base/text_file.h"
+#include "base/values.h"
 #include "menu/menu_templates.h"
 
 namespace tavrell {

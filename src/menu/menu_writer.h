@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "files/host_codes.h"
-#include "files/pending_files.h"
-#include "files/platform.h"
+#include "base/host_codes.h"
+#include "platform/pending_files.h"
+#include "platform/platform.h"
 #include "records/door_list.h"
-#include "run/node_config.h"
+#include "config/node_config.h"
 
 namespace tavrell {
 

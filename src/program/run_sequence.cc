@@ -1,12 +1,12 @@
 #include "program/run_sequence.h"
 
-#include "files/pending_files.h"
-#include "files/values.h"
+#include "platform/pending_files.h"
+#include "base/values.h"
 #include "menu/menu_writer.h"
 #include "records/door_list.h"
 #include "records/drop_file.h"
-#include "run/node_config.h"
-#include "run/run_options.h"
+#include "config/node_config.h"
+#include "config/run_options.h"
 
 namespace tavrell {
 namespace {

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cmath>
 
-#include "files/run_failure.h"
-#include "files/text_file.h"
-#include "files/values.h"
+#include "base/run_failure.h"
+#include "base/text_file.h"
+#include "base/values.h"
 
 namespace tavrell {
 namespace {

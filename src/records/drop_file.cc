@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "files/dos_path.h"
-#include "files/text_file.h"
-#include "files/values.h"
+#include "base/dos_path.h"
+#include "base/text_file.h"
+#include "base/values.h"
 
 namespace tavrell {
 namespace {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "view/base/file_bytes.h"
+#include "platform/whole_file.h"
 #include "view/interpret/rip_screen.h"
 #include "view/parse/host_dialect.h"
 #include "view/parse/host_text.h"
@@ -24,6 +24,7 @@
 namespace {
 
 using namespace tavrell::view;
+using tavrell::readFileBytes, tavrell::writeFileBytes;
 
 constexpr int EXIT_PROBLEMS = 1;
 constexpr int EXIT_BAD_INPUT = 2;

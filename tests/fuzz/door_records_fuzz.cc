@@ -8,11 +8,11 @@
 #include <cstdlib>
 
 #include "fake_platform.h"
-#include "files/run_failure.h"
+#include "base/run_failure.h"
 #include "program/run_sequence.h"
 #include "records/door_list.h"
 #include "records/drop_file.h"
-#include "run/node_config.h"
+#include "config/node_config.h"
 
 namespace {
 

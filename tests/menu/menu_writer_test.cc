@@ -6,7 +6,7 @@
 
 #include "expected_menus.h"
 #include "fake_platform.h"
-#include "files/run_failure.h"
+#include "base/run_failure.h"
 #include "menu/menu_templates.h"
 
 namespace tavrell {

@@ -4,7 +4,7 @@
 
 #include "console_texts.h"
 #include "fake_platform.h"
-#include "files/run_failure.h"
+#include "base/run_failure.h"
 
 namespace tavrell {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_platform.h"
-#include "files/run_failure.h"
+#include "base/run_failure.h"
 
 namespace tavrell {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "files/host_codes.h"
+#include "base/host_codes.h"
 #include "view/interpret/terminal.h"
 
 namespace tavrell::view {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/host_codes.h"
+#include "base/host_codes.h"
 
 namespace tavrell::view {
 

@@ -1,6 +1,6 @@
 #include "view/parse/host_text.h"
 
-#include "files/host_codes.h"
+#include "base/host_codes.h"
 #include "view/base/cp437.h"
 
 namespace tavrell::view {

@@ -1,10 +1,10 @@
-#include "files/dos_path.h"
+#include "base/dos_path.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
-#include "files/values.h"
+#include "base/values.h"
 
 namespace tavrell {
 

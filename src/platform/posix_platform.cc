@@ -1,4 +1,4 @@
-#include "files/posix_platform.h"
+#include "platform/posix_platform.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,10 +17,10 @@
 #include <utility>
 #include <vector>
 
-#include "files/configured_path.h"
-#include "files/dos_path.h"
-#include "files/run_failure.h"
-#include "files/values.h"
+#include "base/configured_path.h"
+#include "base/dos_path.h"
+#include "base/run_failure.h"
+#include "base/values.h"
 
 namespace tavrell {
 namespace {

@@ -1,10 +1,10 @@
-#include "files/pending_files.h"
+#include "platform/pending_files.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
-#include "files/run_failure.h"
+#include "base/run_failure.h"
 
 namespace tavrell {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/buffered_console.h"
+#include "platform/buffered_console.h"
 
 namespace tavrell {
 

@@ -1,4 +1,4 @@
-#include "files/dos_path.h"
+#include "base/dos_path.h"
 
 #include <gtest/gtest.h>
 

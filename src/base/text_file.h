@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "files/configured_path.h"
-#include "files/platform.h"
+#include "base/configured_path.h"
+#include "platform/platform.h"
 
 namespace tavrell {
 

@@ -1,4 +1,4 @@
-#include "files/windows_platform.h"
+#include "platform/windows_platform.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "console_texts.h"
-#include "files/run_failure.h"
+#include "base/run_failure.h"
 #include "scratch.h"
 
 namespace tavrell {

@@ -1,4 +1,4 @@
-#include "files/posix_platform.h"
+#include "platform/posix_platform.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@
 #include <functional>
 
 #include "console_texts.h"
-#include "files/run_failure.h"
-#include "files/values.h"
+#include "base/run_failure.h"
+#include "base/values.h"
 #include "scratch.h"
 
 namespace tavrell {

@@ -1,4 +1,4 @@
-#include "files/pending_files.h"
+#include "platform/pending_files.h"
 
 #include <gtest/gtest.h>
 

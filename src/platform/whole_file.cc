@@ -1,13 +1,13 @@
-#include "view/base/file_bytes.h"
+#include "platform/whole_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include "view/base/view_error.h"
+#include "base/run_failure.h"
 
-namespace tavrell::view {
+namespace tavrell {
 namespace {
 
 struct CloseFile {
@@ -20,22 +20,22 @@ std::string reason() { return std::strerror(errno); }
 
 std::string readFileBytes(const std::string& path) {
   const std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw ViewError("cannot read " + path + ": " + reason());
+  if (!file) throw RunFailure("cannot read " + path + ": " + reason());
   std::string bytes;
   char buffer[65536];
   std::size_t got = 0;
   while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, got);
-  if (std::ferror(file.get())) throw ViewError("cannot read " + path + ": " + reason());
+  if (std::ferror(file.get())) throw RunFailure("cannot read " + path + ": " + reason());
   return bytes;
 }
 
 void writeFileBytes(const std::string& path, std::string_view bytes) {
   std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "wb"));
-  if (!file) throw ViewError("cannot write " + path + ": " + reason());
+  if (!file) throw RunFailure("cannot write " + path + ": " + reason());
   if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
       std::fclose(file.release()) != 0) {
-    throw ViewError("cannot write " + path + ": " + reason());
+    throw RunFailure("cannot write " + path + ": " + reason());
   }
 }
 
-}  // namespace tavrell::view
+}  // namespace tavrell

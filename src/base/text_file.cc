@@ -1,12 +1,12 @@
-#include "files/text_file.h"
+#include "base/text_file.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
 
-#include "files/run_failure.h"
-#include "files/values.h"
+#include "base/run_failure.h"
+#include "base/values.h"
 
 namespace tavrell {
 namespace {

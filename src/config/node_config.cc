@@ -1,13 +1,13 @@
-#include "run/node_config.h"
+#include "config/node_config.h"
 
 #include <optional>
 #include <string_view>
 #include <utility>
 
-#include "files/dos_path.h"
-#include "files/run_failure.h"
-#include "files/text_file.h"
-#include "files/values.h"
+#include "base/dos_path.h"
+#include "base/run_failure.h"
+#include "base/text_file.h"
+#include "base/values.h"
 
 namespace tavrell {
 namespace {

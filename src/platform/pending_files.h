@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "files/platform.h"
+#include "platform/platform.h"
 
 namespace tavrell {
 

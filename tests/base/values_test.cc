@@ -1,4 +1,4 @@
-#include "files/values.h"
+#include "base/values.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "run/node_config.h"
+#include "config/node_config.h"
 
 #include <gtest/gtest.h>
 
 #include "console_texts.h"
 #include "fake_platform.h"
-#include "files/run_failure.h"
-#include "files/text_file.h"
+#include "base/run_failure.h"
+#include "base/text_file.h"
 
 namespace tavrell {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/platform.h"
+#include "platform/platform.h"
 
 namespace tavrell {
 

@@ -1,9 +1,9 @@
-#include "run/run_options.h"
+#include "config/run_options.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "files/values.h"
+#include "base/values.h"
 
 namespace tavrell {
 namespace {

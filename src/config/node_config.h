@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "files/configured_path.h"
-#include "files/host_codes.h"
-#include "files/platform.h"
+#include "base/configured_path.h"
+#include "base/host_codes.h"
+#include "platform/platform.h"
 
 namespace tavrell {
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "files/buffered_console.h"
+#include "platform/buffered_console.h"
 
 namespace tavrell {
 

@@ -1,4 +1,4 @@
-#include "files/text_file.h"
+#include "base/text_file.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "console_texts.h"
 #include "fake_platform.h"
-#include "files/run_failure.h"
+#include "base/run_failure.h"
 
 namespace tavrell {
 namespace {

@@ -1,4 +1,4 @@
-#include "files/windows_platform.h"
+#include "platform/windows_platform.h"
 
 #include <windows.h>
 
@@ -7,10 +7,10 @@
 #include <thread>
 #include <utility>
 
-#include "files/configured_path.h"
-#include "files/dos_path.h"
-#include "files/run_failure.h"
-#include "files/values.h"
+#include "base/configured_path.h"
+#include "base/dos_path.h"
+#include "base/run_failure.h"
+#include "base/values.h"
 
 namespace tavrell {
 namespace {
