@@ -2,13 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include "base/configured_path.h"
-#include "platform/platform.h"
 
 namespace tavrell {
 
@@ -61,41 +57,5 @@ class TextReader {
 inline constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 /// DOS's end-of-file mark: a text file ends at the first one.
 inline constexpr char END_OF_FILE_MARK = '\x1A';
-
-/// Reads a file of values whole, failing when it is larger than `maxBytes`.
-/// A byte-order mark at its very start is not part of the first value.
-TextReader openRead(Platform& platform, const ConfiguredPath& path, std::size_t maxBytes);
-
-/// Writes the lines of one text file. The file is replaced only by `close`;
-/// a writer destroyed before that leaves the file as it was. `flush` puts the
-/// lines on disk beside the file first, so that several files can be made
-/// complete before any of them is replaced.
-class TextWriter {
- public:
-  explicit TextWriter(std::unique_ptr<OutputFile> file, std::string_view lineEnd = "\r\n");
-
-  void writeLine(std::string_view text);
-  /// The integer text of `value`, one blank and the line end: " 12 ".
-  void writeIntegerLine(int value);
-  /// Writes the lines so far to disk; no line may follow.
-  void flush();
-  /// Flushes, if not yet done, and replaces the file.
-  void close();
-  /// Flushes, if not yet done, and hands over the file, not yet replaced.
-  std::unique_ptr<OutputFile> prepare();
-  /// The bytes written so far, to which a caller may add a line's text in
-  /// place before it ends the line with `endLine`.
-  std::string& lineBuffer() { return bytes_; }
-  void endLine() { bytes_ += lineEnd_; }
-
- private:
-  std::unique_ptr<OutputFile> file_;
-  std::string lineEnd_;
-  std::string bytes_;
-  bool flushed_ = false;
-};
-
-TextWriter openWrite(Platform& platform, const ConfiguredPath& path,
-                     std::string_view lineEnd = "\r\n");
 
 }  // namespace tavrell

@@ -6,8 +6,8 @@
 
 #include "base/dos_path.h"
 #include "base/run_failure.h"
-#include "base/text_file.h"
 #include "base/values.h"
+#include "platform/text_io.h"
 
 namespace tavrell {
 namespace {

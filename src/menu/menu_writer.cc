@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "base/host_codes.h"
-#include "base/text_file.h"
 #include "base/values.h"
 #include "menu/menu_templates.h"
+#include "platform/text_io.h"
 
 namespace tavrell {
 namespace {

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "base/host_codes.h"
+#include "config/node_config.h"
 #include "platform/pending_files.h"
 #include "platform/platform.h"
 #include "records/door_list.h"
-#include "config/node_config.h"
 
 namespace tavrell {
 

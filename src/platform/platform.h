@@ -6,17 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace tavrell {
+#include "base/local_time.h"
 
-/// A local calendar time, already rounded to the whole second.
-struct LocalTime {
-  int year = 1970;
-  int month = 1;
-  int day = 1;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-};
+namespace tavrell {
 
 /// The bytes of a file read whole, and how to name the file in diagnostics.
 struct FileContents {

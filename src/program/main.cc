@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <exception>
 
+#include "config/run_options.h"
 #include "platform/system_platform.h"
 #include "program/run_sequence.h"
-#include "config/run_options.h"
 
 int main(int argc, char* argv[]) {
 #ifdef SIGPIPE

@@ -1,12 +1,12 @@
 #include "program/run_sequence.h"
 
-#include "platform/pending_files.h"
 #include "base/values.h"
-#include "menu/menu_writer.h"
-#include "records/door_list.h"
-#include "records/drop_file.h"
 #include "config/node_config.h"
 #include "config/run_options.h"
+#include "menu/menu_writer.h"
+#include "platform/pending_files.h"
+#include "records/door_list.h"
+#include "records/drop_file.h"
 
 namespace tavrell {
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "base/run_failure.h"
-#include "base/text_file.h"
 #include "base/values.h"
+#include "platform/text_io.h"
 
 namespace tavrell {
 namespace {

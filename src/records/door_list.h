@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
-#include "records/drop_file.h"
 #include "config/node_config.h"
 #include "config/run_options.h"
+#include "platform/platform.h"
+#include "records/drop_file.h"
 
 namespace tavrell {
 

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "base/dos_path.h"
-#include "base/text_file.h"
 #include "base/values.h"
+#include "platform/text_io.h"
 
 namespace tavrell {
 namespace {

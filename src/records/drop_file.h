@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
 #include "config/node_config.h"
 #include "config/run_options.h"
+#include "platform/platform.h"
 
 namespace tavrell {
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/run_failure.h"
 #include "console_texts.h"
 #include "fake_platform.h"
-#include "base/run_failure.h"
-#include "base/text_file.h"
+#include "platform/text_io.h"
 
 namespace tavrell {
 namespace {

@@ -7,12 +7,12 @@
 
 #include <cstdlib>
 
-#include "fake_platform.h"
 #include "base/run_failure.h"
+#include "config/node_config.h"
+#include "fake_platform.h"
 #include "program/run_sequence.h"
 #include "records/door_list.h"
 #include "records/drop_file.h"
-#include "config/node_config.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
+#include "base/run_failure.h"
 #include "expected_menus.h"
 #include "fake_platform.h"
-#include "base/run_failure.h"
 #include "menu/menu_templates.h"
 
 namespace tavrell {

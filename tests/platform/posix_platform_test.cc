@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "console_texts.h"
 #include "base/run_failure.h"
 #include "base/values.h"
+#include "console_texts.h"
 #include "scratch.h"
 
 namespace tavrell {

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "console_texts.h"
 #include "base/run_failure.h"
+#include "console_texts.h"
 #include "scratch.h"
 
 namespace tavrell {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_platform.h"
 #include "base/run_failure.h"
+#include "fake_platform.h"
 
 namespace tavrell {
 namespace {
