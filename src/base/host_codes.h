@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/values.h"
+
 namespace tavrell {
 
 /// The codes the text menu is written in (Wildcat's), which the host expands
@@ -82,13 +84,7 @@ inline const DialectCodes& dialectCodes(HostDialect dialect) {
 /// The dialect called `kind` (any letter case), if there is one.
 inline std::optional<HostDialect> dialectNamed(std::string_view kind) {
   for (const DialectCodes& codes : HOST_DIALECTS) {
-    if (codes.kind.size() != kind.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < kind.size() && same; ++i) {
-      const char c = kind[i] >= 'a' && kind[i] <= 'z' ? static_cast<char>(kind[i] - 32) : kind[i];
-      same = c == codes.kind[i];
-    }
-    if (same) return codes.dialect;
+    if (upperCase(kind) == codes.kind) return codes.dialect;
   }
   return std::nullopt;
 }
@@ -149,11 +145,8 @@ inline std::string colourCode(ColourForm form, int attribute) {
 /// The attribute of a Wildcat colour code "@XY@" at the start of `text`, if
 /// one stands there.
 inline std::optional<int> wildcatColourAt(std::string_view text) {
-  const auto hex = [](char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
+  // Written in upper case, as the menu writer writes them.
+  const auto hex = [](char c) { return upperCaseLetter(c) == c ? hexDigitValue(c) : -1; };
   if (text.size() < 4 || text[0] != '@' || text[3] != '@') return std::nullopt;
   const int bg = hex(text[1]);
   const int fg = hex(text[2]);

@@ -146,10 +146,15 @@ std::string_view trimmedBlanks(std::string_view text) {
 
 std::string upperCase(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : upper) c = upperCaseLetter(c);
   return upper;
+}
+
+int hexDigitValue(char c) {
+  if (isDigit(c)) return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
 }
 
 std::size_t findText(std::string_view haystack, std::string_view needle) {

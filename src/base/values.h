@@ -22,8 +22,15 @@ std::string numberText(float value);
 std::string plainNumberText(int value);
 std::string plainNumberText(float value);
 
-/// a-z become A-Z; every other byte stays.
+/// a-z become A-Z; every other byte stays. The one upper-casing rule: names,
+/// command lines and host codes are compared with it.
+inline char upperCaseLetter(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string upperCase(std::string_view text);
+
+/// The value of a hexadecimal digit, either case, or -1 for any other byte.
+int hexDigitValue(char c);
 
 /// `text` without the blanks at either end.
 std::string_view trimmedBlanks(std::string_view text);

@@ -1,8 +1,10 @@
 #include "view/parse/host_dialect.h"
 
-#include <array>
-#include <utility>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
+#include "base/values.h"
 #include "view/parse/host_text.h"
 
 namespace tavrell::view {
@@ -10,25 +12,36 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-int hexValue(char c) {
-  if (isDigit(c)) return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 bool startsWith(std::string_view text, std::size_t at, std::string_view code) {
   return text.substr(at, code.size()) == code;
 }
 
 bool startsWithIgnoringCase(std::string_view text, std::size_t at, std::string_view code) {
   if (text.size() - at < code.size()) return false;
-  for (std::size_t i = 0; i < code.size(); ++i) {
-    char c = text[at + i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    if (c != code[i]) return false;
+  return upperCase(text.substr(at, code.size())) == code;
+}
+
+// A host's code for one function of the menu, and the Wildcat code for it.
+struct FunctionCode {
+  std::string_view code;
+  std::string_view wildcat;
+};
+
+// The codes that tavrell writes for `dialect` (from the core's table), then
+// the other codes of that host that mean the same.
+std::vector<FunctionCode> readableCodes(HostDialect dialect,
+                                        std::initializer_list<FunctionCode> others = {}) {
+  const DialectCodes& codes = dialectCodes(dialect);
+  std::vector<FunctionCode> table;
+  for (const FunctionCode written :
+       {FunctionCode{codes.clearScreen, WILDCAT_CLEAR_SCREEN},
+        FunctionCode{codes.pause, WILDCAT_PAUSE}, FunctionCode{codes.noPause, WILDCAT_NO_PAUSE},
+        FunctionCode{codes.firstName, WILDCAT_FIRST_NAME},
+        FunctionCode{codes.minutesLeft, WILDCAT_MINUTES_LEFT}}) {
+    if (!written.code.empty()) table.push_back(written);
   }
-  return true;
+  table.insert(table.end(), others.begin(), others.end());
+  return table;
 }
 
 int ansiToPc(int ansi) {
@@ -59,10 +72,8 @@ struct Converter {
   }
   bool colourPending_ = false;
 
-  // The function codes of `table` (code, Wildcat code) at `at`, if one stands there.
-  template <std::size_t N>
-  std::size_t function(std::size_t at,
-                       const std::array<std::pair<std::string_view, std::string_view>, N>& table,
+  // The function codes of `table` at `at`, if one stands there.
+  std::size_t function(std::size_t at, const std::vector<FunctionCode>& table,
                        bool ignoringCase = false) {
     for (const auto& [code, wildcat] : table) {
       if (ignoringCase ? startsWithIgnoringCase(bytes_, at, code) : startsWith(bytes_, at, code)) {
@@ -122,12 +133,11 @@ struct Converter {
   }
 
   std::size_t synchronet(std::size_t at) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 2> MACROS = {
-        {{"@FIRST@", WILDCAT_FIRST_NAME}, {"@MINLEFT@", WILDCAT_MINUTES_LEFT}}};
+    // Its other codes begin with Ctrl-A, and are read below.
+    static const std::vector<FunctionCode> MACROS = readableCodes(HostDialect::SYNCHRONET);
     if (bytes_[at] == '@') return function(at, MACROS);
     if (bytes_[at] != CTRL_A || at + 1 >= bytes_.size()) return 0;
-    char c = bytes_[at + 1];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    const char c = upperCaseLetter(bytes_[at + 1]);
     const std::size_t letter = CTRL_A_COLOUR_LETTERS.find(c);
     if (letter != std::string_view::npos) {
       colour((attribute_ & 0xF8) | static_cast<int>(letter));
@@ -153,54 +163,34 @@ struct Converter {
   }
 
   std::size_t pcboard(std::size_t at) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> MACROS = {
-        {{"@CLS@", WILDCAT_CLEAR_SCREEN},
-         {"@PAUSE@", WILDCAT_PAUSE},
-         {"@POFF@", WILDCAT_NO_PAUSE},
-         {"@FIRST@", WILDCAT_FIRST_NAME},
-         {"@MINLEFT@", WILDCAT_MINUTES_LEFT}}};
+    static const std::vector<FunctionCode> MACROS = readableCodes(HostDialect::PCBOARD);
     if (bytes_[at] != '@') return 0;
     if (at + 3 < bytes_.size() && (bytes_[at + 1] == 'X' || bytes_[at + 1] == 'x') &&
-        hexValue(bytes_[at + 2]) >= 0 && hexValue(bytes_[at + 3]) >= 0) {
-      colour(hexValue(bytes_[at + 2]) * 16 + hexValue(bytes_[at + 3]));
+        hexDigitValue(bytes_[at + 2]) >= 0 && hexDigitValue(bytes_[at + 3]) >= 0) {
+      colour(hexDigitValue(bytes_[at + 2]) * 16 + hexDigitValue(bytes_[at + 3]));
       return 4;
     }
     return function(at, MACROS, true);
   }
 
   std::size_t mystic(std::size_t at) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> CODES = {
-        {{"|CL", WILDCAT_CLEAR_SCREEN},
-         {"|PA", WILDCAT_PAUSE},
-         {"|PO", WILDCAT_NO_PAUSE},
-         {"|UH", WILDCAT_FIRST_NAME},
-         {"|UN", WILDCAT_FIRST_NAME},
-         {"|TL", WILDCAT_MINUTES_LEFT}}};
+    static const std::vector<FunctionCode> CODES = readableCodes(
+        HostDialect::MYSTIC, {{"|UH", WILDCAT_FIRST_NAME}, {"|UN", WILDCAT_FIRST_NAME}});
     if (const std::size_t n = pipeColour(at)) return n;
     return function(at, CODES);
   }
 
   std::size_t wwiv(std::size_t at) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> CODES = {
-        {{"|[2J", WILDCAT_CLEAR_SCREEN},
-         {"|@!", WILDCAT_PAUSE},
-         {"|{pausescr}", WILDCAT_PAUSE},
-         {"|{set pause off}", WILDCAT_NO_PAUSE},
-         {"|@N", WILDCAT_FIRST_NAME},
-         {"|@R", WILDCAT_FIRST_NAME},
-         {"|@%", WILDCAT_MINUTES_LEFT}}};
+    static const std::vector<FunctionCode> CODES = readableCodes(
+        HostDialect::WWIV,
+        {{"|{pausescr}", WILDCAT_PAUSE}, {"|@N", WILDCAT_FIRST_NAME}, {"|@R", WILDCAT_FIRST_NAME}});
     if (const std::size_t n = pipeColour(at)) return n;
     return function(at, CODES);
   }
 
   std::size_t renegade(std::size_t at) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> CODES = {
-        {{"%CL", WILDCAT_CLEAR_SCREEN},
-         {"%PA", WILDCAT_PAUSE},
-         {"%PO", WILDCAT_NO_PAUSE},
-         {"%FN", WILDCAT_FIRST_NAME},
-         {"%TL", WILDCAT_MINUTES_LEFT},
-         {"%ML", WILDCAT_MINUTES_LEFT}}};
+    static const std::vector<FunctionCode> CODES =
+        readableCodes(HostDialect::RENEGADE, {{"%ML", WILDCAT_MINUTES_LEFT}});
     if (const std::size_t n = pipeColour(at)) return n;
     return function(at, CODES);
   }
@@ -228,13 +218,14 @@ std::optional<HostDialect> dialectOfText(std::string_view bytes) {
   }
   for (std::size_t at = bytes.find("@X"); at != std::string_view::npos;
        at = bytes.find("@X", at + 1)) {
-    if (at + 3 < bytes.size() && hexValue(bytes[at + 2]) >= 0 && hexValue(bytes[at + 3]) >= 0) {
+    if (at + 3 < bytes.size() && hexDigitValue(bytes[at + 2]) >= 0 &&
+        hexDigitValue(bytes[at + 3]) >= 0) {
       return HostDialect::PCBOARD;
     }
   }
   if (!holdsPipeColour(bytes)) return std::nullopt;
-  for (std::string_view code : {"%CL", "%PA", "%PO", "%FN", "%TL"}) {
-    if (bytes.find(code) != std::string_view::npos) return HostDialect::RENEGADE;
+  for (const FunctionCode& code : readableCodes(HostDialect::RENEGADE)) {
+    if (bytes.find(code.code) != std::string_view::npos) return HostDialect::RENEGADE;
   }
   for (std::string_view code : {"|[2J", "|@!", "|@%", "|{"}) {
     if (bytes.find(code) != std::string_view::npos) return HostDialect::WWIV;
