@@ -98,9 +98,9 @@ ConfiguredPath readPath(TextReader& file, const std::string& fileName, std::stri
 
 }  // namespace
 
-NodeConfig loadNodeConfig(Platform& platform, float nodeNumber) {
+NodeConfig loadNodeConfig(FileReader& files, Console& console, float nodeNumber) {
   const std::string fileName = nodeConfigFileName(nodeNumber);
-  TextReader file = openRead(platform,
+  TextReader file = openRead(files,
                              {fileName, "the configuration of node " + plainNumberText(nodeNumber),
                               "in the current folder (#nn chooses the node)"},
                              MAX_NODE_CONFIG_BYTES);
@@ -141,7 +141,7 @@ NodeConfig loadNodeConfig(Platform& platform, float nodeNumber) {
         {std::string(dialectCodes(copy.dialect).kind) + " copy", &copy.path, copy.line});
   }
   requireDistinctOutputs(outputs, fileName);
-  platform.console("..");
+  console.console("..");
   return config;
 }
 

@@ -33,6 +33,6 @@ struct NodeConfig {
 std::string nodeConfigFileName(float nodeNumber);
 
 /// Reads the node's configuration file from the current directory.
-NodeConfig loadNodeConfig(Platform& platform, float nodeNumber);
+NodeConfig loadNodeConfig(FileReader& files, Console& console, float nodeNumber);
 
 }  // namespace tavrell

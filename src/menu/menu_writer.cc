@@ -115,8 +115,8 @@ namespace {
 // from the text menu's own lines.
 class MenuCopyFile {
  public:
-  MenuCopyFile(Platform& platform, const MenuCopy& copy)
-      : codes_(dialectCodes(copy.dialect)), file_(openWrite(platform, copy.path)) {}
+  MenuCopyFile(FileWriter& files, const MenuCopy& copy)
+      : codes_(dialectCodes(copy.dialect)), file_(openWrite(files, copy.path)) {}
 
   void writeLine(std::string_view wildcatLine) {
     appendInDialect(file_.lineBuffer(), codes_, wildcatLine, attribute_);
@@ -138,13 +138,13 @@ class MenuCopyFile {
 class MenuFiles {
  public:
   // Every output is opened, and so checked, before the first line.
-  MenuFiles(Platform& platform, const NodeConfig& config)
-      : platform_(platform),
+  MenuFiles(FileWriter& files, Console& console, const NodeConfig& config)
+      : console_(console),
         config_(config),
-        rip_(openWrite(platform, config.ripMenuPath)),
-        text_(openWrite(platform, config.textMenuPath)) {
+        rip_(openWrite(files, config.ripMenuPath)),
+        text_(openWrite(files, config.textMenuPath)) {
     copies_.reserve(config.menuCopies.size());
-    for (const MenuCopy& copy : config.menuCopies) copies_.emplace_back(platform, copy);
+    for (const MenuCopy& copy : config.menuCopies) copies_.emplace_back(files, copy);
   }
 
   void pageHeader() {
@@ -178,7 +178,7 @@ class MenuFiles {
     const std::string_view textRow = std::string_view(text).substr(rowStart);
     for (MenuCopyFile& copy : copies_) copy.writeLine(textRow);
     text_.endLine();
-    platform_.console(".");
+    console_.console(".");
   }
 
   void fullPageEnd(bool morePages) {
@@ -223,7 +223,7 @@ class MenuFiles {
     for (MenuCopyFile& copy : copies_) copy.writeTimeLeft();
   }
 
-  Platform& platform_;
+  Console& console_;
   const NodeConfig& config_;
   TextWriter rip_;
   TextWriter text_;
@@ -265,9 +265,9 @@ std::string textRowLine(int row, int doorNumber, const DoorEntry& entry) {
   return line;
 }
 
-void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config,
-                PendingFiles& outputs) {
-  MenuFiles menus(platform, config);
+void writeMenus(FileWriter& files, Console& console, const DoorTable& table,
+                const NodeConfig& config, PendingFiles& outputs) {
+  MenuFiles menus(files, console, config);
   menus.pageHeader();
   const int doorCount = table.doorCount();
   int row = 0;
@@ -284,9 +284,10 @@ void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& co
   menus.finish(outputs);
 }
 
-void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config) {
+void writeMenus(FileWriter& files, Console& console, const DoorTable& table,
+                const NodeConfig& config) {
   PendingFiles outputs;
-  writeMenus(platform, table, config, outputs);
+  writeMenus(files, console, table, config, outputs);
   outputs.commit();
 }
 

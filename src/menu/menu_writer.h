@@ -27,9 +27,10 @@ void appendInDialect(std::string& out, const DialectCodes& codes, std::string_vi
 /// Writes both menu files and the text menu's copies anew, ten doors to a
 /// page, one "." per door, and adds them to `outputs`, complete on disk but
 /// not yet replacing the old ones.
-void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config,
-                PendingFiles& outputs);
+void writeMenus(FileWriter& files, Console& console, const DoorTable& table,
+                const NodeConfig& config, PendingFiles& outputs);
 /// The same, replacing the old menus at once.
-void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config);
+void writeMenus(FileWriter& files, Console& console, const DoorTable& table,
+                const NodeConfig& config);
 
 }  // namespace tavrell

@@ -12,7 +12,7 @@ namespace tavrell {
 /// system's own write; warnings likewise, after it, through `showError`. A
 /// console nobody reads, such as a closed pipe, is no failure of the run, so
 /// both ignore every error.
-class BufferedConsole : public Platform {
+class BufferedConsole : public virtual Console {
  public:
   using Show = void (*)(std::string_view bytes);
   BufferedConsole(Show show, Show showError, std::string_view lineEnd)

@@ -63,22 +63,40 @@ class LockFile : public HeldLock {
   virtual const std::string& shownName() const = 0;
 };
 
-/// Everything the program needs from the system. Paths are given as the
-/// configuration files write them, DOS style; `origin` says where a path came
-/// from ("the RIP menu on line 3 of trcfg.001", or empty) and is named in the
-/// diagnostics about it. Every failure throws RunFailure.
-class Platform {
- public:
-  virtual ~Platform() = default;
+// The seam between the program and the system, cut by job so that a
+// signature says what a step touches: a step that only reads is handed a
+// FileReader, never a FileWriter. Paths are given as the configuration files
+// write them, DOS style; `origin` says where a path came from ("the RIP menu
+// on line 3 of trcfg.001", or empty) and is named in the diagnostics about
+// it. Every failure throws RunFailure.
 
+/// Reads files whole.
+class FileReader {
+ public:
+  virtual ~FileReader() = default;
   /// The whole file, which must be a regular file of at most `maxBytes`
   /// bytes: anything else (a FIFO, a device, a file far too large for what
   /// it holds) fails at once, without waiting for data.
   virtual FileContents readFile(const std::string& path, std::size_t maxBytes,
                                 std::string_view origin) = 0;
+};
+
+/// Writes files whole, each replacing its target only when committed.
+class FileWriter {
+ public:
+  virtual ~FileWriter() = default;
   /// At most one file may be open for writing under one name at a time.
   virtual std::unique_ptr<OutputFile> createFile(const std::string& path,
                                                  std::string_view origin) = 0;
+  /// Removes the temporary file that a run killed while replacing `path`
+  /// left beside it, if there is one.
+  virtual void removeLeftover(const std::string& path) = 0;
+};
+
+/// Opens lock files, so that runs of several nodes take turns.
+class LockOpener {
+ public:
+  virtual ~LockOpener() = default;
   /// Opens the lock file `path`, never through a symbolic link. When it has
   /// to make it, it gives it the mode and group of `likePath`, so that every
   /// user who may write that file may take the lock. `folder` names the
@@ -86,13 +104,22 @@ class Platform {
   /// folder that does not exist is reported as such.
   virtual std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath,
                                              std::string_view folder) = 0;
-  /// One reading of the clock.
+};
+
+/// The system's clocks.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  /// One reading of the calendar clock.
   virtual LocalTime now() = 0;
   /// A clock for waiting, which never goes back.
   virtual std::chrono::steady_clock::time_point steadyNow() = 0;
-  /// Removes the temporary file that a run killed while replacing `path`
-  /// left beside it, if there is one.
-  virtual void removeLeftover(const std::string& path) = 0;
+};
+
+/// The console: progress for the sysop, and warnings.
+class Console {
+ public:
+  virtual ~Console() = default;
   /// Console text without a line end. It may be held back until
   /// `flushConsole`, which the run calls before a diagnostic and at its end.
   virtual void console(std::string_view text) = 0;
@@ -105,5 +132,14 @@ class Platform {
   /// was asked to writes none.
   virtual void warning(std::string_view text) = 0;
 };
+
+/// Everything a whole run needs from the system, which only the run
+/// sequence and `main` hold. The console is a virtual base, so that an
+/// implementation may take it from a console class of its own.
+class Platform : public FileReader,
+                 public FileWriter,
+                 public LockOpener,
+                 public Clock,
+                 public virtual Console {};
 
 }  // namespace tavrell

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/buffered_console.h"
+#include "platform/platform.h"
 
 namespace tavrell {
 
@@ -30,7 +31,7 @@ std::string mapDosPath(const std::string& path, NameMemo* memo = nullptr,
 LocalTime roundedLocalTime(std::time_t seconds, long nanoseconds);
 
 /// The platform of a Linux or other POSIX host.
-class PosixPlatform : public BufferedConsole {
+class PosixPlatform : public Platform, public BufferedConsole {
  public:
   PosixPlatform();
   PosixPlatform(const PosixPlatform&) = delete;

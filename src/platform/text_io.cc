@@ -6,8 +6,8 @@
 
 namespace tavrell {
 
-TextReader openRead(Platform& platform, const ConfiguredPath& path, std::size_t maxBytes) {
-  FileContents contents = platform.readFile(path.dosPath, maxBytes, path.origin());
+TextReader openRead(FileReader& files, const ConfiguredPath& path, std::size_t maxBytes) {
+  FileContents contents = files.readFile(path.dosPath, maxBytes, path.origin());
   if (contents.bytes.starts_with(BYTE_ORDER_MARK)) contents.bytes.erase(0, BYTE_ORDER_MARK.size());
   return TextReader(std::move(contents.bytes), std::move(contents.shownName));
 }
@@ -46,8 +46,8 @@ std::unique_ptr<OutputFile> TextWriter::prepare() {
   return std::move(file_);
 }
 
-TextWriter openWrite(Platform& platform, const ConfiguredPath& path, std::string_view lineEnd) {
-  return TextWriter(platform.createFile(path.dosPath, path.origin()), lineEnd);
+TextWriter openWrite(FileWriter& files, const ConfiguredPath& path, std::string_view lineEnd) {
+  return TextWriter(files.createFile(path.dosPath, path.origin()), lineEnd);
 }
 
 }  // namespace tavrell

@@ -13,7 +13,7 @@ namespace tavrell {
 
 /// Reads a file of values whole, failing when it is larger than `maxBytes`.
 /// A byte-order mark at its very start is not part of the first value.
-TextReader openRead(Platform& platform, const ConfiguredPath& path, std::size_t maxBytes);
+TextReader openRead(FileReader& files, const ConfiguredPath& path, std::size_t maxBytes);
 
 /// Writes the lines of one text file. The file is replaced only by `close`;
 /// a writer destroyed before that leaves the file as it was. `flush` puts the
@@ -44,7 +44,7 @@ class TextWriter {
   bool flushed_ = false;
 };
 
-TextWriter openWrite(Platform& platform, const ConfiguredPath& path,
+TextWriter openWrite(FileWriter& files, const ConfiguredPath& path,
                      std::string_view lineEnd = "\r\n");
 
 }  // namespace tavrell

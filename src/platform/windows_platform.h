@@ -4,13 +4,14 @@
 #include <string>
 
 #include "platform/buffered_console.h"
+#include "platform/platform.h"
 
 namespace tavrell {
 
 /// The platform of a Windows host, where the DOS conventions of the files
 /// (drive letters, backslashes, names without regard to case) are native.
 /// Paths go to the system as the files give them, as bytes.
-class WindowsPlatform : public BufferedConsole {
+class WindowsPlatform : public Platform, public BufferedConsole {
  public:
   WindowsPlatform();
   WindowsPlatform(const WindowsPlatform&) = delete;

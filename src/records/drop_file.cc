@@ -139,14 +139,15 @@ DropFileKind dropFileKindOfName(std::string_view path) {
   return DropFileKind::DOOR_SYS;
 }
 
-DropFile adjustDropFile(Platform& platform, const NodeConfig& config, const RunOptions& options) {
-  const FileContents contents = platform.readFile(config.dropFilePath.dosPath, MAX_DROP_FILE_BYTES,
-                                                  config.dropFilePath.origin());
+DropFile adjustDropFile(FileReader& reader, FileWriter& writer, Console& console,
+                        const NodeConfig& config, const RunOptions& options) {
+  const FileContents contents = reader.readFile(config.dropFilePath.dosPath, MAX_DROP_FILE_BYTES,
+                                                config.dropFilePath.origin());
   const std::vector<LineSpan> spans = lineSpans(contents.bytes);
   DropFile drop;
   drop.lines.reserve(spans.size());
   for (const LineSpan& span : spans) {
-    platform.console(".");
+    console.console(".");
     drop.lines.push_back(lineText(contents.bytes, span));
   }
   drop.kind = kindFromContent(dropFileKindOfName(config.dropFilePath.dosPath), drop);
@@ -157,7 +158,7 @@ DropFile adjustDropFile(Platform& platform, const NodeConfig& config, const RunO
   std::vector<std::pair<std::size_t, std::string>> changes;
   if (options.notRip && layout.graphicsLine != 0 &&
       drop.line(layout.graphicsLine) == layout.ripValue) {
-    platform.consoleLine(layout.notRipMessage);
+    console.consoleLine(layout.notRipMessage);
     changes.emplace_back(layout.graphicsLine - 1, layout.notRipValue);
   }
   std::string speed = drop.line(layout.speedLine);
@@ -174,8 +175,8 @@ DropFile adjustDropFile(Platform& platform, const NodeConfig& config, const RunO
     bytes.replace(span.start, span.end - span.start, text);
     drop.lines[index] = std::move(text);
   }
-  platform.createFile(config.dropFilePath.dosPath, config.dropFilePath.origin())->commit(bytes);
-  for (std::size_t i = 0; i < drop.lines.size(); ++i) platform.console(".");
+  writer.createFile(config.dropFilePath.dosPath, config.dropFilePath.origin())->commit(bytes);
+  for (std::size_t i = 0; i < drop.lines.size(); ++i) console.console(".");
   return drop;
 }
 

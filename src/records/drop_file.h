@@ -40,6 +40,7 @@ DropFileKind dropFileKindOfName(std::string_view path);
 /// ANSI (DOOR32.SYS), "/BD" a speed above 14400 into 19200. The file is
 /// rewritten only when one of them applied, and then only the text of the
 /// changed lines differs: every other byte stays as the host wrote it.
-DropFile adjustDropFile(Platform& platform, const NodeConfig& config, const RunOptions& options);
+DropFile adjustDropFile(FileReader& reader, FileWriter& writer, Console& console,
+                        const NodeConfig& config, const RunOptions& options);
 
 }  // namespace tavrell

@@ -32,7 +32,7 @@ TEST(NodeConfig, ReadsFourPathsAndTheOptionalClearScreenFlag) {
   for (const Case& c : cases) {
     FakePlatform platform;
     platform.files["trcfg.001"] = c.bytes;
-    const NodeConfig config = loadNodeConfig(platform, 1);
+    const NodeConfig config = loadNodeConfig(platform, platform, 1);
     SCOPED_TRACE(c.bytes);
     EXPECT_EQ(config.dataDir.dosPath, "C:\\BBS\\DOORS");
     EXPECT_EQ(config.dropFilePath.dosPath, "C:\\BBS\\NODE1\\DOOR.SYS");
@@ -71,7 +71,7 @@ TEST(NodeConfig, PathsComeWithTheLineTheyStandOn) {
     SCOPED_TRACE(c.bytes);
     FakePlatform platform;
     platform.files["trcfg.002"] = c.bytes;
-    const NodeConfig config = loadNodeConfig(platform, 2);
+    const NodeConfig config = loadNodeConfig(platform, platform, 2);
     EXPECT_EQ(
         (std::vector<std::string>{config.dataDir.described(), config.dropFilePath.described(),
                                   config.ripMenuPath.described(), config.textMenuPath.described()}),
@@ -82,7 +82,7 @@ TEST(NodeConfig, PathsComeWithTheLineTheyStandOn) {
 TEST(NodeConfig, MenuCopiesComeWithTheLineTheyStandOn) {
   FakePlatform platform;
   platform.files["trcfg.001"] = "D,N\r\nR\r\nT\r\nY\r\nANSI=M.ANS,synchronet = M.MSG\r\n";
-  const NodeConfig config = loadNodeConfig(platform, 1);
+  const NodeConfig config = loadNodeConfig(platform, platform, 1);
   ASSERT_EQ(config.menuCopies.size(), 2U);
   EXPECT_EQ(config.menuCopies[0].path.described(),
             "the ANSI copy of the text menu M.ANS on line 5 of trcfg.001");
@@ -93,7 +93,7 @@ TEST(NodeConfig, MenuCopiesComeWithTheLineTheyStandOn) {
 TEST(NodeConfig, PathOriginsAreNamedWhenTheFilesFail) {
   FakePlatform platform;
   platform.files["trcfg.003"] = "DATA\r\nNODE3\\DOOR.SYS\r\nM.RIP\r\nM.TXT\r\n";
-  const NodeConfig config = loadNodeConfig(platform, 3);
+  const NodeConfig config = loadNodeConfig(platform, platform, 3);
   EXPECT_EQ(testing::failureOf([&] { openRead(platform, config.dropFilePath, 1000); }),
             "cannot open NODE3\\DOOR.SYS for reading, the drop file on line 2 of trcfg.003: No "
             "such file or directory");
@@ -101,11 +101,11 @@ TEST(NodeConfig, PathOriginsAreNamedWhenTheFilesFail) {
 
 TEST(NodeConfig, MissingFileOrFieldFails) {
   FakePlatform platform;
-  EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, 12); }),
+  EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, platform, 12); }),
             "cannot open trcfg.012 for reading, the configuration of node 12 in the current "
             "folder (#nn chooses the node): No such file or directory");
   platform.files["trcfg.001"] = "DATA\r\nDOOR.SYS\r\nMENU.RIP\r\n";
-  EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, 1); }),
+  EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, platform, 1); }),
             "trcfg.001: text menu path (field 4): the file ends before this value");
   EXPECT_EQ(platform.consoleText, "");
 }
@@ -143,7 +143,7 @@ TEST(NodeConfig, ValuesOfTheFormKindIsPathAskForMenuCopies) {
     SCOPED_TRACE(c.name);
     FakePlatform platform;
     platform.files["trcfg.001"] = (c.name == "bare LF lines" ? "D\nN\nR\nT\n" : PATHS) + c.rest;
-    const NodeConfig config = loadNodeConfig(platform, 1);
+    const NodeConfig config = loadNodeConfig(platform, platform, 1);
     EXPECT_EQ(config.clearScreen, c.clearScreen);
     std::string copies;
     for (const MenuCopy& copy : config.menuCopies) {
@@ -186,13 +186,14 @@ TEST(NodeConfig, BadCopiesAndSharedOutputsNameTheirLine) {
   for (const Case& c : cases) {
     FakePlatform platform;
     platform.files["trcfg.001"] = PATHS + c.rest;
-    EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, 1); }), c.diagnostic) << c.rest;
+    EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, platform, 1); }), c.diagnostic)
+        << c.rest;
     EXPECT_EQ(platform.consoleText, "");
   }
   // The two menus, and values that share a line.
   FakePlatform platform;
   platform.files["trcfg.001"] = "D,N,MENU.RIP\r\n  menu.rip\r\n";
-  EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, 1); }),
+  EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, platform, 1); }),
             "the text menu menu.rip on line 2 of trcfg.001 names the same file as the RIP menu on "
             "line 1");
 }

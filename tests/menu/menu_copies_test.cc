@@ -75,7 +75,7 @@ TEST(MenuCopies, EachCopyShowsTheScreensOfTheTextMenu) {
       }
     }
     FakePlatform platform;
-    writeMenus(platform, doors, config);
+    writeMenus(platform, platform, doors, config);
     const std::string& text = platform.files["M.TXT"];
     for (const MenuCopy& copy : config.menuCopies) {
       const DialectCodes& codes = dialectCodes(copy.dialect);

@@ -61,7 +61,7 @@ std::vector<DoorEntry> doorsOf(const std::string& doorListBytes) {
   platform.files["D\\tavrell.dat"] = doorListBytes;
   NodeConfig config;
   config.dataDir.dosPath = "D";
-  return loadAndRecord(platform, config, RunOptions{}, DropFile{}).entries;
+  return loadAndRecord(platform, platform, platform, config, RunOptions{}, DropFile{}).entries;
 }
 
 class EndToEnd : public ::testing::Test {

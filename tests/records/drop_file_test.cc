@@ -75,7 +75,8 @@ TEST(DropFile, RewritesOnlyWhenAConversionApplies) {
     SCOPED_TRACE(c.name);
     FakePlatform platform;
     platform.files["NODE1\\DOOR.SYS"] = c.before;
-    const DropFile drop = adjustDropFile(platform, configFor(), deriveRunOptions(c.tail));
+    const DropFile drop =
+        adjustDropFile(platform, platform, platform, configFor(), deriveRunOptions(c.tail));
     EXPECT_EQ(platform.files["NODE1\\DOOR.SYS"], c.after.empty() ? c.before : c.after);
     EXPECT_EQ(drop.callerName, "FIRST LAST");
   }
@@ -110,7 +111,8 @@ TEST(DropFile, ARewriteChangesOnlyTheTextOfTheAskedLine) {
       const RunOptions options = deriveRunOptions(tail);
       FakePlatform platform;
       platform.files["DOOR.SYS"] = c.head + c.caller + c.middle + "RIP" + c.tail;
-      const DropFile drop = adjustDropFile(platform, configFor("DOOR.SYS"), options);
+      const DropFile drop =
+          adjustDropFile(platform, platform, platform, configFor("DOOR.SYS"), options);
       std::string expected = c.head;
       if (options.limitSpeed) expected.replace(expected.find("38400"), 5, "19200");
       expected += c.caller + c.middle + (options.notRip ? "GR" : "RIP") + c.tail;
@@ -145,8 +147,8 @@ TEST(DropFile, NamesWithControlBytesMoveNoLineInARewrite) {
     const std::string before = speed + lines3to9 + c.caller + "\r\n" + c.tail;
     FakePlatform platform;
     platform.files["DOOR.SYS"] = before;
-    const DropFile drop =
-        adjustDropFile(platform, configFor("DOOR.SYS"), deriveRunOptions("*1 /NR /BD"));
+    const DropFile drop = adjustDropFile(platform, platform, platform, configFor("DOOR.SYS"),
+                                         deriveRunOptions("*1 /NR /BD"));
     EXPECT_EQ(drop.line(20), c.graphicsBefore);
     std::string expected = before;
     expected.replace(expected.find("38400"), 5, "19200");
@@ -252,7 +254,7 @@ TEST(DropFile, EveryKindKeepsEveryByteButTheTextOfTheAskedLine) {
         };
         FakePlatform platform;
         platform.files[kind.fileName] = file(false);
-        adjustDropFile(platform, configFor(kind.fileName), options);
+        adjustDropFile(platform, platform, platform, configFor(kind.fileName), options);
         EXPECT_EQ(platform.files[kind.fileName], file(true));
       }
     }
@@ -348,7 +350,8 @@ TEST(DropFile, EachKindReadsAndConvertsItsOwnLines) {
     SCOPED_TRACE(c.name);
     FakePlatform platform;
     platform.files[c.path] = c.before;
-    const DropFile drop = adjustDropFile(platform, configFor(c.path), deriveRunOptions(c.tail));
+    const DropFile drop =
+        adjustDropFile(platform, platform, platform, configFor(c.path), deriveRunOptions(c.tail));
     EXPECT_EQ(drop.kind, c.kind);
     EXPECT_EQ(drop.callerName, c.caller);
     EXPECT_EQ(platform.files[c.path], c.after.empty() ? c.before : c.after);
@@ -372,8 +375,8 @@ TEST(DropFile, IcyBoardsDoorSysIsReadAsIcyBoardLaysItOut) {
   after[18] = "GR";
   FakePlatform platform;
   platform.files["DOOR.SYS"] = lines(icy);
-  const DropFile drop =
-      adjustDropFile(platform, configFor("DOOR.SYS"), deriveRunOptions("*1 /NR /BD"));
+  const DropFile drop = adjustDropFile(platform, platform, platform, configFor("DOOR.SYS"),
+                                       deriveRunOptions("*1 /NR /BD"));
   EXPECT_EQ(drop.kind, DropFileKind::ICYBOARD_DOOR_SYS);
   EXPECT_EQ(drop.callerName, "ANN SMITH");
   EXPECT_EQ(platform.files["DOOR.SYS"], lines(after));
@@ -384,13 +387,14 @@ TEST(DropFile, IcyBoardsDoorSysIsReadAsIcyBoardLaysItOut) {
 TEST(DropFile, ConsoleShowsADotPerLineReadAndWritten) {
   FakePlatform platform;
   platform.files["NODE1\\DOOR.SYS"] = dropBytes("2400", "RIP", "\r\n", 21);
-  adjustDropFile(platform, configFor(), deriveRunOptions("*1 /NR"));
+  adjustDropFile(platform, platform, platform, configFor(), deriveRunOptions("*1 /NR"));
   EXPECT_EQ(platform.consoleText,
             std::string(21, '.') + "Setting RIP to GR\n" + std::string(21, '.'));
 
   FakePlatform unchanged;
   unchanged.files["NODE1\\DOOR.SYS"] = "a\r\nb\r\n";
-  const DropFile drop = adjustDropFile(unchanged, configFor(), deriveRunOptions("*1 /NR"));
+  const DropFile drop =
+      adjustDropFile(unchanged, unchanged, unchanged, configFor(), deriveRunOptions("*1 /NR"));
   EXPECT_EQ(unchanged.consoleText, "..");
   EXPECT_EQ(drop.line(2), "b");
   EXPECT_EQ(drop.line(3), "");
@@ -403,14 +407,16 @@ TEST(DropFile, AByteOrderMarkIsNotPartOfTheFirstLine) {
   platform.files["DOOR32.SYS"] =
       "\xEF\xBB\xBF"
       "2\r\n";
-  const DropFile drop = adjustDropFile(platform, configFor("DOOR32.SYS"), deriveRunOptions("*1"));
+  const DropFile drop =
+      adjustDropFile(platform, platform, platform, configFor("DOOR32.SYS"), deriveRunOptions("*1"));
   EXPECT_EQ(drop.line(1), "2");
   EXPECT_EQ(drop.lines.size(), 1U);
 }
 
 TEST(DropFile, AMissingDropFileFails) {
   FakePlatform platform;
-  EXPECT_THROW(adjustDropFile(platform, configFor(), deriveRunOptions("*1")), RunFailure);
+  EXPECT_THROW(adjustDropFile(platform, platform, platform, configFor(), deriveRunOptions("*1")),
+               RunFailure);
 }
 
 }  // namespace

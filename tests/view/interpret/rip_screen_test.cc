@@ -22,7 +22,7 @@ std::string ripMenuOf(int doors) {
   config.textMenuPath.dosPath = "M.TXT";
   DoorTable table;
   table.entries = tavrell::testing::sampleDoors(doors);
-  writeMenus(platform, table, config);
+  writeMenus(platform, platform, table, config);
   return platform.files["M.RIP"];
 }
 

@@ -31,7 +31,7 @@ std::map<std::string, std::string> menusFor(int doors, bool clearScreen) {
     }
   }
   FakePlatform platform;
-  writeMenus(platform, table, config);
+  writeMenus(platform, platform, table, config);
   return platform.files;
 }
 
