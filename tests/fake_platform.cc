@@ -1,5 +1,6 @@
 #include "fake_platform.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/configured_path.h"
@@ -24,8 +25,7 @@ class FakeOutputFile : public OutputFile {
     if (platform_.replaceFails.count(path_) != 0) {
       throw RunFailure("cannot replace " + path_ + ": Operation not permitted");
     }
-    const std::string stored = platform_.storedName(path_);
-    platform_.files[stored.empty() ? path_ : stored] = bytes_;
+    platform_.files[platform_.nameForWrite(path_)] = bytes_;
     platform_.events.push_back("replace " + path_);
   }
   void flushFolder() override { platform_.events.push_back("flush " + folder_); }
@@ -50,7 +50,7 @@ class FakeLock : public LockFile {
 
   bool tryLock(std::chrono::microseconds patience) override {
     if (held_) return true;
-    if (platform_.lockedByOthers.count(path_) != 0 || platform_.locksHeld.count(path_) != 0) {
+    if (namedIn(platform_.lockedByOthers) || namedIn(platform_.locksHeld)) {
       platform_.steadyClock += patience;
       return false;
     }
@@ -61,6 +61,11 @@ class FakeLock : public LockFile {
   const std::string& shownName() const override { return path_; }
 
  private:
+  bool namedIn(const std::set<std::string>& paths) const {
+    return std::any_of(paths.begin(), paths.end(),
+                       [&](const std::string& path) { return sameDosPath(path, path_); });
+  }
+
   FakePlatform& platform_;
   std::string path_;
   bool held_ = false;
@@ -88,6 +93,20 @@ std::string FakePlatform::storedName(const std::string& path) const {
   return {};
 }
 
+std::string FakePlatform::nameForWrite(const std::string& path) const {
+  if (std::string stored = storedName(path); !stored.empty()) return stored;
+  const std::size_t slash = path.find_last_of("\\/");
+  if (slash == std::string::npos) return path;
+  const std::string_view folder = std::string_view(path).substr(0, slash);
+  for (const auto& [name, bytes] : files) {
+    const std::size_t end = name.find_last_of("\\/");
+    if (end != std::string::npos && sameDosPath(std::string_view(name).substr(0, end), folder)) {
+      return name.substr(0, end) + path.substr(slash);
+    }
+  }
+  return path;
+}
+
 FileContents FakePlatform::readFile(const std::string& path, std::size_t maxBytes,
                                     std::string_view origin) {
   const auto found = files.find(storedName(path));
@@ -111,6 +130,7 @@ std::unique_ptr<OutputFile> FakePlatform::createFile(const std::string& path,
     throw RunFailure("cannot open " + withOrigin(path + " for writing", origin) +
                      ": it is already open for writing in this run");
   }
+  removeLeftover(path);  // as on the real ones, a crashed run's temporary file goes
   return std::make_unique<FakeOutputFile>(*this, path, std::move(key));
 }
 

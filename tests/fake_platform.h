@@ -42,6 +42,10 @@ class FakePlatform : public Platform {
 
   /// The key in `files` of the file that `path` names, or the empty text.
   std::string storedName(const std::string& path) const;
+  /// The key under which a file written to `path` is kept: the file's own
+  /// when there is one, otherwise the name as written in the folder as the
+  /// other files spell it.
+  std::string nameForWrite(const std::string& path) const;
 
   std::set<std::string> openForWrite;  // in upper case, with "\\" between names
   std::set<std::string> replaceFails;  // replacing these fails
