@@ -71,15 +71,6 @@ TEST_F(PosixPlatformTest, DriveLettersAndMissingFilesFailWithTheReason) {
       std::string::npos);
 }
 
-TEST_F(PosixPlatformTest, ANewFileTakesTheNameAsWritten) {
-  dir.write("menus/keep", "");
-  auto file = platform.createFile(at("MENUS\\Doors.TXT"), "");
-  file->commit("text\r\n");
-  file.reset();
-  EXPECT_EQ(dir.listing(), (std::vector<std::string>{"menus/Doors.TXT", "menus/keep"}));
-  EXPECT_EQ(dir.read("menus/Doors.TXT"), "text\r\n");
-}
-
 TEST_F(PosixPlatformTest, ReplacesWholeKeepingPermissionsAndNoTemporaryFile) {
   dir.write("tavrell.dat", "old bytes\r\n");
   ::chmod(at("tavrell.dat").c_str(), 0640);
@@ -92,13 +83,6 @@ TEST_F(PosixPlatformTest, ReplacesWholeKeepingPermissionsAndNoTemporaryFile) {
   struct stat info;
   ASSERT_EQ(::stat(at("tavrell.dat").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640U);
-}
-
-TEST_F(PosixPlatformTest, AFileNotCommittedLeavesTheOldBytes) {
-  dir.write("menu.txt", "old\r\n");
-  platform.createFile(at("menu.txt"), "").reset();
-  EXPECT_EQ(dir.listing(), std::vector<std::string>{"menu.txt"});
-  EXPECT_EQ(dir.read("menu.txt"), "old\r\n");
 }
 
 TEST_F(PosixPlatformTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {

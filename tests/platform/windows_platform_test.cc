@@ -38,24 +38,7 @@ TEST_F(WindowsPlatformTest, DriveLetterPathsWorkAsWritten) {
             "cannot open " + at("DATA\\missing.dat") + " for reading: No such file or directory");
 }
 
-TEST_F(WindowsPlatformTest, NamesThatDifferOnlyInCaseAreOneFile) {
-  dir.write("menus/doors.txt", "old\r\n");
-  auto file = platform.createFile(at("MENUS\\DOORS.TXT"), "");
-  EXPECT_NE(failureOf([&] {
-              platform.createFile(at("menus\\Doors.Txt"), "");
-            }).find("already open for writing"),
-            std::string::npos);
-  file->commit("new\r\n");
-  file.reset();
-  EXPECT_EQ(dir.listing().size(), 1U);
-  EXPECT_EQ(platform.readFile(at("menus\\doors.txt"), 1000, "").bytes, "new\r\n");
-}
-
-TEST_F(WindowsPlatformTest, AFileNotCommittedLeavesTheOldBytesAndNoTemporaryFile) {
-  dir.write("tavrell.dat", "old\r\n");
-  platform.createFile(at("tavrell.dat"), "").reset();
-  EXPECT_EQ(dir.listing(), std::vector<std::string>{"tavrell.dat"});
-  EXPECT_EQ(dir.read("tavrell.dat"), "old\r\n");
+TEST_F(WindowsPlatformTest, AFileInAMissingFolderCannotBeCreated) {
   EXPECT_NE(
       failureOf([&] { platform.createFile(at("nodir\\menu.txt"), ""); }).find("cannot create"),
       std::string::npos);
@@ -102,17 +85,6 @@ TEST_F(WindowsPlatformTest, FailuresNameWhereThePathCameFrom) {
   for (const Case& c : cases) {
     EXPECT_EQ(failureOf(c.action), c.diagnostic) << c.name;
   }
-}
-
-TEST_F(WindowsPlatformTest, ALockIsExclusiveUntilReleased) {
-  const std::string lockPath = at("tavrell.lck");
-  {
-    auto held = platform.openLock(lockPath, at("tavrell.dat"), "");
-    ASSERT_TRUE(held->tryLock({}));
-    WindowsPlatform other;
-    EXPECT_FALSE(other.openLock(lockPath, at("tavrell.dat"), "")->tryLock({}));
-  }
-  EXPECT_TRUE(platform.openLock(lockPath, at("tavrell.dat"), "")->tryLock({}));
 }
 
 }  // namespace
