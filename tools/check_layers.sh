@@ -3,6 +3,7 @@
 # when the core includes the previewer. Floors, lowest first:
 #   base (text rules, values, DOS paths, host codes, the run failure; no I/O),
 #   platform (the seam, its implementations, pending files, the console),
+#   dialects (a text menu line in another host's codes),
 #   config, records, menu, program.
 # view/ stands apart: it may use base/, platform/ and itself, and nothing in
 # the core uses it. Within it, floors again, lowest first: base (error type,
@@ -26,10 +27,11 @@ floor() {
   case "$1" in
     base) echo 0 ;;
     platform) echo 1 ;;
-    config) echo 2 ;;
-    records) echo 3 ;;
-    menu) echo 4 ;;
-    program) echo 5 ;;
+    dialects) echo 2 ;;
+    config) echo 3 ;;
+    records) echo 4 ;;
+    menu) echo 5 ;;
+    program) echo 6 ;;
     view) echo view ;;
     *) echo unknown ;;
   esac

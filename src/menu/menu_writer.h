@@ -18,12 +18,6 @@ std::string textRowLine(int row, int doorNumber, const DoorEntry& entry);
 void appendRipRow(std::string& line, int row, int doorNumber, const DoorEntry& entry);
 void appendTextRow(std::string& line, int row, int doorNumber, const DoorEntry& entry);
 
-/// Adds to `out` one line of the text menu, written in Wildcat's codes, as
-/// `codes` writes it. `attribute` carries the colour from line to line, for
-/// the dialects that state it again on every line; it starts at -1.
-void appendInDialect(std::string& out, const DialectCodes& codes, std::string_view wildcatLine,
-                     int& attribute);
-
 /// Writes both menu files and the text menu's copies anew, ten doors to a
 /// page, one "." per door, and adds them to `outputs`, complete on disk but
 /// not yet replacing the old ones.
