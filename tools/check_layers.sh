@@ -2,7 +2,8 @@
 # Fails when a file under src/ includes one from a floor above its own, or
 # when the core includes the previewer. Floors, lowest first:
 #   base (text rules, values, DOS paths, host codes, the run failure; no I/O),
-#   platform (the seam, its implementations, pending files, the console),
+#   platform (the seam, pending files, text files through the seam),
+#   system (the seam's POSIX and Windows implementations),
 #   dialects (a text menu line in another host's codes),
 #   config, records, menu, program.
 # view/ stands apart: it may use base/, platform/ and itself, and nothing in
@@ -27,11 +28,12 @@ floor() {
   case "$1" in
     base) echo 0 ;;
     platform) echo 1 ;;
-    dialects) echo 2 ;;
-    config) echo 3 ;;
-    records) echo 4 ;;
-    menu) echo 5 ;;
-    program) echo 6 ;;
+    system) echo 2 ;;
+    dialects) echo 3 ;;
+    config) echo 4 ;;
+    records) echo 5 ;;
+    menu) echo 6 ;;
+    program) echo 7 ;;
     view) echo view ;;
     *) echo unknown ;;
   esac

@@ -6,8 +6,8 @@
 #include <exception>
 
 #include "config/run_options.h"
-#include "platform/system_platform.h"
 #include "program/run_sequence.h"
+#include "system/system_platform.h"
 
 int main(int argc, char* argv[]) {
 #ifdef SIGPIPE

@@ -12,8 +12,8 @@
 
 #include "console_texts.h"
 #include "fake_platform.h"
-#include "platform/system_platform.h"
 #include "scratch.h"
+#include "system/system_platform.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -3,12 +3,12 @@
 // The platform of the system the program is built for.
 
 #ifdef _WIN32
-#include "platform/windows_platform.h"
+#include "system/windows_platform.h"
 namespace tavrell {
 using SystemPlatform = WindowsPlatform;
 }
 #else
-#include "platform/posix_platform.h"
+#include "system/posix_platform.h"
 namespace tavrell {
 using SystemPlatform = PosixPlatform;
 }

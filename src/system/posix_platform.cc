@@ -1,4 +1,4 @@
-#include "platform/posix_platform.h"
+#include "system/posix_platform.h"
 
 #include <dirent.h>
 #include <fcntl.h>

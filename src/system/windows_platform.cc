@@ -1,4 +1,4 @@
-#include "platform/windows_platform.h"
+#include "system/windows_platform.h"
 
 #include <windows.h>
 

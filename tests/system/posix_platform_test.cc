@@ -1,4 +1,4 @@
-#include "platform/posix_platform.h"
+#include "system/posix_platform.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
