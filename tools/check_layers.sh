@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a file under src/ includes one from a floor above its own, or
-# when the core includes the previewer. Floors, lowest first:
+# when the core includes the previewer, or when doc/architecture.md does not
+# name a folder under src/. Floors, lowest first:
 #   base (text rules, values, DOS paths, host codes, the run failure; no I/O),
 #   platform (the seam, pending files, text files through the seam),
 #   system (the seam's POSIX and Windows implementations),
@@ -89,5 +90,13 @@ if ! loops=$(awk '$1 != $2' "$edges" | tsort 2>&1 >/dev/null); then
   bad=1
 fi
 
-[ "$bad" -eq 0 ] && echo "layers: every include points at its own floor or one below"
+# Every folder under src/ is named on the page that describes the floors.
+while IFS= read -r folder; do
+  if ! grep -qF "\`src/$folder/\`" ../doc/architecture.md; then
+    echo "src/$folder/: not named in doc/architecture.md" >&2
+    bad=1
+  fi
+done < <(find . -mindepth 1 -type d | sed 's#^\./##' | sort)
+
+[ "$bad" -eq 0 ] && echo "layers: every include points at its own floor or one below, every folder is in doc/architecture.md"
 exit "$bad"
