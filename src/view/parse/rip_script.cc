@@ -90,60 +90,93 @@ std::size_t nameLength(std::string_view body) {
   return std::min(body.size(), length + 1);
 }
 
-// What the numbers of one command must hold, besides being MegaNums.
-std::string outOfRange(const RipCommand& c) {
-  const std::vector<int>& n = c.numbers;
-  const auto colour = [](int value) { return value <= 15; };
-  const auto point = [](int x, int y) { return x < SCREEN_WIDTH && y < SCREEN_HEIGHT; };
-  const auto box = [&](int at, bool emptyAllowed) {
+// The numbers of one command, with the checks that several commands share.
+struct Numbers {
+  const std::vector<int>& n;
+
+  static bool colour(int value) { return value <= 15; }
+  static bool point(int x, int y) { return x < SCREEN_WIDTH && y < SCREEN_HEIGHT; }
+  bool box(int at, bool emptyAllowed) const {
     if (emptyAllowed && n[at] == 0 && n[at + 1] == 0 && n[at + 2] == 0 && n[at + 3] == 0) {
       return true;
     }
     return n[at] <= n[at + 2] && n[at + 1] <= n[at + 3] && point(n[at + 2], n[at + 3]);
-  };
-  const auto corners = [&](int at) {
+  }
+  std::string corners(int at) const {
     std::string text = "(";
     text += std::to_string(n[at]) + ", " + std::to_string(n[at + 1]) + ") to (" +
             std::to_string(n[at + 2]) + ", " + std::to_string(n[at + 3]) +
             ") lies outside the 640 x 350 screen";
     return text;
-  };
+  }
+  std::string colourAt(std::size_t at, std::string_view what = "colour") const {
+    if (colour(n[at])) return "";
+    return std::string(what) + " " + std::to_string(n[at]) + " is not 0 to 15";
+  }
+};
+
+std::string textWindowProblem(const std::vector<int>& n) {
+  static constexpr int COLUMNS[] = {80, 91, 80, 91, 40};
+  static constexpr int ROWS[] = {43, 43, 25, 25, 25};
+  // A window of four zeros is no window: its wrap and size mean nothing.
+  const bool off = n[0] == 0 && n[1] == 0 && n[2] == 0 && n[3] == 0;
+  if (off) return "";
+  if (n[5] > 4) return "text size " + std::to_string(n[5]) + " is not 0 to 4";
+  if (n[4] > 1) return "wrap " + std::to_string(n[4]) + " is not 0 or 1";
+  if (n[0] > n[2] || n[1] > n[3] || n[2] >= COLUMNS[n[5]] || n[3] >= ROWS[n[5]]) {
+    return "the window (" + std::to_string(n[0]) + ", " + std::to_string(n[1]) + ") to (" +
+           std::to_string(n[2]) + ", " + std::to_string(n[3]) + ") does not fit " +
+           std::to_string(COLUMNS[n[5]]) + " x " + std::to_string(ROWS[n[5]]) + " cells";
+  }
+  return "";
+}
+
+// The places and sizes a command gives: on the screen, corners in order.
+std::string placeProblem(const RipCommand& c) {
+  const Numbers numbers{c.numbers};
+  const std::vector<int>& n = c.numbers;
   switch (c.op) {
-    case RipOp::TEXT_WINDOW: {
-      static constexpr int COLUMNS[] = {80, 91, 80, 91, 40};
-      static constexpr int ROWS[] = {43, 43, 25, 25, 25};
-      // A window of four zeros is no window: its wrap and size mean nothing.
-      const bool off = n[0] == 0 && n[1] == 0 && n[2] == 0 && n[3] == 0;
-      if (off) return "";
-      if (n[5] > 4) return "text size " + std::to_string(n[5]) + " is not 0 to 4";
-      if (n[4] > 1) return "wrap " + std::to_string(n[4]) + " is not 0 or 1";
-      if (n[0] > n[2] || n[1] > n[3] || n[2] >= COLUMNS[n[5]] || n[3] >= ROWS[n[5]]) {
-        return "the window (" + std::to_string(n[0]) + ", " + std::to_string(n[1]) + ") to (" +
-               std::to_string(n[2]) + ", " + std::to_string(n[3]) + ") does not fit " +
-               std::to_string(COLUMNS[n[5]]) + " x " + std::to_string(ROWS[n[5]]) + " cells";
-      }
-      return "";
-    }
+    case RipOp::TEXT_WINDOW:
+      return textWindowProblem(n);
     case RipOp::VIEWPORT:
-      return box(0, true) ? "" : corners(0);
+      return numbers.box(0, true) ? "" : numbers.corners(0);
     case RipOp::BUTTON:
       if (n[4] > 255) return "hotkey " + std::to_string(n[4]) + " is not a character code 0 to 255";
       if (n[5] > 3) return "button flags " + std::to_string(n[5]) + " are not 0 to 3";
-      return box(0, false) || (n[2] == 0 && n[3] == 0 && point(n[0], n[1])) ? "" : corners(0);
+      return numbers.box(0, false) || (n[2] == 0 && n[3] == 0 && Numbers::point(n[0], n[1]))
+                 ? ""
+                 : numbers.corners(0);
     case RipOp::MOUSE:
       if (n[5] > 1 || n[6] > 1) return "the invert and clear flags are 0 or 1";
-      return box(1, false) ? "" : corners(1);
+      return numbers.box(1, false) ? "" : numbers.corners(1);
     case RipOp::GET_IMAGE:
-      return box(0, false) ? "" : corners(0);
+      return numbers.box(0, false) ? "" : numbers.corners(0);
+    case RipOp::POLYGON:
+    case RipOp::FILL_POLYGON:
+    case RipOp::POLYLINE:
+      return n[0] >= 2 && n[0] <= 512 ? "" : std::to_string(n[0]) + " points, not 2 to 512";
+    case RipOp::COPY_REGION:
+      if (!numbers.box(0, false)) return numbers.corners(0);
+      return n[5] + n[3] - n[1] < SCREEN_HEIGHT ? "" : "the copy would leave the screen";
+    default:  // the commands without places to check, and those of styleProblem
+      return "";
+  }
+}
+
+// The colours, palettes, fonts and modes a command sets.
+std::string styleProblem(const RipCommand& c) {
+  const Numbers numbers{c.numbers};
+  const std::vector<int>& n = c.numbers;
+  switch (c.op) {
     case RipOp::COLOR:
-      return colour(n[0]) ? "" : "colour " + std::to_string(n[0]) + " is not 0 to 15";
+      return numbers.colourAt(0);
     case RipOp::SET_PALETTE:
       for (int value : n) {
         if (value > 63) return "palette value " + std::to_string(value) + " is not 0 to 63";
       }
       return "";
     case RipOp::ONE_PALETTE:
-      if (!colour(n[0])) return "colour " + std::to_string(n[0]) + " is not 0 to 15";
+      if (!Numbers::colour(n[0])) return numbers.colourAt(0);
       return n[1] <= 63 ? "" : "palette value " + std::to_string(n[1]) + " is not 0 to 63";
     case RipOp::WRITE_MODE:
       return n[0] <= 1 ? "" : "write mode " + std::to_string(n[0]) + " is not 0 or 1";
@@ -160,31 +193,30 @@ std::string outOfRange(const RipCommand& c) {
       return "";
     case RipOp::FILL_STYLE:
       if (n[0] > 11) return "fill pattern " + std::to_string(n[0]) + " is not 0 to 11";
-      return colour(n[1]) ? "" : "colour " + std::to_string(n[1]) + " is not 0 to 15";
+      return numbers.colourAt(1);
     case RipOp::FILL_PATTERN:
       // Rows take their low eight bits; the standard's own example goes past 255.
-      return colour(n[8]) ? "" : "colour " + std::to_string(n[8]) + " is not 0 to 15";
+      return numbers.colourAt(8);
     case RipOp::FILL:
-      return colour(n[2]) ? "" : "border colour " + std::to_string(n[2]) + " is not 0 to 15";
-    case RipOp::POLYGON:
-    case RipOp::FILL_POLYGON:
-    case RipOp::POLYLINE:
-      return n[0] >= 2 && n[0] <= 512 ? "" : std::to_string(n[0]) + " points, not 2 to 512";
+      return numbers.colourAt(2, "border colour");
     case RipOp::PUT_IMAGE:
     case RipOp::LOAD_ICON:
       return n[2] <= 4 ? "" : "paste mode " + std::to_string(n[2]) + " is not 0 to 4";
     case RipOp::BUTTON_STYLE:
       if (n[2] > 4) return "label orientation " + std::to_string(n[2]) + " is not 0 to 4";
       for (std::size_t i : {5, 6, 7, 8, 9, 12, 13}) {
-        if (!colour(n[i])) return "colour " + std::to_string(n[i]) + " is not 0 to 15";
+        if (!Numbers::colour(n[i])) return numbers.colourAt(i);
       }
       return "";
-    case RipOp::COPY_REGION:
-      if (!box(0, false)) return corners(0);
-      return n[5] + n[3] - n[1] < SCREEN_HEIGHT ? "" : "the copy would leave the screen";
-    default:
+    default:  // the commands without styles to check, and those of placeProblem
       return "";
   }
+}
+
+// What the numbers of one command must hold, besides being MegaNums.
+std::string outOfRange(const RipCommand& c) {
+  if (std::string problem = placeProblem(c); !problem.empty()) return problem;
+  return styleProblem(c);
 }
 
 // One command from its body, or a problem.
@@ -240,75 +272,68 @@ std::string printableName(std::string_view name) {
   return out;
 }
 
-const std::vector<RipCommandShape>& ripCommandSet() {
-  static const std::vector<RipCommandShape> set = {
-      {"w", RipOp::TEXT_WINDOW, {2, 2, 2, 2, 1, 1}},
-      {"v", RipOp::VIEWPORT, {2, 2, 2, 2}},
-      {"*", RipOp::RESET_WINDOWS, {}},
-      {"e", RipOp::ERASE_WINDOW, {}},
-      {"E", RipOp::ERASE_VIEW, {}},
-      {"g", RipOp::GOTOXY, {2, 2}},
-      {"H", RipOp::HOME, {}},
-      {">", RipOp::ERASE_EOL, {}},
-      {"c", RipOp::COLOR, {2}},
-      {"Q", RipOp::SET_PALETTE, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
-      {"a", RipOp::ONE_PALETTE, {2, 2}},
-      {"W", RipOp::WRITE_MODE, {2}},
-      {"m", RipOp::MOVE, {2, 2}},
-      {"T", RipOp::TEXT, {}, true},
-      {"@", RipOp::TEXT_XY, {2, 2}, true},
-      {"Y", RipOp::FONT_STYLE, {2, 2, 2, 2}, false, false, "", 1},
-      {"X", RipOp::PIXEL, {2, 2}},
-      {"L", RipOp::LINE, {2, 2, 2, 2}},
-      {"R", RipOp::RECTANGLE, {2, 2, 2, 2}},
-      {"B", RipOp::BAR, {2, 2, 2, 2}},
-      {"C", RipOp::CIRCLE, {2, 2, 2}},
-      {"O", RipOp::OVAL, {2, 2, 2, 2, 2, 2}},
-      {"o", RipOp::FILLED_OVAL, {2, 2, 2, 2}},
-      {"A", RipOp::ARC, {2, 2, 2, 2, 2}},
-      {"V", RipOp::OVAL_ARC, {2, 2, 2, 2, 2, 2}},
-      {"I", RipOp::PIE_SLICE, {2, 2, 2, 2, 2}},
-      {"i", RipOp::OVAL_PIE_SLICE, {2, 2, 2, 2, 2, 2}},
-      {"Z", RipOp::BEZIER, {2, 2, 2, 2, 2, 2, 2, 2, 2}},
-      {"P", RipOp::POLYGON, {2}, false, true},
-      {"p", RipOp::FILL_POLYGON, {2}, false, true},
-      {"l", RipOp::POLYLINE, {2}, false, true},
-      {"F", RipOp::FILL, {2, 2, 2}},
-      {"=", RipOp::LINE_STYLE, {2, 4, 2}},
-      {"S", RipOp::FILL_STYLE, {2, 2}},
-      {"s", RipOp::FILL_PATTERN, {2, 2, 2, 2, 2, 2, 2, 2, 2}},
-      {"#", RipOp::NO_MORE, {}},
-      {"1M", RipOp::MOUSE, {2, 2, 2, 2, 2, 1, 1, 5}, true},
-      {"1K", RipOp::KILL_MOUSE_FIELDS, {}},
-      {"1T", RipOp::BEGIN_TEXT, {2, 2, 2, 2, 2}, false, false, "", 1},
-      {"1t", RipOp::REGION_TEXT, {1}, true},
-      {"1E", RipOp::END_TEXT, {}},
-      {"1C", RipOp::GET_IMAGE, {2, 2, 2, 2, 1}, false, false, "", 1},
-      {"1P", RipOp::PUT_IMAGE, {2, 2, 2, 1}, false, false, "", 1},
-      {"1W", RipOp::WRITE_ICON, {1}, true, false, "writes an icon file on the caller's disk"},
-      {"1I", RipOp::LOAD_ICON, {2, 2, 2, 1, 2}, true},
-      {"1B",
-       RipOp::BUTTON_STYLE,
-       {2, 2, 2, 4, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 6},
-       false,
-       false,
-       "",
-       1},
-      {"1U", RipOp::BUTTON, {2, 2, 2, 2, 2, 1, 1}, true},
-      {"1D", RipOp::DEFINE, {3, 2}, true, false, "defines a text variable"},
-      {QUERY_NAME, RipOp::QUERY, {1, 3}, true, false, "asks the caller's terminal"},
-      {"1G", RipOp::COPY_REGION, {2, 2, 2, 2, 2, 2}},
-      {"1R", RipOp::READ_SCENE, {8}, true, false, "reads a scene from the caller's disk"},
-      {"1F", RipOp::FILE_QUERY, {2, 4}, true, false, "asks about a file on the caller's disk"},
-      {BLOCK_MODE_NAME,
-       RipOp::ENTER_BLOCK_MODE,
-       {1, 1, 2, 4},
-       true,
-       false,
-       "starts a file transfer"},
-  };
-  return set;
-}
+namespace {
+
+// Every command the previewer knows: its name, what it does, its numbers.
+const std::vector<RipCommandShape> RIP_COMMAND_SET = {
+    {"w", RipOp::TEXT_WINDOW, {2, 2, 2, 2, 1, 1}},
+    {"v", RipOp::VIEWPORT, {2, 2, 2, 2}},
+    {"*", RipOp::RESET_WINDOWS, {}},
+    {"e", RipOp::ERASE_WINDOW, {}},
+    {"E", RipOp::ERASE_VIEW, {}},
+    {"g", RipOp::GOTOXY, {2, 2}},
+    {"H", RipOp::HOME, {}},
+    {">", RipOp::ERASE_EOL, {}},
+    {"c", RipOp::COLOR, {2}},
+    {"Q", RipOp::SET_PALETTE, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
+    {"a", RipOp::ONE_PALETTE, {2, 2}},
+    {"W", RipOp::WRITE_MODE, {2}},
+    {"m", RipOp::MOVE, {2, 2}},
+    {"T", RipOp::TEXT, {}, true},
+    {"@", RipOp::TEXT_XY, {2, 2}, true},
+    {"Y", RipOp::FONT_STYLE, {2, 2, 2, 2}, false, false, "", 1},
+    {"X", RipOp::PIXEL, {2, 2}},
+    {"L", RipOp::LINE, {2, 2, 2, 2}},
+    {"R", RipOp::RECTANGLE, {2, 2, 2, 2}},
+    {"B", RipOp::BAR, {2, 2, 2, 2}},
+    {"C", RipOp::CIRCLE, {2, 2, 2}},
+    {"O", RipOp::OVAL, {2, 2, 2, 2, 2, 2}},
+    {"o", RipOp::FILLED_OVAL, {2, 2, 2, 2}},
+    {"A", RipOp::ARC, {2, 2, 2, 2, 2}},
+    {"V", RipOp::OVAL_ARC, {2, 2, 2, 2, 2, 2}},
+    {"I", RipOp::PIE_SLICE, {2, 2, 2, 2, 2}},
+    {"i", RipOp::OVAL_PIE_SLICE, {2, 2, 2, 2, 2, 2}},
+    {"Z", RipOp::BEZIER, {2, 2, 2, 2, 2, 2, 2, 2, 2}},
+    {"P", RipOp::POLYGON, {2}, false, true},
+    {"p", RipOp::FILL_POLYGON, {2}, false, true},
+    {"l", RipOp::POLYLINE, {2}, false, true},
+    {"F", RipOp::FILL, {2, 2, 2}},
+    {"=", RipOp::LINE_STYLE, {2, 4, 2}},
+    {"S", RipOp::FILL_STYLE, {2, 2}},
+    {"s", RipOp::FILL_PATTERN, {2, 2, 2, 2, 2, 2, 2, 2, 2}},
+    {"#", RipOp::NO_MORE, {}},
+    {"1M", RipOp::MOUSE, {2, 2, 2, 2, 2, 1, 1, 5}, true},
+    {"1K", RipOp::KILL_MOUSE_FIELDS, {}},
+    {"1T", RipOp::BEGIN_TEXT, {2, 2, 2, 2, 2}, false, false, "", 1},
+    {"1t", RipOp::REGION_TEXT, {1}, true},
+    {"1E", RipOp::END_TEXT, {}},
+    {"1C", RipOp::GET_IMAGE, {2, 2, 2, 2, 1}, false, false, "", 1},
+    {"1P", RipOp::PUT_IMAGE, {2, 2, 2, 1}, false, false, "", 1},
+    {"1W", RipOp::WRITE_ICON, {1}, true, false, "writes an icon file on the caller's disk"},
+    {"1I", RipOp::LOAD_ICON, {2, 2, 2, 1, 2}, true},
+    {"1B", RipOp::BUTTON_STYLE, {2, 2, 2, 4, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 6}, false, false, "", 1},
+    {"1U", RipOp::BUTTON, {2, 2, 2, 2, 2, 1, 1}, true},
+    {"1D", RipOp::DEFINE, {3, 2}, true, false, "defines a text variable"},
+    {QUERY_NAME, RipOp::QUERY, {1, 3}, true, false, "asks the caller's terminal"},
+    {"1G", RipOp::COPY_REGION, {2, 2, 2, 2, 2, 2}},
+    {"1R", RipOp::READ_SCENE, {8}, true, false, "reads a scene from the caller's disk"},
+    {"1F", RipOp::FILE_QUERY, {2, 4}, true, false, "asks about a file on the caller's disk"},
+    {BLOCK_MODE_NAME, RipOp::ENTER_BLOCK_MODE, {1, 1, 2, 4}, true, false, "starts a file transfer"},
+};
+
+}  // namespace
+
+const std::vector<RipCommandShape>& ripCommandSet() { return RIP_COMMAND_SET; }
 
 const RipCommandShape* ripCommandShape(std::string_view name) {
   for (const RipCommandShape& shape : ripCommandSet()) {
