@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 
 #include "base/run_failure.h"
 #include "base/values.h"
@@ -21,6 +22,52 @@ namespace {
 
 using testing::failureOf;
 using testing::ScratchDir;
+
+// A child process that runs `body`, and a pipe each way to talk to it one
+// byte at a time. Destroyed, it closes its end, so a child still listening
+// hears the end, and waits for the child.
+class Child {
+ public:
+  explicit Child(const std::function<void(Child&)>& body) {
+    if (::pipe(toChild_) != 0 || ::pipe(toParent_) != 0) throw std::runtime_error("no pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(toChild_[1]);
+      ::close(toParent_[0]);
+      body(*this);
+      ::_exit(0);
+    }
+    ::close(toChild_[0]);
+    ::close(toParent_[1]);
+  }
+  ~Child() {
+    ::close(toChild_[1]);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    ::close(toParent_[0]);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  // In the child.
+  void tell(char byte) { (void)!::write(toParent_[1], &byte, 1); }
+  char hear() {
+    char byte = 0;
+    (void)!::read(toChild_[0], &byte, 1);
+    return byte;
+  }
+  // In the parent; 0 when the child has ended.
+  void say(char byte) { (void)!::write(toChild_[1], &byte, 1); }
+  char listen() {
+    char byte = 0;
+    return ::read(toParent_[0], &byte, 1) == 1 ? byte : 0;
+  }
+
+ private:
+  int toChild_[2] = {-1, -1};
+  int toParent_[2] = {-1, -1};
+  pid_t pid_ = -1;
+};
 
 class PosixPlatformTest : public ::testing::Test {
  protected:
@@ -143,12 +190,7 @@ TEST_F(PosixPlatformTest, FailuresNameWhereThePathCameFrom) {
   dir.write("afile", "");
   const std::string menu = "the RIP menu on line 3 of trcfg.001";
   const std::string folder = "the data folder NODATA on line 1 of trcfg.001";
-  struct Case {
-    std::string name;
-    std::function<void()> action;
-    std::string diagnostic;
-  };
-  const Case cases[] = {
+  testing::expectFailures({
       {"read",
        [&] { platform.readFile(at("DATA\\x.dat"), 1000, "the drop file on line 2 of trcfg.001"); },
        "cannot open " + at("DATA\\x.dat") + " (" + at("data/x.dat") +
@@ -185,10 +227,7 @@ TEST_F(PosixPlatformTest, FailuresNameWhereThePathCameFrom) {
        [&] { platform.openLock(at("NODATA\\tavrell.lck"), at("tavrell.dat"), ""); },
        "the folder of the lock file " + at("NODATA\\tavrell.lck") + " (" +
            at("NODATA/tavrell.lck") + ") does not exist"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(failureOf(c.action), c.diagnostic) << c.name;
-  }
+  });
 }
 
 TEST_F(PosixPlatformTest, ALockIsExclusiveAndDiesWithItsProcess) {
@@ -324,30 +363,19 @@ TEST_F(PosixPlatformTest, ANewLockFileTakesTheDoorListsModeAndGroup) {
 // up while the holder keeps the lock.
 TEST_F(PosixPlatformTest, AWaitingLockRequestEndsWhenTheHolderLetsGoOrItsTimeIsUp) {
   const std::string lockPath = at("tavrell.lck");
-  int toChild[2];
-  int toParent[2];
-  ASSERT_EQ(::pipe(toChild), 0);
-  ASSERT_EQ(::pipe(toParent), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    PosixPlatform holder;
-    auto held = holder.openLock(lockPath, at("tavrell.dat"), "");
-    char signal = held->tryLock({}) ? 'y' : 'n';
-    (void)!::write(toParent[1], &signal, 1);
-    (void)!::read(toChild[0], &signal, 1);  // told to let go soon
+  Child holder([&](Child& self) {
+    PosixPlatform another;
+    auto held = another.openLock(lockPath, at("tavrell.dat"), "");
+    self.tell(held->tryLock({}) ? 'y' : 'n');
+    self.hear();  // told to let go soon
     ::usleep(100000);
     ::_exit(0);  // the lock dies with the process
-  }
-  char answer = 0;
-  ASSERT_EQ(::read(toParent[0], &answer, 1), 1);
-  ASSERT_EQ(answer, 'y');
+  });
+  ASSERT_EQ(holder.listen(), 'y');
   auto lock = platform.openLock(lockPath, at("tavrell.dat"), "");
   EXPECT_FALSE(lock->tryLock(std::chrono::milliseconds(30)));
-  ASSERT_EQ(::write(toChild[1], "u", 1), 1);
+  holder.say('u');
   EXPECT_TRUE(lock->tryLock(std::chrono::seconds(30)));
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
 }
 
 // A host may start the run with SIGALRM blocked; the wait still ends.
@@ -404,44 +432,28 @@ TEST(PosixClock, ReadsLocalTimeToTheSecond) {
 // for its clients, and the run's lock exclude each other.
 TEST_F(PosixPlatformTest, TheLockIsARecordLockOnByteZero) {
   const std::string lockPath = at("tavrell.lck");
-  int toChild[2];
-  int toParent[2];
-  ASSERT_EQ(::pipe(toChild), 0);
-  ASSERT_EQ(::pipe(toParent), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
+  Child classic([&](Child& self) {
     // Holds byte 0 until told, then reports whether byte 0 is free to lock.
     const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0666);
     struct flock byteZero {};
     byteZero.l_type = F_WRLCK;
     byteZero.l_whence = SEEK_SET;
     byteZero.l_len = 1;
-    char answer = ::fcntl(fd, F_SETLK, &byteZero) == 0 ? 'y' : 'n';
-    (void)!::write(toParent[1], &answer, 1);
-    (void)!::read(toChild[0], &answer, 1);
+    self.tell(::fcntl(fd, F_SETLK, &byteZero) == 0 ? 'y' : 'n');
+    self.hear();
     byteZero.l_type = F_UNLCK;
     ::fcntl(fd, F_SETLK, &byteZero);
-    (void)!::read(toChild[0], &answer, 1);
+    self.hear();
     byteZero.l_type = F_WRLCK;
-    answer = ::fcntl(fd, F_SETLK, &byteZero) == 0 ? 'y' : 'n';
-    (void)!::write(toParent[1], &answer, 1);
-    ::_exit(0);
-  }
-  char answer = 0;
-  ASSERT_EQ(::read(toParent[0], &answer, 1), 1);
-  EXPECT_EQ(answer, 'y');
+    self.tell(::fcntl(fd, F_SETLK, &byteZero) == 0 ? 'y' : 'n');
+  });
+  EXPECT_EQ(classic.listen(), 'y');
   EXPECT_FALSE(platform.openLock(lockPath, at("tavrell.dat"), "")->tryLock({}));
-  ASSERT_EQ(::write(toChild[1], "u", 1), 1);  // the child lets go
-  {
-    auto held = platform.openLock(lockPath, at("tavrell.dat"), "");
-    while (!held->tryLock({})) ::usleep(100);
-    ASSERT_EQ(::write(toChild[1], "t", 1), 1);  // and tries again while the run holds it
-    ASSERT_EQ(::read(toParent[0], &answer, 1), 1);
-    EXPECT_EQ(answer, 'n');
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
+  classic.say('u');  // the child lets go
+  auto held = platform.openLock(lockPath, at("tavrell.dat"), "");
+  while (!held->tryLock({})) ::usleep(100);
+  classic.say('t');  // and tries again while the run holds it
+  EXPECT_EQ(classic.listen(), 'n');
 }
 
 }  // namespace

@@ -59,12 +59,7 @@ TEST_F(WindowsPlatformTest, ATemporaryFileLeftByACrashIsReusedAndGone) {
 TEST_F(WindowsPlatformTest, FailuresNameWhereThePathCameFrom) {
   const std::string menu = "the RIP menu on line 3 of trcfg.001";
   const std::string folder = "the data folder NODATA on line 1 of trcfg.001";
-  struct Case {
-    std::string name;
-    std::function<void()> action;
-    std::string diagnostic;
-  };
-  const Case cases[] = {
+  testing::expectFailures({
       {"read",
        [&] { platform.readFile(at("x.dat"), 1000, "the drop file on line 2 of trcfg.001"); },
        "cannot open " + at("x.dat") +
@@ -81,10 +76,7 @@ TEST_F(WindowsPlatformTest, FailuresNameWhereThePathCameFrom) {
       {"a lock in a missing folder",
        [&] { platform.openLock(at("NODATA\\tavrell.lck"), at("tavrell.dat"), folder); },
        folder + " does not exist"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(failureOf(c.action), c.diagnostic) << c.name;
-  }
+  });
 }
 
 }  // namespace
