@@ -11,6 +11,7 @@
 
 #include "platform/whole_file.h"
 #include "view/interpret/rip_screen.h"
+#include "view/parse/door_list_check.h"
 #include "view/parse/host_dialect.h"
 #include "view/parse/host_text.h"
 #include "view/parse/rip_icon.h"
@@ -35,7 +36,7 @@ const char* const USAGE =
     "                    [--icons DIR] [--first NAME] [--left MINUTES] [--dialect KIND]\n"
     "                    MENUFILE\n"
     "       tavrell-view --ansi OUT.ans [--first NAME] [--left MINUTES] [--dialect KIND] TEXTMENU\n"
-    "       tavrell-view --check RIPMENU\n"
+    "       tavrell-view --check RIPMENU | --check tavrell.dat\n"
     "       tavrell-view --help | --version\n";
 
 const char* const HELP =
@@ -57,6 +58,8 @@ const char* const HELP =
     "                        ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV or RENEGADE;\n"
     "                        found from the file's codes when not given\n"
     "  --check RIPMENU       lists what a RIPscrip 1.54 terminal would not take\n"
+    "  --check tavrell.dat   lists the door list's lines that hold UTF-8, which the\n"
+    "                        menus show as CP437\n"
     "  --help                this text\n"
     "  --version             the version\n"
     "\n"
@@ -165,6 +168,15 @@ int checkMenu(const Options& options, const std::string& bytes) {
   return problems.empty() ? EXIT_SUCCESS : EXIT_PROBLEMS;
 }
 
+// The door list is read as CP437 bytes: a line typed in UTF-8 is named.
+int checkDoorList(const Options& options, const std::string& bytes) {
+  const std::vector<Utf8Line> lines = utf8Lines(bytes);
+  for (const Utf8Line& line : lines) {
+    std::cout << options.menuFile << ":" << line.line << ": " << utf8Warning(line) << "\n";
+  }
+  return lines.empty() ? EXIT_SUCCESS : EXIT_PROBLEMS;
+}
+
 int writeAnsiCopy(const Options& options, const std::string& bytes) {
   const auto given = [](bool isGiven, const std::string& value) {
     return isGiven ? std::optional<std::string>(value) : std::nullopt;
@@ -238,6 +250,7 @@ int showTextMenu(const Options& options, const std::string& bytes) {
 
 int run(const Options& options) {
   std::string bytes = readFileBytes(options.menuFile);
+  if (options.check && isDoorListName(options.menuFile)) return checkDoorList(options, bytes);
   const bool rip = isRipFile(bytes);
   // A copy in another host's codes is shown as the text menu it was made from.
   if (!rip) {
