@@ -9,7 +9,8 @@
 #   config, records, menu, program.
 # view/ stands apart: it may use base/, platform/ and itself, and nothing in
 # the core uses it. Within it, floors again, lowest first: base (error type,
-# fonts' tables, CP437), parse, interpret, render, and view_main.cc on top.
+# fonts' tables, CP437), parse and door_list beside it, interpret, render, and
+# view_main.cc on top.
 set -u
 cd "$(dirname "$0")/../src" || exit 2
 
@@ -18,6 +19,7 @@ view_floor() {
   case "$1" in
     view/base/*) echo 0 ;;
     view/parse/*) echo 1 ;;
+    view/door_list/*) echo 1 ;;
     view/interpret/*) echo 2 ;;
     view/render/*) echo 3 ;;
     view/*/*) echo unknown ;;

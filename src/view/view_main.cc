@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/whole_file.h"
+#include "view/door_list/door_list_check.h"
 #include "view/interpret/rip_screen.h"
-#include "view/parse/door_list_check.h"
 #include "view/parse/host_dialect.h"
 #include "view/parse/host_text.h"
 #include "view/parse/rip_icon.h"

@@ -1,4 +1,4 @@
-#include "view/parse/door_list_check.h"
+#include "view/door_list/door_list_check.h"
 
 #include <algorithm>
 
