@@ -4,10 +4,12 @@
 
 namespace tavrell::view {
 
-/// Bad input for the viewer: not a menu file, a file that cannot be read, a
-/// bad option. The message says where. It is the core's one failure type,
-/// since the viewer reads files through the core; main catches it, and so
-/// does the icon loader, which skips an icon it cannot read.
+/// What ends the viewer's run: a bad option, a file that is not a menu or
+/// lacks the page asked for, a file or font that cannot be read, a picture
+/// that cannot be made or written. It is the core's one failure type, since
+/// the viewer reads and writes files through the core. main prints the
+/// message; the one other catch is the icon folder's, which names an
+/// unreadable icon file as missing and draws the rest.
 using ViewError = RunFailure;
 
 }  // namespace tavrell::view

@@ -90,30 +90,28 @@ std::size_t nameLength(std::string_view body) {
   return std::min(body.size(), length + 1);
 }
 
-// The numbers of one command, with the checks that several commands share.
-struct Numbers {
-  const std::vector<int>& n;
+bool isColour(int value) { return value <= 15; }
 
-  static bool colour(int value) { return value <= 15; }
-  static bool point(int x, int y) { return x < SCREEN_WIDTH && y < SCREEN_HEIGHT; }
-  bool box(int at, bool emptyAllowed) const {
-    if (emptyAllowed && n[at] == 0 && n[at + 1] == 0 && n[at + 2] == 0 && n[at + 3] == 0) {
-      return true;
-    }
-    return n[at] <= n[at + 2] && n[at + 1] <= n[at + 3] && point(n[at + 2], n[at + 3]);
+bool onScreen(int x, int y) { return x < SCREEN_WIDTH && y < SCREEN_HEIGHT; }
+
+// The corners n[at] to n[at + 3] in order and on the screen; four zeros too
+// when `emptyAllowed`.
+bool isBox(const std::vector<int>& n, std::size_t at, bool emptyAllowed) {
+  if (emptyAllowed && n[at] == 0 && n[at + 1] == 0 && n[at + 2] == 0 && n[at + 3] == 0) {
+    return true;
   }
-  std::string corners(int at) const {
-    std::string text = "(";
-    text += std::to_string(n[at]) + ", " + std::to_string(n[at + 1]) + ") to (" +
-            std::to_string(n[at + 2]) + ", " + std::to_string(n[at + 3]) +
-            ") lies outside the 640 x 350 screen";
-    return text;
-  }
-  std::string colourAt(std::size_t at, std::string_view what = "colour") const {
-    if (colour(n[at])) return "";
-    return std::string(what) + " " + std::to_string(n[at]) + " is not 0 to 15";
-  }
-};
+  return n[at] <= n[at + 2] && n[at + 1] <= n[at + 3] && onScreen(n[at + 2], n[at + 3]);
+}
+
+std::string outsideTheScreen(const std::vector<int>& n, std::size_t at) {
+  std::string text = "(";
+  text += std::to_string(n[at]) + ", " + std::to_string(n[at + 1]) + ") to (" +
+          std::to_string(n[at + 2]) + ", " + std::to_string(n[at + 3]) +
+          ") lies outside the 640 x 350 screen";
+  return text;
+}
+
+std::string notAColour(int value) { return "colour " + std::to_string(value) + " is not 0 to 15"; }
 
 std::string textWindowProblem(const std::vector<int>& n) {
   static constexpr int COLUMNS[] = {80, 91, 80, 91, 40};
@@ -131,92 +129,132 @@ std::string textWindowProblem(const std::vector<int>& n) {
   return "";
 }
 
-// The places and sizes a command gives: on the screen, corners in order.
-std::string placeProblem(const RipCommand& c) {
-  const Numbers numbers{c.numbers};
-  const std::vector<int>& n = c.numbers;
-  switch (c.op) {
-    case RipOp::TEXT_WINDOW:
-      return textWindowProblem(n);
-    case RipOp::VIEWPORT:
-      return numbers.box(0, true) ? "" : numbers.corners(0);
-    case RipOp::BUTTON:
-      if (n[4] > 255) return "hotkey " + std::to_string(n[4]) + " is not a character code 0 to 255";
-      if (n[5] > 3) return "button flags " + std::to_string(n[5]) + " are not 0 to 3";
-      return numbers.box(0, false) || (n[2] == 0 && n[3] == 0 && Numbers::point(n[0], n[1]))
-                 ? ""
-                 : numbers.corners(0);
-    case RipOp::MOUSE:
-      if (n[5] > 1 || n[6] > 1) return "the invert and clear flags are 0 or 1";
-      return numbers.box(1, false) ? "" : numbers.corners(1);
-    case RipOp::GET_IMAGE:
-      return numbers.box(0, false) ? "" : numbers.corners(0);
-    case RipOp::POLYGON:
-    case RipOp::FILL_POLYGON:
-    case RipOp::POLYLINE:
-      return n[0] >= 2 && n[0] <= 512 ? "" : std::to_string(n[0]) + " points, not 2 to 512";
-    case RipOp::COPY_REGION:
-      if (!numbers.box(0, false)) return numbers.corners(0);
-      return n[5] + n[3] - n[1] < SCREEN_HEIGHT ? "" : "the copy would leave the screen";
-    default:  // the commands without places to check, and those of styleProblem
-      return "";
-  }
+std::string viewportProblem(const std::vector<int>& n) {
+  return isBox(n, 0, true) ? "" : outsideTheScreen(n, 0);
 }
 
-// The colours, palettes, fonts and modes a command sets.
-std::string styleProblem(const RipCommand& c) {
-  const Numbers numbers{c.numbers};
-  const std::vector<int>& n = c.numbers;
-  switch (c.op) {
-    case RipOp::COLOR:
-      return numbers.colourAt(0);
-    case RipOp::SET_PALETTE:
-      for (int value : n) {
-        if (value > 63) return "palette value " + std::to_string(value) + " is not 0 to 63";
-      }
-      return "";
-    case RipOp::ONE_PALETTE:
-      if (!Numbers::colour(n[0])) return numbers.colourAt(0);
-      return n[1] <= 63 ? "" : "palette value " + std::to_string(n[1]) + " is not 0 to 63";
-    case RipOp::WRITE_MODE:
-      return n[0] <= 1 ? "" : "write mode " + std::to_string(n[0]) + " is not 0 or 1";
-    case RipOp::FONT_STYLE:
-      if (n[0] > LAST_FONT) return "font " + std::to_string(n[0]) + " is not 0 to 10";
-      if (n[1] > 1) return "direction " + std::to_string(n[1]) + " is not 0 or 1";
-      if (n[2] < 1 || n[2] > LARGEST_FONT_SIZE) {
-        return "size " + std::to_string(n[2]) + " is not 1 to 10";
-      }
-      return "";
-    case RipOp::LINE_STYLE:
-      if (n[0] > 4) return "line style " + std::to_string(n[0]) + " is not 0 to 4";
-      if (n[2] != 1 && n[2] != 3) return "thickness " + std::to_string(n[2]) + " is not 1 or 3";
-      return "";
-    case RipOp::FILL_STYLE:
-      if (n[0] > 11) return "fill pattern " + std::to_string(n[0]) + " is not 0 to 11";
-      return numbers.colourAt(1);
-    case RipOp::FILL_PATTERN:
-      // Rows take their low eight bits; the standard's own example goes past 255.
-      return numbers.colourAt(8);
-    case RipOp::FILL:
-      return numbers.colourAt(2, "border colour");
-    case RipOp::PUT_IMAGE:
-    case RipOp::LOAD_ICON:
-      return n[2] <= 4 ? "" : "paste mode " + std::to_string(n[2]) + " is not 0 to 4";
-    case RipOp::BUTTON_STYLE:
-      if (n[2] > 4) return "label orientation " + std::to_string(n[2]) + " is not 0 to 4";
-      for (std::size_t i : {5, 6, 7, 8, 9, 12, 13}) {
-        if (!Numbers::colour(n[i])) return numbers.colourAt(i);
-      }
-      return "";
-    default:  // the commands without styles to check, and those of placeProblem
-      return "";
-  }
+std::string buttonProblem(const std::vector<int>& n) {
+  if (n[4] > 255) return "hotkey " + std::to_string(n[4]) + " is not a character code 0 to 255";
+  if (n[5] > 3) return "button flags " + std::to_string(n[5]) + " are not 0 to 3";
+  const bool atACorner = n[2] == 0 && n[3] == 0 && onScreen(n[0], n[1]);
+  return isBox(n, 0, false) || atACorner ? "" : outsideTheScreen(n, 0);
 }
+
+std::string mouseProblem(const std::vector<int>& n) {
+  if (n[5] > 1 || n[6] > 1) return "the invert and clear flags are 0 or 1";
+  return isBox(n, 1, false) ? "" : outsideTheScreen(n, 1);
+}
+
+std::string getImageProblem(const std::vector<int>& n) {
+  return isBox(n, 0, false) ? "" : outsideTheScreen(n, 0);
+}
+
+std::string copyRegionProblem(const std::vector<int>& n) {
+  if (!isBox(n, 0, false)) return outsideTheScreen(n, 0);
+  return n[5] + n[3] - n[1] < SCREEN_HEIGHT ? "" : "the copy would leave the screen";
+}
+
+std::string colourProblem(const std::vector<int>& n) {
+  return isColour(n[0]) ? "" : notAColour(n[0]);
+}
+
+std::string paletteProblem(const std::vector<int>& n) {
+  for (int value : n) {
+    if (value > 63) return "palette value " + std::to_string(value) + " is not 0 to 63";
+  }
+  return "";
+}
+
+std::string onePaletteProblem(const std::vector<int>& n) {
+  if (!isColour(n[0])) return notAColour(n[0]);
+  return n[1] <= 63 ? "" : "palette value " + std::to_string(n[1]) + " is not 0 to 63";
+}
+
+std::string writeModeProblem(const std::vector<int>& n) {
+  return n[0] <= 1 ? "" : "write mode " + std::to_string(n[0]) + " is not 0 or 1";
+}
+
+std::string fontStyleProblem(const std::vector<int>& n) {
+  if (n[0] > LAST_FONT) return "font " + std::to_string(n[0]) + " is not 0 to 10";
+  if (n[1] > 1) return "direction " + std::to_string(n[1]) + " is not 0 or 1";
+  if (n[2] < 1 || n[2] > LARGEST_FONT_SIZE) {
+    return "size " + std::to_string(n[2]) + " is not 1 to 10";
+  }
+  return "";
+}
+
+std::string lineStyleProblem(const std::vector<int>& n) {
+  if (n[0] > 4) return "line style " + std::to_string(n[0]) + " is not 0 to 4";
+  if (n[2] != 1 && n[2] != 3) return "thickness " + std::to_string(n[2]) + " is not 1 or 3";
+  return "";
+}
+
+std::string fillStyleProblem(const std::vector<int>& n) {
+  if (n[0] > 11) return "fill pattern " + std::to_string(n[0]) + " is not 0 to 11";
+  return isColour(n[1]) ? "" : notAColour(n[1]);
+}
+
+// Rows take their low eight bits; the standard's own example goes past 255.
+std::string fillPatternProblem(const std::vector<int>& n) {
+  return isColour(n[8]) ? "" : notAColour(n[8]);
+}
+
+std::string fillProblem(const std::vector<int>& n) {
+  return isColour(n[2]) ? "" : "border colour " + std::to_string(n[2]) + " is not 0 to 15";
+}
+
+std::string pointCountProblem(const std::vector<int>& n) {
+  return n[0] >= 2 && n[0] <= 512 ? "" : std::to_string(n[0]) + " points, not 2 to 512";
+}
+
+std::string pasteModeProblem(const std::vector<int>& n) {
+  return n[2] <= 4 ? "" : "paste mode " + std::to_string(n[2]) + " is not 0 to 4";
+}
+
+std::string buttonStyleProblem(const std::vector<int>& n) {
+  if (n[2] > 4) return "label orientation " + std::to_string(n[2]) + " is not 0 to 4";
+  for (std::size_t i : {5, 6, 7, 8, 9, 12, 13}) {
+    if (!isColour(n[i])) return notAColour(n[i]);
+  }
+  return "";
+}
+
+// The commands whose numbers have ranges, each with its check; the others'
+// numbers take any value.
+struct RangeCheck {
+  RipOp op;
+  std::string (*problem)(const std::vector<int>& numbers);
+};
+constexpr RangeCheck RANGE_CHECKS[] = {
+    {RipOp::TEXT_WINDOW, textWindowProblem},
+    {RipOp::VIEWPORT, viewportProblem},
+    {RipOp::COLOR, colourProblem},
+    {RipOp::SET_PALETTE, paletteProblem},
+    {RipOp::ONE_PALETTE, onePaletteProblem},
+    {RipOp::WRITE_MODE, writeModeProblem},
+    {RipOp::FONT_STYLE, fontStyleProblem},
+    {RipOp::POLYGON, pointCountProblem},
+    {RipOp::FILL_POLYGON, pointCountProblem},
+    {RipOp::POLYLINE, pointCountProblem},
+    {RipOp::FILL, fillProblem},
+    {RipOp::LINE_STYLE, lineStyleProblem},
+    {RipOp::FILL_STYLE, fillStyleProblem},
+    {RipOp::FILL_PATTERN, fillPatternProblem},
+    {RipOp::MOUSE, mouseProblem},
+    {RipOp::GET_IMAGE, getImageProblem},
+    {RipOp::PUT_IMAGE, pasteModeProblem},
+    {RipOp::LOAD_ICON, pasteModeProblem},
+    {RipOp::BUTTON_STYLE, buttonStyleProblem},
+    {RipOp::BUTTON, buttonProblem},
+    {RipOp::COPY_REGION, copyRegionProblem},
+};
 
 // What the numbers of one command must hold, besides being MegaNums.
 std::string outOfRange(const RipCommand& c) {
-  if (std::string problem = placeProblem(c); !problem.empty()) return problem;
-  return styleProblem(c);
+  for (const RangeCheck& check : RANGE_CHECKS) {
+    if (check.op == c.op) return check.problem(c.numbers);
+  }
+  return "";
 }
 
 // One command from its body, or a problem.
