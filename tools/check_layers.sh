@@ -9,10 +9,11 @@
 #   config, records, menu, program.
 # view/ stands apart: it may use base/, platform/ and itself, and nothing in
 # the core uses it. Within it, floors again, lowest first: base (error type,
-# fonts' tables, CP437), parse and door_list beside it, terminal (a RIP
-# terminal's state and the display list it draws on), interpret (the RIP
-# commands' handlers and their dispatch), render, modes (what each of the
-# program's modes does), and view_main.cc (the options) on top.
+# fonts' tables, CP437), parse, with host_codes and door_list beside it,
+# terminal (a RIP terminal's state and the display list it draws on),
+# interpret (the RIP commands' handlers and their dispatch), render, modes
+# (what each of the program's modes does), and view_main.cc (the options) on
+# top.
 set -u
 cd "$(dirname "$0")/../src" || exit 2
 
@@ -22,6 +23,7 @@ view_floor() {
     view/base/*) echo 0 ;;
     view/parse/*) echo 1 ;;
     view/door_list/*) echo 1 ;;
+    view/host_codes/*) echo 1 ;;
     view/terminal/*) echo 2 ;;
     view/interpret/*) echo 3 ;;
     view/render/*) echo 4 ;;

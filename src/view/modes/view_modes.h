@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/host_codes.h"
-#include "view/parse/host_text.h"
+#include "view/host_codes/host_text.h"
 
 namespace tavrell::view {
 

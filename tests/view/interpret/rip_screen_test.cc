@@ -7,7 +7,7 @@
 #include "menu/menu_templates.h"
 #include "menu/menu_writer.h"
 #include "scratch.h"
-#include "view/parse/host_text.h"
+#include "view/host_codes/host_text.h"
 #include "view/render/bitmap_font.h"
 #include "view/render/painter.h"
 #include "view/render/stroked_font.h"

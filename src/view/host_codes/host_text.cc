@@ -1,4 +1,4 @@
-#include "view/parse/host_text.h"
+#include "view/host_codes/host_text.h"
 
 #include "base/host_codes.h"
 #include "view/base/cp437.h"

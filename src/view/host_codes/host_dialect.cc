@@ -1,11 +1,11 @@
-#include "view/parse/host_dialect.h"
+#include "view/host_codes/host_dialect.h"
 
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "base/values.h"
-#include "view/parse/host_text.h"
+#include "view/host_codes/host_text.h"
 
 namespace tavrell::view {
 namespace {

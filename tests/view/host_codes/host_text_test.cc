@@ -1,4 +1,4 @@
-#include "view/parse/host_text.h"
+#include "view/host_codes/host_text.h"
 
 #include <ansilove.h>
 #include <gd.h>

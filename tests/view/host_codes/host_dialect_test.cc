@@ -1,4 +1,4 @@
-#include "view/parse/host_dialect.h"
+#include "view/host_codes/host_dialect.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "menu/host_screens.h"
 #include "menu/menu_writer.h"
 #include "scratch.h"
-#include "view/parse/host_text.h"
+#include "view/host_codes/host_text.h"
 
 namespace tavrell::view {
 namespace {
