@@ -5,63 +5,31 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
-#include "files/dos_path.h"
-#include "files/run_failure.h"
-#include "files/text_file.h"
-#include "files/values.h"
+#include "base/dos_path.h"
+#include "base/run_failure.h"
+#include "base/text_file.h"
+#include "base/values.h"
+#include "config/node_config.h"
 #include "menu/menu_templates.h"
 #include "menu/menu_writer.h"
 #include "program/json_text.h"
 #include "program/run_sequence.h"
 #include "records/door_list.h"
 #include "records/drop_file.h"
-#include "run/node_config.h"
 
 namespace tavrell {
 namespace {
 
-// The platform as the check lends it to the run's readers: files are read
-// and looked at, never written, locked or removed, and the console's dots
-// and the run's warnings stay here.
-class LookingPlatform : public Platform {
+// The parts of the seam the check is handed: readers and a look at the
+// files, never a writer or a lock; and a console of its own, which keeps the
+// run's dots to itself and its warnings for the report.
+class QuietConsole : public Console {
  public:
-  explicit LookingPlatform(Platform& real) : real_(real) {}
-
-  FileContents readFile(const std::string& path, std::size_t maxBytes,
-                        std::string_view origin) override {
-    return real_.readFile(path, maxBytes, origin);
-  }
-  OutputSurvey surveyOutput(const std::string& path, std::string_view origin) override {
-    return real_.surveyOutput(path, origin);
-  }
-  std::vector<std::string> currentFolderNames() override { return real_.currentFolderNames(); }
-  LocalTime now() override { return real_.now(); }
-  std::chrono::steady_clock::time_point steadyNow() override { return real_.steadyNow(); }
-  std::unique_ptr<RecordFile> openRecordFile(const std::string& path, const std::string& likePath,
-                                             bool forAppending, std::string_view origin) override {
-    if (forAppending) throw std::logic_error("the check would append to " + path);
-    return real_.openRecordFile(path, likePath, false, origin);
-  }
-
-  // A check that came here would change the installation: a fault of the
-  // check, never of the installation.
-  std::unique_ptr<OutputFile> createFile(const std::string& path, std::string_view) override {
-    throw std::logic_error("the check would write " + path);
-  }
-  std::unique_ptr<LockFile> openLock(const std::string& path, const std::string&,
-                                     std::string_view) override {
-    throw std::logic_error("the check would lock " + path);
-  }
-  void removeLeftover(const std::string& path) override {
-    throw std::logic_error("the check would remove the leftover of " + path);
-  }
-
   void console(std::string_view) override {}
   void consoleLine(std::string_view) override {}
   void flushConsole() override {}
@@ -70,8 +38,15 @@ class LookingPlatform : public Platform {
   std::vector<std::string> takeWarnings() { return std::exchange(warnings_, {}); }
 
  private:
-  Platform& real_;
   std::vector<std::string> warnings_;
+};
+
+struct Looking {
+  FileReader& files;
+  FileInspector& inspector;
+  RecordFileOpener& records;  // opened for reading alone
+  Clock& clock;
+  QuietConsole quiet;
 };
 
 using Value = std::variant<std::string, long long, bool>;
@@ -117,10 +92,10 @@ struct NodeFiles {
 
 // Every trcfg.NNN of the current folder that a node's run reads: the name
 // that "#nn" gives, letter case aside.
-NodeFiles nodeConfigurations(Platform& platform) {
+NodeFiles nodeConfigurations(FileInspector& inspector) {
   std::set<int> nodes;
   NodeFiles found;
-  std::vector<std::string> names = platform.currentFolderNames();
+  std::vector<std::string> names = inspector.currentFolderNames();
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     const std::string upper = upperCase(name);
@@ -179,7 +154,7 @@ std::string ownersText(const OutputSurvey& survey) {
 // The history is opened and appended to, never replaced: a file that stands
 // there must be writable itself, and only a missing one is made in its
 // folder. Its size is read with the run's own reader.
-void checkAppended(LookingPlatform& platform, NodeReport& report, const Output& output,
+void checkAppended(Looking& look, NodeReport& report, const Output& output,
                    const OutputSurvey& survey, std::vector<Field> fields) {
   const std::string described = withOrigin(survey.shownName, output.path.origin());
   const std::string appending =
@@ -196,7 +171,7 @@ void checkAppended(LookingPlatform& platform, NodeReport& report, const Output& 
   } else {
     try {
       const auto file =
-          platform.openRecordFile(output.path.dosPath, {}, false, output.path.origin());
+          look.records.openRecordFile(output.path.dosPath, {}, false, output.path.origin());
       const std::uint64_t size = file->size();
       fields.push_back({"bytes", static_cast<long long>(size)});
       text = described + ": appended to, " + std::to_string(size) + " bytes";
@@ -220,8 +195,9 @@ void checkAppended(LookingPlatform& platform, NodeReport& report, const Output& 
   report.fact(output.what, text, std::move(fields));
 }
 
-void checkOutput(LookingPlatform& platform, NodeReport& report, const Output& output) {
-  const OutputSurvey survey = platform.surveyOutput(output.path.dosPath, output.path.origin());
+void checkOutput(Looking& look, NodeReport& report, const Output& output) {
+  const OutputSurvey survey =
+      look.inspector.surveyOutput(output.path.dosPath, output.path.origin());
   const std::string described = withOrigin(survey.shownName, output.path.origin());
   std::vector<Field> fields = {{"path", output.path.dosPath},
                                {"shown", survey.shownName},
@@ -239,7 +215,7 @@ void checkOutput(LookingPlatform& platform, NodeReport& report, const Output& ou
     fields.push_back({"group_after", survey.groupAfter});
   }
   if (output.appended) {
-    checkAppended(platform, report, output, survey, std::move(fields));
+    checkAppended(look, report, output, survey, std::move(fields));
     return;
   }
   if (!survey.replaceFailure().empty()) {
@@ -264,9 +240,9 @@ void checkOutput(LookingPlatform& platform, NodeReport& report, const Output& ou
 // The lock file beside the door list: opened for writing, never through a
 // link, and made when missing in the door list's folder, whose permission
 // the door list's own check covers.
-void checkLock(LookingPlatform& platform, NodeReport& report, const NodeConfig& config) {
+void checkLock(Looking& look, NodeReport& report, const NodeConfig& config) {
   const std::string path = doorListLockPath(config);
-  const OutputSurvey survey = platform.surveyOutput(path, {});
+  const OutputSurvey survey = look.inspector.surveyOutput(path, {});
   const std::string opening =
       "cannot open the lock file " + survey.shownName + " in " + config.dataDir.described() + ": ";
   std::string problem;
@@ -300,10 +276,10 @@ std::string changeText(std::string_view flag, const std::vector<DropFileChange>&
          quoted(drop.line(line)) + ")";
 }
 
-std::optional<DropFile> checkDropFile(LookingPlatform& platform, NodeReport& report,
-                                      const NodeConfig& config, bool forADoor) {
+std::optional<DropFile> checkDropFile(Looking& look, NodeReport& report, const NodeConfig& config,
+                                      bool forADoor) {
   const ConfiguredPath& path = config.dropFilePath;
-  const OutputSurvey survey = platform.surveyOutput(path.dosPath, path.origin());
+  const OutputSurvey survey = look.inspector.surveyOutput(path.dosPath, path.origin());
   const std::string described = withOrigin(survey.shownName, path.origin());
   if (survey.absent && !forADoor) {
     std::string text = described + ": none now, as while no caller is on node " +
@@ -317,7 +293,7 @@ std::optional<DropFile> checkDropFile(LookingPlatform& platform, NodeReport& rep
   }
   DropFile drop;
   try {
-    drop = readDropFile(platform, config);
+    drop = readDropFile(look.files, config);
   } catch (const RunFailure& failure) {
     report.fact("drop file", described + ": cannot be read",
                 {{"path", path.dosPath}, {"shown", survey.shownName}, {"origin", path.origin()}});
@@ -413,13 +389,13 @@ std::string misreadAfterWrite(const DoorTable& table, const std::string& shownNa
   return {};
 }
 
-std::optional<DoorTable> checkDoorList(LookingPlatform& platform, NodeReport& report,
+std::optional<DoorTable> checkDoorList(Looking& look, NodeReport& report,
                                        const NodeConfig& config) {
   const ConfiguredPath path = doorListPath(config);
-  const std::string shown = platform.surveyOutput(path.dosPath, path.origin()).shownName;
+  const std::string shown = look.inspector.surveyOutput(path.dosPath, path.origin()).shownName;
   DoorTable table;
   try {
-    table = readDoorList(platform, config);
+    table = readDoorList(look.files, config);
   } catch (const RunFailure& failure) {
     report.fact("door list", withOrigin(shown, path.origin()) + ": cannot be read",
                 {{"path", path.dosPath}, {"shown", shown}, {"reads", false}});
@@ -460,7 +436,7 @@ std::optional<DoorTable> checkDoorList(LookingPlatform& platform, NodeReport& re
 
 // --- one door, as "*xx" asks --------------------------------------------------
 
-void checkDoor(LookingPlatform& platform, NodeReport& report, const NodeConfig& config,
+void checkDoor(Looking& look, NodeReport& report, const NodeConfig& config,
                const RunOptions& options, const DropFile& drop) {
   // This run's own conversion, which replaces the drop file as any output.
   const std::vector<DropFileChange> changes = dropFileChanges(drop, options);
@@ -474,13 +450,13 @@ void checkDoor(LookingPlatform& platform, NodeReport& report, const NodeConfig& 
               quoted(change.to) + (&change == &changes.back() ? "" : ",");
     }
     report.fact("drop file rewrite", text, {{"rewrites", true}});
-    checkOutput(platform, report, {"drop file", config.dropFilePath});
+    checkOutput(look, report, {"drop file", config.dropFilePath});
   }
-  const DoorTable table = loadAndRecord(platform, config, options, drop);
+  const DoorTable table = loadAndRecord(look.files, look.clock, look.quiet, config, options, drop);
   const float door = options.doorNumber;
   const bool listed =
       door >= 1 && door <= static_cast<float>(table.doorCount()) && door == std::floor(door);
-  for (const std::string& warning : platform.takeWarnings()) {
+  for (const std::string& warning : look.quiet.takeWarnings()) {
     const bool offLine = listed && isOffLine(table.entries[static_cast<std::size_t>(door) - 1]);
     (offLine ? report.notes : report.problems).push_back(warning);
   }
@@ -509,14 +485,13 @@ void checkDoor(LookingPlatform& platform, NodeReport& report, const NodeConfig& 
 
 // --- a node ----------------------------------------------------------------
 
-NodeReport checkNode(LookingPlatform& platform, int node, const RunOptions& options,
-                     bool forADoor) {
+NodeReport checkNode(Looking& look, int node, const RunOptions& options, bool forADoor) {
   NodeReport report;
   report.node = node;
   report.configFile = nodeConfigFileName(static_cast<float>(node));
   NodeConfig config;
   try {
-    config = loadNodeConfig(platform, static_cast<float>(node));
+    config = loadNodeConfig(look.files, look.quiet, static_cast<float>(node));
   } catch (const RunFailure& failure) {
     report.fact("configuration", report.configFile + ": cannot be read",
                 {{"file", report.configFile}, {"reads", false}});
@@ -540,14 +515,14 @@ NodeReport checkNode(LookingPlatform& platform, int node, const RunOptions& opti
                {"text_menu", config.textMenuPath.dosPath},
                {"clear_screen", config.clearScreen}});
 
-  const std::optional<DropFile> drop = checkDropFile(platform, report, config, forADoor);
-  const std::optional<DoorTable> table = checkDoorList(platform, report, config);
-  for (const Output& output : outputsOf(config)) checkOutput(platform, report, output);
-  checkLock(platform, report, config);
+  const std::optional<DropFile> drop = checkDropFile(look, report, config, forADoor);
+  const std::optional<DoorTable> table = checkDoorList(look, report, config);
+  for (const Output& output : outputsOf(config)) checkOutput(look, report, output);
+  checkLock(look, report, config);
   if (config.historyPath.dosPath.empty()) {
     report.fact("history", "history: off (HISTORY=OFF)", {{"kept", false}});
   }
-  if (forADoor && drop && table) checkDoor(platform, report, config, options, *drop);
+  if (forADoor && drop && table) checkDoor(look, report, config, options, *drop);
   return report;
 }
 
@@ -630,32 +605,32 @@ std::string jsonReport(const std::vector<NodeReport>& reports,
   return out;
 }
 
-void textReport(Platform& platform, const std::vector<NodeReport>& reports,
+void textReport(Console& out, const std::vector<NodeReport>& reports,
                 const std::vector<std::string>& problems, const std::vector<std::string>& notes,
                 bool ready) {
   int notReady = 0;
   for (const NodeReport& report : reports) {
-    platform.consoleLine("node " + std::to_string(report.node) + " (" + report.configFile + ")");
-    for (const Fact& fact : report.facts) platform.consoleLine("  " + fact.text);
-    for (const std::string& note : report.notes) platform.consoleLine("  note: " + note);
+    out.consoleLine("node " + std::to_string(report.node) + " (" + report.configFile + ")");
+    for (const Fact& fact : report.facts) out.consoleLine("  " + fact.text);
+    for (const std::string& note : report.notes) out.consoleLine("  note: " + note);
     for (const std::string& problem : report.problems) {
-      platform.consoleLine("  problem: " + problem);
+      out.consoleLine("  problem: " + problem);
     }
     if (report.ready()) {
-      platform.consoleLine("node " + std::to_string(report.node) + ": ready");
+      out.consoleLine("node " + std::to_string(report.node) + ": ready");
     } else {
       ++notReady;
-      platform.consoleLine("node " + std::to_string(report.node) + ": not ready, " +
-                           counted(report.problems.size(), "problem", "problems"));
+      out.consoleLine("node " + std::to_string(report.node) + ": not ready, " +
+                      counted(report.problems.size(), "problem", "problems"));
     }
   }
-  for (const std::string& note : notes) platform.consoleLine("note: " + note);
-  for (const std::string& problem : problems) platform.consoleLine("problem: " + problem);
+  for (const std::string& note : notes) out.consoleLine("note: " + note);
+  for (const std::string& problem : problems) out.consoleLine("problem: " + problem);
   const std::string nodes = counted(reports.size(), "node", "nodes");
   if (ready) {
-    platform.consoleLine("every node ready (" + nodes + ")");
+    out.consoleLine("every node ready (" + nodes + ")");
   } else {
-    platform.consoleLine(
+    out.consoleLine(
         "not ready: " + std::to_string(notReady) + " of " + nodes +
         (problems.empty() ? "" : ", and " + counted(problems.size(), "problem", "problems")));
   }
@@ -663,8 +638,9 @@ void textReport(Platform& platform, const std::vector<NodeReport>& reports,
 
 }  // namespace
 
-int runCheck(Platform& platform, const RunOptions& options) {
-  LookingPlatform looking(platform);
+int runCheck(FileReader& files, FileInspector& inspector, RecordFileOpener& records, Clock& clock,
+             Console& out, const RunOptions& options) {
+  Looking looking{files, inspector, records, clock, {}};
   const bool forADoor = containsText(options.commandLine, "*");
   const bool oneNode = forADoor || containsText(options.commandLine, "#");
   std::vector<std::string> problems;
@@ -673,7 +649,7 @@ int runCheck(Platform& platform, const RunOptions& options) {
   if (oneNode) {
     nodes.push_back(static_cast<int>(options.nodeNumber));
   } else {
-    const NodeFiles found = nodeConfigurations(looking);
+    const NodeFiles found = nodeConfigurations(inspector);
     nodes = found.nodes;
     for (const std::string& name : found.unread) {
       notes.push_back(name +
@@ -698,11 +674,11 @@ int runCheck(Platform& platform, const RunOptions& options) {
     const std::string json = jsonReport(reports, problems, notes, ready);
     for (std::size_t start = 0; start <= json.size();) {
       const std::size_t end = std::min(json.find('\n', start), json.size());
-      platform.consoleLine(std::string_view(json).substr(start, end - start));
+      out.consoleLine(std::string_view(json).substr(start, end - start));
       start = end + 1;
     }
   } else {
-    textReport(platform, reports, problems, notes, ready);
+    textReport(out, reports, problems, notes, ready);
   }
   // A problem of a file that several nodes share is told once.
   std::vector<std::string> all;
@@ -712,7 +688,7 @@ int runCheck(Platform& platform, const RunOptions& options) {
   all.insert(all.end(), problems.begin(), problems.end());
   std::set<std::string> told;
   for (const std::string& problem : all) {
-    if (told.insert(problem).second) platform.warning(problem);
+    if (told.insert(problem).second) out.warning(problem);
   }
   return ready ? EXIT_RUN_OK : EXIT_RUN_FAILED;
 }

@@ -6,10 +6,10 @@
 #include <exception>
 #include <string>
 
-#include "files/system_platform.h"
+#include "config/run_options.h"
 #include "program/check.h"
 #include "program/run_sequence.h"
-#include "run/run_options.h"
+#include "system/system_platform.h"
 
 int main(int argc, char* argv[]) {
 #ifdef SIGPIPE

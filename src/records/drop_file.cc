@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "files/configured_path.h"
-#include "files/dos_path.h"
-#include "files/run_failure.h"
-#include "files/text_file.h"
-#include "files/values.h"
+#include "base/configured_path.h"
+#include "base/dos_path.h"
+#include "base/run_failure.h"
+#include "base/text_file.h"
+#include "base/values.h"
+#include "platform/text_io.h"
 
 namespace tavrell {
 namespace {
@@ -190,9 +191,9 @@ struct ReadLines {
   DropFile drop;
 };
 
-ReadLines readLines(Platform& platform, const NodeConfig& config) {
-  ReadLines read{platform.readFile(config.dropFilePath.dosPath, MAX_DROP_FILE_BYTES,
-                                   config.dropFilePath.origin()),
+ReadLines readLines(FileReader& reader, const NodeConfig& config) {
+  ReadLines read{reader.readFile(config.dropFilePath.dosPath, MAX_DROP_FILE_BYTES,
+                                 config.dropFilePath.origin()),
                  {},
                  {}};
   read.spans = lineSpans(read.contents.bytes);
@@ -234,8 +235,8 @@ DropFileLines dropFileLinesOf(DropFileKind kind) {
   return {layout.speedLine, layout.graphicsLine, layout.nameLine, layout.otherNameLine};
 }
 
-DropFile readDropFile(Platform& platform, const NodeConfig& config) {
-  ReadLines read = readLines(platform, config);
+DropFile readDropFile(FileReader& reader, const NodeConfig& config) {
+  ReadLines read = readLines(reader, config);
   takeKind(read, config);
   return std::move(read.drop);
 }
@@ -255,14 +256,15 @@ std::vector<DropFileChange> dropFileChanges(const DropFile& drop, const RunOptio
   return changes;
 }
 
-DropFile adjustDropFile(Platform& platform, const NodeConfig& config, const RunOptions& options) {
-  ReadLines read = readLines(platform, config);
-  for (std::size_t i = 0; i < read.drop.lines.size(); ++i) platform.console(".");
+DropFile adjustDropFile(FileReader& reader, FileWriter& writer, Console& console,
+                        const NodeConfig& config, const RunOptions& options) {
+  ReadLines read = readLines(reader, config);
+  for (std::size_t i = 0; i < read.drop.lines.size(); ++i) console.console(".");
   takeKind(read, config);
   DropFile& drop = read.drop;
   std::vector<DropFileChange> changes = dropFileChanges(drop, options);
   for (const DropFileChange& change : changes) {
-    if (!change.message.empty()) platform.consoleLine(change.message);
+    if (!change.message.empty()) console.consoleLine(change.message);
   }
   if (changes.empty()) return std::move(drop);
 
@@ -275,8 +277,8 @@ DropFile adjustDropFile(Platform& platform, const NodeConfig& config, const RunO
     bytes.replace(span.start, span.end - span.start, change.to);
     drop.lines[change.line - 1] = std::move(change.to);
   }
-  platform.createFile(config.dropFilePath.dosPath, config.dropFilePath.origin())->commit(bytes);
-  for (std::size_t i = 0; i < drop.lines.size(); ++i) platform.console(".");
+  writer.createFile(config.dropFilePath.dosPath, config.dropFilePath.origin())->commit(bytes);
+  for (std::size_t i = 0; i < drop.lines.size(); ++i) console.console(".");
   return std::move(drop);
 }
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "files/platform.h"
-#include "run/node_config.h"
-#include "run/run_options.h"
+#include "config/node_config.h"
+#include "config/run_options.h"
+#include "platform/platform.h"
 
 namespace tavrell {
 
@@ -51,7 +51,7 @@ DropFileLines dropFileLinesOf(DropFileKind kind);
 
 /// Reads the drop file as a door run does, without the console and without
 /// converting it; a file of the other kind than its name says fails.
-DropFile readDropFile(Platform& platform, const NodeConfig& config);
+DropFile readDropFile(FileReader& reader, const NodeConfig& config);
 
 /// A line that "/NR" or "/BD" changes.
 struct DropFileChange {
@@ -72,6 +72,7 @@ std::vector<DropFileChange> dropFileChanges(const DropFile& drop, const RunOptio
 /// whose content plainly is the other kind than its name says (a DOOR32.SYS
 /// named DOOR.SYS, a DOOR.SYS named DOOR32.SYS) fails after it is read, and
 /// stays untouched.
-DropFile adjustDropFile(Platform& platform, const NodeConfig& config, const RunOptions& options);
+DropFile adjustDropFile(FileReader& reader, FileWriter& writer, Console& console,
+                        const NodeConfig& config, const RunOptions& options);
 
 }  // namespace tavrell

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <utility>
 
-#include "files/run_failure.h"
-#include "files/values.h"
+#include "base/run_failure.h"
+#include "base/values.h"
 #include "records/cp437_text.h"
 
 namespace tavrell {

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "files/platform.h"
+#include "config/node_config.h"
+#include "config/run_options.h"
+#include "platform/platform.h"
 #include "records/door_list.h"
-#include "run/node_config.h"
-#include "run/run_options.h"
 
 namespace tavrell {
 

@@ -22,14 +22,14 @@
 #include <unistd.h>
 #endif
 
-#include "files/run_failure.h"
-#include "files/system_platform.h"
+#include "base/run_failure.h"
+#include "config/node_config.h"
 #include "records/history.h"
-#include "run/node_config.h"
 #include "stats/tally/stats_source.h"
 #include "stats/tally/usage_report.h"
 #include "stats/write/chart.h"
 #include "stats/write/report_writers.h"
+#include "system/system_platform.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "config/run_options.h"
 #include "fake_platform.h"
 #include "program/run_sequence.h"
-#include "run/run_options.h"
 
 namespace tavrell {
 namespace {

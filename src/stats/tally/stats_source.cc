@@ -1,7 +1,7 @@
 #include "stats/tally/stats_source.h"
 
+#include "config/run_options.h"
 #include "records/drop_file.h"
-#include "run/run_options.h"
 
 namespace tavrell::stats {
 namespace {
@@ -9,7 +9,8 @@ namespace {
 // The door list read as an Init run reads it: nothing recorded.
 void readDoorList(Platform& platform, StatsSource& source) {
   const RunOptions readOnly;
-  source.doorList = loadAndRecord(platform, source.config, readOnly, DropFile{});
+  source.doorList =
+      loadAndRecord(platform, platform, platform, source.config, readOnly, DropFile{});
 }
 
 }  // namespace
@@ -24,7 +25,7 @@ StatsSource sourceFromDataFolder(Platform& platform, const std::string& folder) 
 
 StatsSource sourceFromNodeConfig(Platform& platform, float node) {
   StatsSource source;
-  source.config = loadNodeConfig(platform, node);
+  source.config = loadNodeConfig(platform, platform, node);
   if (source.config.historyPath.dosPath.empty()) source.historyOffIn = nodeConfigFileName(node);
   readDoorList(platform, source);
   return source;

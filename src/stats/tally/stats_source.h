@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "files/platform.h"
+#include "config/node_config.h"
+#include "platform/platform.h"
 #include "records/door_list.h"
-#include "run/node_config.h"
 
 namespace tavrell::stats {
 
