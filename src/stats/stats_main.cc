@@ -309,6 +309,7 @@ int report(const Options& options) {
     writeFile(options.html,
               htmlReport(report, notes, report.fromHistory ? chartSvg(report) : std::string()));
   }
+  releaseChartLibraries();
   return 0;
 }
 

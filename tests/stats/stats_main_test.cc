@@ -117,8 +117,9 @@ TEST_F(StatsRun, DamagedLinesAreSkippedCountedAndNamed) {
                                     "00,+01:00,2,2,Chess,B,7\r\n");
   const auto result = stats({"--json"});
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.err, "tavrell-stats: " + (dir.path() / "data").string() +
-                            "\\history.csv: 3 damaged lines skipped (lines 5, 6, 7)\n");
+  EXPECT_EQ(result.err, testing::consoleLines("tavrell-stats: " + (dir.path() / "data").string() +
+                                              "\\history.csv: 3 damaged lines skipped (lines 5, "
+                                              "6, 7)\n"));
   EXPECT_EQ(nlohmann::json::parse(result.out)["uses"], 4);
 }
 
@@ -152,13 +153,14 @@ TEST_F(StatsRun, AMissingFileOrABadOptionEndsIt) {
   const auto nowhere = runProgram(TAVRELL_STATS_EXE, {"no-such-folder"}, dir.path());
   EXPECT_EQ(nowhere.exitStatus, 1);
   EXPECT_EQ(nowhere.err,
-            "tavrell-stats: no-such-folder is neither a folder nor a node configuration "
-            "trcfg.NNN\n");
+            testing::consoleLines("tavrell-stats: no-such-folder is neither a folder nor a node "
+                                  "configuration trcfg.NNN\n"));
 
   const auto badDate = runProgram(TAVRELL_STATS_EXE, {"--since", "12-06-2026"}, dir.path());
   EXPECT_EQ(badDate.exitStatus, 2);
-  EXPECT_EQ(badDate.err.substr(0, badDate.err.find('\n')),
-            "tavrell-stats: --since wants a date as YYYY-MM-DD, not \"12-06-2026\"");
+  EXPECT_EQ(badDate.err.substr(0, badDate.err.find('\n') + 1),
+            testing::consoleLines(
+                "tavrell-stats: --since wants a date as YYYY-MM-DD, not \"12-06-2026\"\n"));
 }
 
 #if TAVRELL_STATS_CHARTS

@@ -17,4 +17,8 @@ inline constexpr int CHART_HEIGHT = 500;
 std::string chartPng(const Report& report);
 std::string chartSvg(const Report& report);
 
+/// Lets go of what the drawing libraries keep for the program's lifetime
+/// (font caches), so that a leak checker sees only leaks of our own.
+void releaseChartLibraries();
+
 }  // namespace tavrell::stats

@@ -1,5 +1,6 @@
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -178,6 +179,11 @@ std::string chartSvg(const Report& report) {
   cairo_surface_finish(surface);
   cairo_surface_destroy(surface);
   return svg;
+}
+
+void releaseChartLibraries() {
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 }  // namespace tavrell::stats

@@ -8,5 +8,6 @@ namespace tavrell::stats {
 bool chartsDrawn() { return false; }
 std::string chartPng(const Report&) { return {}; }
 std::string chartSvg(const Report&) { return {}; }
+void releaseChartLibraries() {}
 
 }  // namespace tavrell::stats
