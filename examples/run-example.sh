@@ -3,7 +3,10 @@
 # installation, so the files in the repository never change. It lists the
 # menus and the two copies of the text menu in other hosts' codes; where
 # tavrell-view is built, it then shows the text menu and draws both menus as
-# pictures.
+# pictures; where tavrell-stats is built, it shows the run's use in the
+# history and prints the report of the example's three months, to
+# 2026-12-06, and draws its chart. Last, the sysop's check says what the next
+# door run would do.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 cmake -S "$source_dir" -B "$source_dir/build" >/dev/null
@@ -40,4 +43,26 @@ if [ "$status" -eq 0 ] && [ -x "$view" ]; then
   echo "            $run_dir/menus/DOORS-ANS.png, DOORS-MSG.png (page 1 of each copy)"
   echo "(tavrell-view menus/DOORS.MSG shows the Synchronet copy as a caller sees it)"
 fi
+stats="$source_dir/build/tavrell-stats"
+if [ "$status" -eq 0 ] && [ -x "$stats" ]; then
+  echo
+  echo "history:    $run_dir/data/history.csv (this run's use is its last line:)"
+  tail -n 1 data/history.csv
+  echo
+  # The example's months end on 2026-12-06, so its 30 days end there too
+  # (and this run's use, of today, is after them).
+  echo "\$ tavrell-stats --until 2026-12-06 trcfg.001"
+  "$stats" --until 2026-12-06 trcfg.001
+  if "$stats" --until 2026-12-06 --png "$run_dir/chart.png" --html "$run_dir/report.html" \
+    trcfg.001 >/dev/null 2>&1; then
+    echo "chart:      $run_dir/chart.png (uses per door per month)"
+  else
+    "$stats" --until 2026-12-06 --html "$run_dir/report.html" trcfg.001 >/dev/null
+  fi
+  echo "page:       $run_dir/report.html (tables and chart, one standalone file)"
+fi
+
+echo
+echo "\$ tavrell --check"
+"$source_dir/build/tavrell" --check || status=$?
 exit "$status"

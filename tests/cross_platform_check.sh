@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A door run of the Windows build under Wine must write, byte for byte, the
 # menus, door list and drop file that the Linux build writes from the same
-# inputs in the same minute; the console may differ only in its line ends.
+# inputs in the same minute, and the same history line but for the second of
+# its time; the console may differ only in its line ends.
 # Usage: cross_platform_check.sh LINUX_EXE WINDOWS_EXE INSTALLATION_DIR
 set -euo pipefail
 linux_exe=$(realpath "$1")
@@ -22,6 +23,11 @@ for attempt in 1 2 3; do
     rm -rf "$work"
     continue  # the clock turned a minute between the runs; try again
   fi
+  # The history's time has seconds, which two runs one after the other
+  # need not share; the rest of its last line must be the same.
+  for side in linux windows; do
+    sed -i '$ s/^\([0-9-]*,[0-9][0-9]:[0-9][0-9]:\)[0-9][0-9],/\1SS,/' "$work/$side/data/history.csv"
+  done
   diff -r "$work/linux" "$work/windows"
   diff <(tr -d '\r' <"$work/linux.out") <(tr -d '\r' <"$work/windows.out")
   grep -q $'Complete !!\r$' "$work/windows.out"

@@ -71,6 +71,40 @@ class FakeLock : public LockFile {
   bool held_ = false;
 };
 
+class FakeRecordFile : public RecordFile {
+ public:
+  FakeRecordFile(FakePlatform& platform, std::string path)
+      : platform_(platform), path_(std::move(path)) {}
+
+  std::uint64_t size() override { return bytes().size(); }
+  std::string readAt(std::uint64_t offset, std::size_t count) override {
+    const std::string& all = bytes();
+    if (offset >= all.size()) return {};
+    std::string piece = all.substr(offset, count);
+    platform_.recordBytesRead += piece.size();
+    return piece;
+  }
+  void append(std::string_view more) override {
+    if (platform_.appendFails.count(path_) != 0) {
+      throw RunFailure("cannot write " + path_ + ": No space left on device");
+    }
+    bytes() += more;
+    platform_.events.push_back("append " + path_);
+  }
+  void sync() override { platform_.events.push_back("sync " + path_); }
+  void truncate(std::uint64_t size) override {
+    bytes().resize(size);
+    platform_.events.push_back("truncate " + path_);
+  }
+  const std::string& shownName() const override { return path_; }
+
+ private:
+  std::string& bytes() { return platform_.files[path_]; }
+
+  FakePlatform& platform_;
+  std::string path_;
+};
+
 // One text for every path that names one file.
 std::string writeKey(const std::string& path) {
   const DosPath split = splitDosPath(path);
@@ -107,6 +141,19 @@ std::string FakePlatform::nameForWrite(const std::string& path) const {
   return path;
 }
 
+std::unique_ptr<RecordFile> FakePlatform::openRecordFile(const std::string& path,
+                                                         const std::string&, bool forAppending,
+                                                         std::string_view origin) {
+  if (files.count(path) == 0) {
+    if (!forAppending) {
+      throw RunFailure("cannot open " + withOrigin(path + " for reading", origin) +
+                       ": No such file or directory");
+    }
+    files[path];
+  }
+  return std::make_unique<FakeRecordFile>(*this, path);
+}
+
 FileContents FakePlatform::readFile(const std::string& path, std::size_t maxBytes,
                                     std::string_view origin) {
   const auto found = files.find(storedName(path));
@@ -138,6 +185,26 @@ std::unique_ptr<LockFile> FakePlatform::openLock(const std::string& path,
                                                  const std::string& likePath, std::string_view) {
   lockLikePaths[path] = likePath;
   return std::make_unique<FakeLock>(*this, path);
+}
+
+OutputSurvey FakePlatform::surveyOutput(const std::string& path, std::string_view origin) {
+  OutputSurvey survey;
+  survey.shownName = path;
+  survey.absent = storedName(path).empty();
+  survey.writable = !survey.absent && unwritable.count(path) == 0;
+  if (unwritable.count(path) != 0) {
+    survey.folderFailure = "cannot create " + withOrigin(path, origin) + ": Permission denied";
+  }
+  return survey;
+}
+
+// The current folder holds the files whose paths name no folder.
+std::vector<std::string> FakePlatform::currentFolderNames() {
+  std::vector<std::string> names;
+  for (const auto& [path, bytes] : files) {
+    if (path.find('\\') == std::string::npos) names.push_back(path);
+  }
+  return names;
 }
 
 LocalTime FakePlatform::now() {

@@ -33,16 +33,22 @@ grep -q "JOHN Q CALLER" data/tavrell.dat
 /usr/bin/tavrell-view --png "$scratch/text.png" menus/DOORS.TXT
 /usr/bin/tavrell-view --no-color menus/DOORS.TXT | grep -q "Barren Realms Elite"
 /usr/bin/tavrell-view --no-color menus/DOORS.MSG | grep -q "Barren Realms Elite"
+# The run's use is in the history, and the report counts it.
+tail -n 1 data/history.csv | grep -q ',3,Barren Realms Elite,JOHN Q CALLER,413'
+/usr/bin/tavrell-stats --caller 'JOHN Q CALLER' --door 3 --csv trcfg.001 | grep -q '^3,Barren Realms Elite,'
+/usr/bin/tavrell-stats --png "$scratch/chart.png" --html "$scratch/report.html" trcfg.001 >/dev/null
+grep -q '<table id="doors">' "$scratch/report.html"
 [ -s /usr/share/doc/tavrell/hosts.md ] || { echo "the host recipes are not installed"; exit 1; }
 # The installed README sends a package user to the installed example, which
 # is there; run-example.sh needs the sources and is not shipped.
 grep -q "cp -r /usr/share/doc/tavrell/examples " /usr/share/doc/tavrell/README.md || {
   echo "the installed README does not point at the installed example"; exit 1; }
-for png in rip text; do
+for png in rip text chart; do
   [ "$(head -c 8 "$scratch/$png.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || {
     echo "$png.png is not a PNG picture"; exit 1; }
 done
 /usr/bin/tavrell-view --version
+/usr/bin/tavrell-stats --version
 cd /
 
 DEBIAN_FRONTEND=noninteractive apt-get purge -y tavrell tavrell-view >/dev/null

@@ -93,7 +93,20 @@ echo "smbd (pid $smbd_pid) shares $share on 127.0.0.1:$port"
 
 cp -r "$example/." "$share/"
 (cd "$share" && "$tavrell" >/dev/null)  # Init mode: makes tavrell.lck
+(cd "$share" && "$tavrell" '*03' >/dev/null)  # and a history with one use
 count() { sed -n 15p "$share/data/tavrell.dat" | tr -dc 0-9; }  # door 3's use count
+# The history's last two lines, as "A | B".
+last_two() { tail -n 2 "$share/data/history.csv" | tr -d '\r' | paste -sd'|' | sed 's/|/ | /'; }
+# The client stands for a node on another machine: under the lock it reads
+# the history, adds a line and writes it back, as any writer there would.
+client_appends() {  # LINE MARKER
+  send "get data/history.csv $scratch/history.csv"
+  send "!printf '%s\\r\\n' '$1' >>$scratch/history.csv"
+  send "put $scratch/history.csv data/history.csv"
+  send "!echo $2-\$((6 * 7))"
+  wait_for "^$2-42" || fail "the client did not write the history back"
+}
+
 
 # One SMB client session on the share, fed through a FIFO. smbclient answers
 # promptly only on a terminal, so it runs under script(1).
@@ -137,11 +150,18 @@ started=$(date +%s%N)
 run_pid=$!
 sleep 2
 if ! kill -0 "$run_pid" 2>/dev/null; then fail "the run did not wait for the client's lock"; fi
+client_line="2026-01-02,03:04:05,+00:00,9,3,Legend of the Red Dragon,SMB CLIENT,1"
+client_appends "$client_line" WRITTEN
 send "unlock $fnum 0 1"
 wait "$run_pid" || true
 read -r status ended <"$scratch/run1.end"
 [ "$status" = 0 ] || fail "the run failed: $(cat "$scratch/run1")"
 [ "$(count)" -eq $((before + 1)) ] || fail "the run did not count: $before, then $(count)"
+# The run appended after the client's line, which it waited for.
+case "$(last_two)" in
+  "$client_line | "*",$((before + 1))") echo "history: the client's line, then the run's" ;;
+  *) fail "the history lost a line: $(last_two)" ;;
+esac
 echo "the run ended $(((ended - started) / 1000000)) ms after it started; the client unlocked after 2000 ms"
 
 echo "== a local run holding the lock makes the client's lock request wait"
@@ -157,8 +177,15 @@ until [ -e "$share/data/.tavrell.dat.tavrell-new" ] || ! kill -0 "$run_pid" 2>/d
 done
 send "lock $fnum w 0 1"
 send '!echo GRANTED $(date +%s%N)'
+client_line="2026-01-02,03:04:06,+00:00,9,3,Legend of the Red Dragon,SMB CLIENT,2"
+client_appends "$client_line" REWRITTEN
 wait "$run_pid" || true
 wait_for '^GRANTED [0-9]+' || fail "the client never got byte 0"
+# The client wrote the history only once the run had appended and let go.
+case "$(last_two)" in
+  *",$((before + 1)) | $client_line") echo "history: the run's line, then the client's" ;;
+  *) fail "the history lost a line: $(last_two)" ;;
+esac
 granted=$(output | sed -n 's/^GRANTED \([0-9][0-9]*\).*/\1/p' | head -1)
 read -r status ended <"$scratch/run2.end"
 [ "$status" = 0 ] || fail "the run failed: $(cat "$scratch/run2")"
@@ -175,4 +202,4 @@ if [ ${#failures[@]} -gt 0 ]; then
   echo "samba lock check: ${#failures[@]} failure(s)"
   exit 1
 fi
-echo "samba lock check: both directions wait"
+echo "samba lock check: both directions wait, and the history keeps every line"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Unpacks the Windows .zip that cpack built and runs the unpacked tavrell.exe
-# on the unpacked example under Wine: Init mode, then a door run.
+# on the unpacked example under Wine: Init mode, then a door run, then the
+# unpacked tavrell-stats.exe's report of it.
 #
 #   WINE=... bash tests/windows_zip_check.sh BUILD_DIR
 set -euo pipefail
@@ -12,7 +13,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 (cd "$scratch" && cmake -E tar xf "$zip")
 unpacked=$(dirname "$(find "$scratch" -name tavrell.exe | head -1)")
-for wanted in tavrell.exe README.txt HOSTS.txt example/trcfg.001 example/data/tavrell.dat; do
+for wanted in tavrell.exe tavrell-stats.exe README.txt HOSTS.txt example/trcfg.001 example/data/tavrell.dat; do
   [ -e "$unpacked/$wanted" ] || { echo "the zip lacks $wanted"; exit 1; }
 done
 cd "$unpacked/example"
@@ -25,4 +26,9 @@ grep -q "Barren Realms Elite" menus/DOORS.TXT
 grep -q "Barren Realms Elite" menus/DOORS.RIP
 grep -q "Barren Realms Elite" menus/DOORS.ANS
 grep -q "Barren Realms Elite" menus/DOORS.MSG
+# The report, without its chart on Windows, counts the run's use.
+"$wine" ../tavrell-stats.exe --caller 'JOHN Q CALLER' --door 3 --csv trcfg.001 | tr -d '\r' |
+  grep -q '^3,Barren Realms Elite,'
+"$wine" ../tavrell-stats.exe --html report.html trcfg.001 >/dev/null
+grep -q '<table id="doors">' report.html
 echo "windows zip check: $(basename "$zip") unpacks, and its tavrell.exe runs its example"

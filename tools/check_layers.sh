@@ -14,6 +14,10 @@
 # interpret (the RIP commands' handlers and their dispatch), render, modes
 # (what each of the program's modes does), and view_main.cc (the options) on
 # top.
+# stats/ (tavrell-stats) stands above the core's records/: it may use the
+# floors up to records/, and nothing in the core uses it. Within it, lowest
+# first: tally (reading and counting), write (tables, page, chart), and
+# stats_main.cc on top.
 set -u
 cd "$(dirname "$0")/../src" || exit 2
 
@@ -33,6 +37,16 @@ view_floor() {
   esac
 }
 
+# The floor within stats/ of a path below it.
+stats_floor() {
+  case "$1" in
+    stats/tally/*) echo 0 ;;
+    stats/write/*) echo 1 ;;
+    stats/*/*) echo unknown ;;
+    stats/*) echo 2 ;;
+  esac
+}
+
 floor() {
   case "$1" in
     base) echo 0 ;;
@@ -44,6 +58,7 @@ floor() {
     menu) echo 6 ;;
     program) echo 7 ;;
     view) echo view ;;
+    stats) echo stats ;;
     *) echo unknown ;;
   esac
 }
@@ -78,6 +93,22 @@ while IFS= read -r match; do
     elif [ "$to" -gt 1 ]; then
       problem="the previewer may use only base/ and platform/"
     fi
+  elif [ "$from" = stats ]; then
+    if [ "$to" = stats ]; then
+      from_stats=$(stats_floor "$file")
+      to_stats=$(stats_floor "$include")
+      if [ "$from_stats" = unknown ]; then
+        problem="stands in no known floor of stats/"
+      elif [ "$to_stats" = unknown ]; then
+        problem="points at no known floor of stats/"
+      elif [ "$to_stats" -gt "$from_stats" ]; then
+        problem="points at a floor of stats/ above its own"
+      fi
+    elif [ "$to" = view ] || [ "$to" -gt 5 ]; then
+      problem="the report may use only the floors up to records/"
+    fi
+  elif [ "$to" = stats ]; then
+    problem="the core must not use the report"
   elif [ "$to" = view ]; then
     problem="the core must not use the previewer"
   elif [ "$to" -gt "$from" ]; then

@@ -10,6 +10,7 @@ struct LocalTime {
   int hour = 0;
   int minute = 0;
   int second = 0;
+  int utcOffsetMinutes = 0;  // local time less UTC, in minutes: +60 for UTC+01:00
 };
 
 }  // namespace tavrell

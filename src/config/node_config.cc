@@ -51,6 +51,26 @@ std::optional<MenuCopy> menuCopyOf(const std::string& value, std::size_t line,
   return copy;
 }
 
+constexpr std::string_view HISTORY_KIND = "HISTORY";
+
+bool isHistoryValue(const std::string& value) {
+  const std::size_t equals = value.find('=');
+  return equals != std::string::npos &&
+         upperCase(trimmedBlanks(std::string_view(value).substr(0, equals))) == HISTORY_KIND;
+}
+
+// HISTORY=PATH, or HISTORY=OFF for no history: the empty path.
+ConfiguredPath historyPathOf(const std::string& value, std::size_t line,
+                             const std::string& fileName) {
+  const std::string place = "on line " + std::to_string(line) + " of " + fileName;
+  const std::string path(trimmedBlanks(std::string_view(value).substr(value.find('=') + 1)));
+  if (path.empty()) {
+    throw RunFailure("the history " + place + " has no path (HISTORY=PATH, or HISTORY=OFF)");
+  }
+  if (upperCase(path) == "OFF") return {};
+  return {path, "the history", place};
+}
+
 struct Output {
   std::string what;
   const ConfiguredPath* path;
@@ -113,12 +133,23 @@ NodeConfig loadNodeConfig(FileReader& files, Console& console, float nodeNumber)
   config.ripMenuPath = readPath(file, fileName, "the RIP menu", "RIP menu path (field 3)");
   const std::size_t textLine = file.lineNumber();
   config.textMenuPath = readPath(file, fileName, "the text menu", "text menu path (field 4)");
+  config.historyPath = {config.dataDir.dosPath + "\\history.csv", "the history in the data folder",
+                        config.dataDir.place};
+  std::size_t historyLine = 0;
   // The fifth value is the clear-screen flag unless it asks for a copy;
   // after it, every value asks for a copy, and empty ones are left alone.
   for (int field = 5; !file.atEnd(); ++field) {
     const std::size_t line = file.lineNumber();
     const std::string value = file.readField("value " + std::to_string(field));
-    if (std::optional<MenuCopy> copy = menuCopyOf(value, line, fileName)) {
+    if (isHistoryValue(value)) {
+      if (historyLine != 0) {
+        throw RunFailure("\"" + value + "\" on line " + std::to_string(line) + " of " + fileName +
+                         " names the history again; line " + std::to_string(historyLine) +
+                         " names it already");
+      }
+      historyLine = line;
+      config.historyPath = historyPathOf(value, line, fileName);
+    } else if (std::optional<MenuCopy> copy = menuCopyOf(value, line, fileName)) {
       config.menuCopies.push_back(std::move(*copy));
     } else if (field == 5) {
       config.clearScreen = upperCase(value) == "Y";
@@ -136,6 +167,9 @@ NodeConfig loadNodeConfig(FileReader& files, Console& console, float nodeNumber)
                                  {"drop file", &config.dropFilePath, dropLine},
                                  {"RIP menu", &config.ripMenuPath, ripLine},
                                  {"text menu", &config.textMenuPath, textLine}};
+  if (!config.historyPath.dosPath.empty()) {
+    outputs.push_back({"history", &config.historyPath, historyLine != 0 ? historyLine : dataLine});
+  }
   for (const MenuCopy& copy : config.menuCopies) {
     outputs.push_back(
         {std::string(dialectCodes(copy.dialect).kind) + " copy", &copy.path, copy.line});

@@ -27,6 +27,9 @@ struct NodeConfig {
   bool clearScreen = false;  // start every menu page with "@CLS@"
   /// From the fifth value on, each KIND=PATH value, in the file's order.
   std::vector<MenuCopy> menuCopies;
+  /// Where each recorded use is appended: history.csv in the data folder, or
+  /// a HISTORY=PATH value; no path at all with HISTORY=OFF.
+  ConfiguredPath historyPath;
 };
 
 /// "trcfg." and the node number, at least three digits: trcfg.001.

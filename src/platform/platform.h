@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/local_time.h"
 
@@ -44,6 +46,42 @@ class OutputFile {
     write(bytes);
     replace();
   }
+};
+
+/// What replacing one file would meet, found without changing anything: the
+/// checks `createFile` makes before it writes, and the folder's permission,
+/// which it finds only by making the file beside the target.
+struct OutputSurvey {
+  std::string shownName;      // as configured and, where it differs, as mapped
+  std::string failure;        // what `createFile` would fail with at once; empty: nothing
+  std::string folderFailure;  // the same for making a file in the folder; empty: it could
+  bool absent = false;        // nothing stands under the name: the run would make the file
+  bool writable = false;      // the file standing there may be written, as appending needs
+  std::string linkTarget;     // where a symbolic link in its place leads; empty for no link
+  std::string mode;           // the file's mode after the run, "0644"; empty where unknown
+  std::string owner;          // owner and group now, by name where known; empty where unknown
+  std::string group;
+  std::string ownerAfter;  // the same after the run replaced it, as the owner rules keep them
+  std::string groupAfter;
+
+  /// Why a run could not replace the file; empty when it could.
+  const std::string& replaceFailure() const { return failure.empty() ? folderFailure : failure; }
+};
+
+/// A file of records that grows at its end: read at any place, appended to,
+/// cut back. Every failure throws RunFailure naming the file.
+class RecordFile {
+ public:
+  virtual ~RecordFile() = default;
+  virtual std::uint64_t size() = 0;
+  /// At most `count` bytes from `offset`; fewer only at the file's end.
+  virtual std::string readAt(std::uint64_t offset, std::size_t count) = 0;
+  /// Writes `bytes` at the file's end; `sync` puts them on disk.
+  virtual void append(std::string_view bytes) = 0;
+  virtual void sync() = 0;
+  /// Cuts the file to `size` bytes.
+  virtual void truncate(std::uint64_t size) = 0;
+  virtual const std::string& shownName() const = 0;
 };
 
 /// An exclusive lock, held until destroyed.
@@ -106,6 +144,28 @@ class LockOpener {
                                              std::string_view folder) = 0;
 };
 
+/// Opens files of records, which grow at their end.
+class RecordFileOpener {
+ public:
+  virtual ~RecordFileOpener() = default;
+  /// Opens a file of records. For appending, a missing file is made, with
+  /// the mode and group of `likePath` as the lock file is; for reading alone,
+  /// a missing file fails.
+  virtual std::unique_ptr<RecordFile> openRecordFile(const std::string& path,
+                                                     const std::string& likePath, bool forAppending,
+                                                     std::string_view origin) = 0;
+};
+
+/// Looks at the file system without changing it, for the sysop's check.
+class FileInspector {
+ public:
+  virtual ~FileInspector() = default;
+  /// What a run replacing `path` would meet; changes nothing.
+  virtual OutputSurvey surveyOutput(const std::string& path, std::string_view origin) = 0;
+  /// The names in the current folder.
+  virtual std::vector<std::string> currentFolderNames() = 0;
+};
+
 /// The system's clocks.
 class Clock {
  public:
@@ -139,6 +199,8 @@ class Console {
 class Platform : public FileReader,
                  public FileWriter,
                  public LockOpener,
+                 public RecordFileOpener,
+                 public FileInspector,
                  public Clock,
                  public virtual Console {};
 

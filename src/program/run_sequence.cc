@@ -1,5 +1,7 @@
 #include "program/run_sequence.h"
 
+#include <optional>
+
 #include "base/values.h"
 #include "config/node_config.h"
 #include "config/run_options.h"
@@ -7,6 +9,7 @@
 #include "platform/pending_files.h"
 #include "records/door_list.h"
 #include "records/drop_file.h"
+#include "records/history.h"
 
 namespace tavrell {
 namespace {
@@ -68,6 +71,13 @@ void runTavrell(Platform& platform, std::string_view commandTail) {
     PendingFiles outputs;
     std::unique_ptr<OutputFile> doorList = prepareDoorList(platform, platform, config, table);
     writeMenus(platform, platform, table, config, outputs);
+    // The use goes into the history on disk before any file is replaced, and
+    // replacing the door list commits it there too.
+    std::optional<PendingHistoryLine> history;
+    if (table.recorded && !config.historyPath.dosPath.empty()) {
+      history.emplace(platform, config, options, table);
+      doorList = committingHistory(std::move(doorList), *history);
+    }
     outputs.add(std::move(doorList));
     outputs.commit();
   }

@@ -28,16 +28,20 @@ bool isMarkupByte(unsigned char c) {
 // double quotes. A value that begins with a quote would read back as a
 // quoted value swallowing the lines after it; a leading tab, which reading
 // removes, keeps it an ordinary value.
-void writeStored(TextWriter& file, const std::string& value) {
+void appendStored(std::string& out, const std::string& value) {
   const bool splits = std::any_of(value.begin(), value.end(),
                                   [](char c) { return c == ',' || c == '\r' || c == '\n'; });
   if (splits && value.find('"') == std::string::npos) {
-    file.writeLine('"' + value + '"');
+    out += '"';
+    out += value;
+    out += '"';
   } else if (!value.empty() && value.front() == '"') {
-    file.writeLine('\t' + value);
+    out += '\t';
+    out += value;
   } else {
-    file.writeLine(value);
+    out += value;
   }
+  out += "\r\n";
 }
 
 // Why the values of a file that ends inside an entry do not make whole
@@ -125,9 +129,7 @@ std::string neutralisedCallerName(std::string_view name) {
   return std::string(trimmedBlanks(safe));
 }
 
-DoorTable loadAndRecord(FileReader& files, Clock& clock, Console& console, const NodeConfig& config,
-                        const RunOptions& options, const DropFile& dropFile) {
-  TextReader file = openRead(files, doorListPath(config), MAX_DOOR_LIST_BYTES);
+DoorTable readDoorTable(TextReader& file) {
   DoorTable table;
   table.entries.reserve(MAX_DOORS);
   // Editors leave empty lines at the end; they hold no door.
@@ -154,10 +156,25 @@ DoorTable loadAndRecord(FileReader& files, Clock& clock, Console& console, const
     entry.lastDate = nextValue().readField("date");
     entry.lastTime = nextValue().readField("time");
     table.entries.push_back(std::move(entry));
+  }
+  return table;
+}
 
-    DoorEntry& added = table.entries.back();
-    if (static_cast<float>(table.doorCount()) == options.doorNumber && !isOffLine(added)) {
-      recordUse(added, dropFile, clock.now());
+DoorTable readDoorList(FileReader& files, const NodeConfig& config) {
+  TextReader file = openRead(files, doorListPath(config), MAX_DOOR_LIST_BYTES);
+  return readDoorTable(file);
+}
+
+DoorTable loadAndRecord(FileReader& files, Clock& clock, Console& console, const NodeConfig& config,
+                        const RunOptions& options, const DropFile& dropFile) {
+  DoorTable table = readDoorList(files, config);
+  const float door = options.doorNumber;
+  if (door >= 1 && door <= static_cast<float>(table.doorCount()) && door == std::floor(door)) {
+    DoorEntry& entry = table.entries[static_cast<std::size_t>(door) - 1];
+    if (!isOffLine(entry)) {
+      RecordedUse use{static_cast<int>(door), entry, clock.now()};
+      recordUse(entry, dropFile, use.when);
+      table.recorded = std::move(use);
     }
   }
   if (!options.initMode) warnOfNoUse(console, table, options);
@@ -165,17 +182,20 @@ DoorTable loadAndRecord(FileReader& files, Clock& clock, Console& console, const
   return table;
 }
 
+void appendDoorEntry(std::string& out, const DoorEntry& entry) {
+  appendStored(out, entry.name);
+  appendStored(out, entry.lastUser);
+  out += integerText(entry.useCount);
+  out += " \r\n";
+  appendStored(out, entry.ripFlag);
+  appendStored(out, entry.lastDate);
+  appendStored(out, entry.lastTime);
+}
+
 std::unique_ptr<OutputFile> prepareDoorList(FileWriter& files, Console& console,
                                             const NodeConfig& config, const DoorTable& table) {
   TextWriter file = openWrite(files, doorListPath(config));
-  for (const DoorEntry& entry : table.entries) {
-    writeStored(file, entry.name);
-    writeStored(file, entry.lastUser);
-    file.writeIntegerLine(entry.useCount);
-    writeStored(file, entry.ripFlag);
-    writeStored(file, entry.lastDate);
-    writeStored(file, entry.lastTime);
-  }
+  for (const DoorEntry& entry : table.entries) appendDoorEntry(file.lineBuffer(), entry);
   std::unique_ptr<OutputFile> prepared = file.prepare();
   console.console(".");
   return prepared;

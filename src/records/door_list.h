@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/text_file.h"
 #include "config/node_config.h"
 #include "config/run_options.h"
 #include "platform/platform.h"
@@ -29,8 +31,17 @@ struct DoorEntry {
   std::string lastTime;         // HH:MM
 };
 
+/// The use a door run recorded: the door, its entry as the door list held
+/// it before, and when.
+struct RecordedUse {
+  int door = 0;
+  DoorEntry before;
+  LocalTime when;
+};
+
 struct DoorTable {
   std::vector<DoorEntry> entries;  // door n at index n-1, at most MAX_DOORS
+  std::optional<RecordedUse> recorded;
 
   int doorCount() const { return static_cast<int>(entries.size()); }
 };
@@ -51,10 +62,20 @@ std::unique_ptr<HeldLock> lockDoorList(LockOpener& locks, Clock& clock, Console&
 /// no blanks at either end.
 std::string neutralisedCallerName(std::string_view name);
 
+/// The doors of a door list, read from its values; fails naming the entry
+/// and the value that does not read.
+DoorTable readDoorTable(TextReader& file);
+/// Reads the door list, as a run does before it records a use.
+DoorTable readDoorList(FileReader& files, const NodeConfig& config);
+
 /// Reads the door list and records the use of door `options.doorNumber` by
 /// the caller of `dropFile`, unless that door is off line.
 DoorTable loadAndRecord(FileReader& files, Clock& clock, Console& console, const NodeConfig& config,
                         const RunOptions& options, const DropFile& dropFile);
+
+/// The six lines of one door as the door list holds them, each with CR LF,
+/// added to `out`: a value that would not read back whole is quoted.
+void appendDoorEntry(std::string& out, const DoorEntry& entry);
 
 /// Writes the whole table, six lines a door, beside the door list and flushes
 /// it; the door list changes only when the caller replaces it.

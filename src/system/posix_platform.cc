@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -262,18 +263,72 @@ std::string finalTarget(const std::string& path, const std::string& shown, struc
   throw RunFailure("cannot create " + shown + ": Too many levels of symbolic links");
 }
 
-// Gives a file just made by this run the owner and group of `model` where
-// the run may (the owner as root, the group where the run belongs to it),
-// unless it has them already.
-void takeOwnerAndGroup(int fd, const struct stat& model) {
+struct OwnerAndGroup {
+  uid_t owner;
+  gid_t group;
+};
+
+constexpr uid_t UNCHANGED_OWNER = static_cast<uid_t>(-1);
+
+// What a file just made by this run asks for to take the owner and group of
+// `model` where the run may (the owner as root, the group where the run
+// belongs to it), unless it has them already: nothing, or the owner and
+// group to give it, UNCHANGED_OWNER for the owner it has.
+std::optional<OwnerAndGroup> ownerAndGroupToTake(const struct stat& model) {
   static const uid_t user = ::geteuid();
   static const gid_t group = ::getegid();
-  if (model.st_uid == user && model.st_gid == group) return;
-  if (user == 0) {
-    (void)!::fchown(fd, model.st_uid, model.st_gid);
-  } else if (model.st_gid != group) {
-    (void)!::fchown(fd, static_cast<uid_t>(-1), model.st_gid);
+  if (model.st_uid == user && model.st_gid == group) return std::nullopt;
+  if (user == 0) return OwnerAndGroup{model.st_uid, model.st_gid};
+  if (model.st_gid != group) return OwnerAndGroup{UNCHANGED_OWNER, model.st_gid};
+  return std::nullopt;
+}
+
+// Where the system refuses the group (the run's user is not in it), the file
+// keeps the one it was made with.
+void takeOwnerAndGroup(int fd, const struct stat& model) {
+  if (const std::optional<OwnerAndGroup> wanted = ownerAndGroupToTake(model)) {
+    (void)!::fchown(fd, wanted->owner, wanted->group);
   }
+}
+
+// What `createFile` finds before it writes a byte: the file that is to be
+// replaced in the end, through any links, and the mode the new one gets.
+struct OutputPlan {
+  std::string mapped;
+  std::string shown;
+  std::string described;
+  std::string target;
+  bool replacing = false;
+  struct stat old {};
+  mode_t mode = 0;
+};
+
+// Everything that would stop the rename shows here, before a byte is written.
+OutputPlan planOutput(NameMemo& memo, const std::string& path, std::string_view origin) {
+  if (const std::string_view why = whyNoFileName(path); !why.empty()) {
+    throw RunFailure("cannot create " + withOrigin("\"" + path + "\"", origin) + ": " +
+                     std::string(why));
+  }
+  OutputPlan plan;
+  plan.mapped = mapDosPath(path, &memo, origin);
+  plan.shown = shownName(path, plan.mapped);
+  plan.described = withOrigin(plan.shown, origin);
+  plan.target = finalTarget(plan.mapped, plan.described, plan.old, plan.replacing);
+  const int lookedUp = errno;
+  plan.mode = 0666 & ~fileCreationMask();
+  if (plan.replacing) {
+    if (S_ISDIR(plan.old.st_mode)) {
+      throw RunFailure("cannot create " + plan.described + ": Is a directory");
+    }
+    if (!S_ISREG(plan.old.st_mode)) {
+      throw RunFailure("cannot create " + plan.described + ": it is " + kindOf(plan.old.st_mode) +
+                       ", not a regular file");
+    }
+    plan.mode = plan.old.st_mode & 07777;
+  } else if (lookedUp != ENOENT) {
+    throw RunFailure("cannot create " + plan.described + ": " + std::strerror(lookedUp));
+  }
+  return plan;
 }
 
 }  // namespace
@@ -322,55 +377,122 @@ FileContents PosixPlatform::readFile(const std::string& path, std::size_t maxByt
 
 std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path,
                                                       std::string_view origin) {
-  if (const std::string_view why = whyNoFileName(path); !why.empty()) {
-    throw RunFailure("cannot create " + withOrigin("\"" + path + "\"", origin) + ": " +
-                     std::string(why));
-  }
-  const std::string mapped = mapDosPath(path, &memo_, origin);
-  const std::string shown = shownName(path, mapped);
-  const std::string described = withOrigin(shown, origin);
-  struct stat old;
-  bool replacing = false;
-  const std::string target = finalTarget(mapped, described, old, replacing);
-  std::string key = writeKey(target);
+  const OutputPlan plan = planOutput(memo_, path, origin);
+  std::string key = writeKey(plan.target);
   if (filesBeingWritten_.count(key) != 0) {
-    throw RunFailure("cannot open " + withOrigin(shown + " for writing", origin) +
+    throw RunFailure("cannot open " + withOrigin(plan.shown + " for writing", origin) +
                      ": it is already open for writing in this run");
-  }
-  // Everything that would stop the rename shows now, before a byte is written.
-  mode_t mode = 0666 & ~fileCreationMask();
-  if (replacing) {
-    if (S_ISDIR(old.st_mode)) throw RunFailure("cannot create " + described + ": Is a directory");
-    if (!S_ISREG(old.st_mode)) {
-      throw RunFailure("cannot create " + described + ": it is " + kindOf(old.st_mode) +
-                       ", not a regular file");
-    }
-    mode = old.st_mode & 07777;
-  } else if (errno != ENOENT) {
-    throw RunFailure("cannot create " + described + ": " + systemReason());
   }
   // One temporary file per target, named after it: writers of one file take
   // turns, so whatever stands under that name was left by a crashed run. It
   // goes, whatever its mode; a symbolic link there goes unfollowed.
-  const auto [parent, name] = splitParent(target);
+  const auto [parent, name] = splitParent(plan.target);
   std::string temporary = joinPath(parent, temporaryNameFor(name));
   constexpr int CREATE_NEW = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::open(temporary.c_str(), CREATE_NEW, mode);
+  int fd = ::open(temporary.c_str(), CREATE_NEW, plan.mode);
   if (fd < 0 && errno == EEXIST && ::unlink(temporary.c_str()) == 0) {
-    fd = ::open(temporary.c_str(), CREATE_NEW, mode);
+    fd = ::open(temporary.c_str(), CREATE_NEW, plan.mode);
   }
   if (fd < 0) {
-    throw RunFailure("cannot create " + described + ": " + systemReason());
+    throw RunFailure("cannot create " + plan.described + ": " + systemReason());
   }
   // The replacement keeps the old file's owner and group where the run may
   // give them; where it may not, it has the run's own, as any new file would.
-  if (replacing) takeOwnerAndGroup(fd, old);
-  memo_.listings.erase(folderOf(mapped));  // it holds a new name now
-  memo_.listings.erase(folderOf(target));
+  if (plan.replacing) takeOwnerAndGroup(fd, plan.old);
+  memo_.listings.erase(folderOf(plan.mapped));  // it holds a new name now
+  memo_.listings.erase(folderOf(plan.target));
   filesBeingWritten_.insert(key);
-  return std::make_unique<PosixOutputFile>(*this, std::move(key), target, shown, described,
-                                           std::move(temporary), fd, mode);
+  return std::make_unique<PosixOutputFile>(*this, std::move(key), plan.target, plan.shown,
+                                           plan.described, std::move(temporary), fd, plan.mode);
 }
+
+namespace {
+
+// A user's or group's name from `table` (/etc/passwd, /etc/group), or its
+// number where the table has none.
+std::string accountName(const char* table, unsigned id) {
+  const std::string number = std::to_string(id);
+  std::FILE* file = std::fopen(table, "re");
+  if (file == nullptr) return number;
+  std::string name = number;
+  char line[1024];
+  while (std::fgets(line, sizeof line, file) != nullptr) {
+    const std::string_view entry(line);
+    const std::size_t first = entry.find(':');
+    const std::size_t second = entry.find(':', first + 1);
+    const std::size_t third = entry.find(':', second + 1);
+    if (third == std::string_view::npos) continue;
+    if (entry.substr(second + 1, third - second - 1) == number) {
+      name = std::string(entry.substr(0, first));
+      break;
+    }
+  }
+  std::fclose(file);
+  return name;
+}
+
+std::string ownerName(uid_t owner) { return accountName("/etc/passwd", owner); }
+std::string groupName(gid_t group) { return accountName("/etc/group", group); }
+
+bool runsInGroup(gid_t group) {
+  if (group == ::getegid()) return true;
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+  const int count = ::getgroups(static_cast<int>(groups.size()), groups.data());
+  return std::find(groups.begin(), groups.begin() + std::max(count, 0), group) !=
+         groups.begin() + std::max(count, 0);
+}
+
+std::string modeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+}  // namespace
+
+OutputSurvey PosixPlatform::surveyOutput(const std::string& path, std::string_view origin) {
+  OutputSurvey survey;
+  survey.shownName = path;
+  try {
+    const OutputPlan plan = planOutput(memo_, path, origin);
+    survey.shownName = plan.shown;
+    survey.absent = !plan.replacing;
+    survey.writable =
+        plan.replacing && ::faccessat(AT_FDCWD, plan.target.c_str(), W_OK, AT_EACCESS) == 0;
+    if (plan.target != plan.mapped) survey.linkTarget = plan.target;
+    survey.mode = modeText(plan.mode);
+    // The run makes its file beside the target, so the folder must let it.
+    const std::string parent = splitParent(plan.target).first;
+    if (::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+      survey.folderFailure = "cannot create " + plan.described + ": " + systemReason();
+      return survey;
+    }
+    // A new file has the run's user and, in a setgid folder, the folder's group.
+    struct stat folder {};
+    const bool folderGroup = ::stat(parent.c_str(), &folder) == 0 && (folder.st_mode & S_ISGID);
+    uid_t owner = ::geteuid();
+    gid_t group = folderGroup ? folder.st_gid : ::getegid();
+    if (plan.replacing) {
+      survey.owner = ownerName(plan.old.st_uid);
+      survey.group = groupName(plan.old.st_gid);
+      if (const std::optional<OwnerAndGroup> wanted = ownerAndGroupToTake(plan.old)) {
+        if (wanted->owner != UNCHANGED_OWNER) {
+          owner = wanted->owner;
+          group = wanted->group;
+        } else if (runsInGroup(wanted->group)) {
+          group = wanted->group;
+        }
+      }
+    }
+    survey.ownerAfter = ownerName(owner);
+    survey.groupAfter = groupName(group);
+  } catch (const RunFailure& failure) {
+    survey.failure = failure.what();
+  }
+  return survey;
+}
+
+std::vector<std::string> PosixPlatform::currentFolderNames() { return directoryEntries(""); }
 
 void PosixPlatform::removeLeftover(const std::string& path) {
   // Nothing can be left where nothing can be written; the read says why.
@@ -525,12 +647,118 @@ std::unique_ptr<LockFile> PosixPlatform::openLock(const std::string& path,
   return std::make_unique<PosixLockFile>(fd, shown);
 }
 
+namespace {
+
+// Appends with plain writes at the end the file had: only one run at a time
+// appends, under the door list's lock, and a cut-back file must not be
+// written past its end.
+class PosixRecordFile : public RecordFile {
+ public:
+  PosixRecordFile(int fd, std::string shown) : fd_(fd), shown_(std::move(shown)) {}
+  ~PosixRecordFile() override { ::close(fd_); }
+  PosixRecordFile(const PosixRecordFile&) = delete;
+  PosixRecordFile& operator=(const PosixRecordFile&) = delete;
+
+  std::uint64_t size() override {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) fail("read");
+    return static_cast<std::uint64_t>(info.st_size);
+  }
+
+  std::string readAt(std::uint64_t offset, std::size_t count) override {
+    std::string bytes(count, '\0');
+    std::size_t got = 0;
+    while (got < count) {
+      const ssize_t n =
+          ::pread(fd_, bytes.data() + got, count - got, static_cast<off_t>(offset + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) fail("read");
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+  }
+
+  void append(std::string_view bytes) override {
+    const off_t end = static_cast<off_t>(size());
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n =
+          ::pwrite(fd_, bytes.data() + done, bytes.size() - done, end + static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) fail("write");
+      done += static_cast<std::size_t>(n);
+    }
+  }
+
+  void sync() override {
+    if (::fsync(fd_) != 0) fail("write");
+  }
+
+  void truncate(std::uint64_t size) override {
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) fail("write");
+  }
+
+  const std::string& shownName() const override { return shown_; }
+
+ private:
+  [[noreturn]] void fail(const char* what) const {
+    throw RunFailure(std::string("cannot ") + what + " " + shown_ + ": " + systemReason());
+  }
+
+  int fd_;
+  std::string shown_;
+};
+
+}  // namespace
+
+std::unique_ptr<RecordFile> PosixPlatform::openRecordFile(const std::string& path,
+                                                          const std::string& likePath,
+                                                          bool forAppending,
+                                                          std::string_view origin) {
+  const std::string mapped = mapDosPath(path, &memo_, origin);
+  const std::string plain = shownName(path, mapped);
+  const std::string shown = withOrigin(plain, origin);
+  int fd = ::open(mapped.c_str(), (forAppending ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT && forAppending) {
+    // Nodes that run as different users of one group all append to it.
+    struct stat like;
+    const bool liked = ::stat(mapDosPath(likePath, &memo_).c_str(), &like) == 0;
+    const mode_t mode = liked ? like.st_mode & 0666 : 0666 & ~fileCreationMask();
+    fd = ::open(mapped.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      if (liked) takeOwnerAndGroup(fd, like);
+      if ((mode & fileCreationMask()) != 0) (void)!::fchmod(fd, mode);
+      memo_.listings.erase(folderOf(mapped));  // it holds a new name now
+    }
+  }
+  if (fd < 0) {
+    throw RunFailure(
+        "cannot open " +
+        withOrigin(plain + (forAppending ? " for appending" : " for reading"), origin) + ": " +
+        systemReason());
+  }
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const std::string kind = kindOf(info.st_mode);
+    ::close(fd);
+    throw RunFailure("cannot open " + shown + ": it is " + kind + ", not a regular file");
+  }
+  return std::make_unique<PosixRecordFile>(fd, shown);
+}
+
 LocalTime roundedLocalTime(std::time_t seconds, long nanoseconds) {
   if (nanoseconds >= 500000000L) ++seconds;
   std::tm local{};
   ::localtime_r(&seconds, &local);
-  return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                   local.tm_hour,        local.tm_min,     local.tm_sec};
+  return LocalTime{local.tm_year + 1900,
+                   local.tm_mon + 1,
+                   local.tm_mday,
+                   local.tm_hour,
+                   local.tm_min,
+                   local.tm_sec,
+                   static_cast<int>(local.tm_gmtoff / 60)};
 }
 
 LocalTime PosixPlatform::now() {

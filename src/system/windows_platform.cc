@@ -206,26 +206,37 @@ void WindowsPlatform::removeLeftover(const std::string& path) {
   removeTemporary(temporaryBeside(fullPath(path)));
 }
 
-std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path,
-                                                        std::string_view origin) {
+namespace {
+
+// Everything that would stop the move shows here, before a byte is written;
+// the path in full, as the system takes it.
+std::string planOutput(const std::string& path, std::string_view origin) {
   if (const std::string_view why = whyNoFileName(path); !why.empty()) {
     throw RunFailure("cannot create " + withOrigin("\"" + path + "\"", origin) + ": " +
                      std::string(why));
   }
   const std::string shown = withOrigin(path, origin);
   const std::string full = fullPath(path);
-  std::string key = upperCase(full);
-  if (filesBeingWritten_.count(key) != 0) {
-    throw RunFailure("cannot open " + withOrigin(path + " for writing", origin) +
-                     ": it is already open for writing in this run");
-  }
-  // Everything that would stop the move shows now, before a byte is written.
   const DWORD attributes = ::GetFileAttributesA(full.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     throw RunFailure("cannot create " + shown + ": Is a directory");
   }
   if (attributes == INVALID_FILE_ATTRIBUTES && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
     throw RunFailure("cannot create " + shown + ": " + systemReason());
+  }
+  return full;
+}
+
+}  // namespace
+
+std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path,
+                                                        std::string_view origin) {
+  const std::string full = planOutput(path, origin);
+  const std::string shown = withOrigin(path, origin);
+  std::string key = upperCase(full);
+  if (filesBeingWritten_.count(key) != 0) {
+    throw RunFailure("cannot open " + withOrigin(path + " for writing", origin) +
+                     ": it is already open for writing in this run");
   }
   // One temporary file per target, named after it: writers of one file take
   // turns, and the next one reuses whatever a crashed run left.
@@ -236,6 +247,38 @@ std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path,
   }
   filesBeingWritten_.insert(key);
   return std::make_unique<WindowsOutputFile>(*this, std::move(key), path, shown, temporary, file);
+}
+
+// Windows gives a file its folder's permissions, and the folder's own are
+// known only by trying: what is looked at is what the run looks at first.
+OutputSurvey WindowsPlatform::surveyOutput(const std::string& path, std::string_view origin) {
+  OutputSurvey survey;
+  survey.shownName = path;
+  const DWORD attributes = ::GetFileAttributesA(fullPath(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD code = ::GetLastError();
+    survey.absent = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+  } else {
+    survey.writable = (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+  }
+  try {
+    planOutput(path, origin);
+  } catch (const RunFailure& failure) {
+    survey.failure = failure.what();
+  }
+  return survey;
+}
+
+std::vector<std::string> WindowsPlatform::currentFolderNames() {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found{};
+  HANDLE search = ::FindFirstFileA("*", &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.emplace_back(found.cFileName);
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+  return names;
 }
 
 namespace {
@@ -301,6 +344,100 @@ std::unique_ptr<LockFile> WindowsPlatform::openLock(const std::string& path, con
   return std::make_unique<WindowsLockFile>(file, path);
 }
 
+namespace {
+
+// Shares reading, writing and deleting, so that a report may read the file
+// and a sysop rename it while a run appends.
+class WindowsRecordFile : public RecordFile {
+ public:
+  WindowsRecordFile(HANDLE file, std::string shown) : file_(file), shown_(std::move(shown)) {}
+  ~WindowsRecordFile() override { ::CloseHandle(file_); }
+  WindowsRecordFile(const WindowsRecordFile&) = delete;
+  WindowsRecordFile& operator=(const WindowsRecordFile&) = delete;
+
+  std::uint64_t size() override {
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file_, &size)) fail("read");
+    return static_cast<std::uint64_t>(size.QuadPart);
+  }
+
+  std::string readAt(std::uint64_t offset, std::size_t count) override {
+    std::string bytes(count, '\0');
+    std::size_t got = 0;
+    while (got < count) {
+      OVERLAPPED at{};
+      const std::uint64_t from = offset + got;
+      at.Offset = static_cast<DWORD>(from);
+      at.OffsetHigh = static_cast<DWORD>(from >> 32);
+      DWORD n = 0;
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count - got, 1u << 30));
+      if (!::ReadFile(file_, bytes.data() + got, chunk, &n, &at)) {
+        if (::GetLastError() == ERROR_HANDLE_EOF) break;
+        fail("read");
+      }
+      if (n == 0) break;
+      got += n;
+    }
+    bytes.resize(got);
+    return bytes;
+  }
+
+  void append(std::string_view bytes) override {
+    LARGE_INTEGER end{};
+    if (!::SetFilePointerEx(file_, LARGE_INTEGER{}, &end, FILE_END)) fail("write");
+    try {
+      writeAll(file_, bytes);
+    } catch (const std::system_error& error) {
+      throw RunFailure("cannot write " + shown_ + ": " +
+                       systemReason(static_cast<DWORD>(error.code().value())));
+    }
+  }
+
+  void sync() override {
+    if (!::FlushFileBuffers(file_)) fail("write");
+  }
+
+  void truncate(std::uint64_t size) override {
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(size);
+    if (!::SetFilePointerEx(file_, to, nullptr, FILE_BEGIN) || !::SetEndOfFile(file_)) {
+      fail("write");
+    }
+  }
+
+  const std::string& shownName() const override { return shown_; }
+
+ private:
+  [[noreturn]] void fail(const char* what) const {
+    throw RunFailure(std::string("cannot ") + what + " " + shown_ + ": " + systemReason());
+  }
+
+  HANDLE file_;
+  std::string shown_;
+};
+
+}  // namespace
+
+std::unique_ptr<RecordFile> WindowsPlatform::openRecordFile(const std::string& path,
+                                                            const std::string&, bool forAppending,
+                                                            std::string_view origin) {
+  const std::string shown = withOrigin(path, origin);
+  HANDLE file =
+      ::CreateFileA(path.c_str(), forAppending ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    forAppending ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    throw RunFailure("cannot open " +
+                     withOrigin(path + (forAppending ? " for appending" : " for reading"), origin) +
+                     ": " + systemReason());
+  }
+  if (::GetFileType(file) != FILE_TYPE_DISK) {
+    ::CloseHandle(file);
+    throw RunFailure("cannot open " + shown + ": it is a device, not a regular file");
+  }
+  return std::make_unique<WindowsRecordFile>(file, shown);
+}
+
 LocalTime WindowsPlatform::now() {
   FILETIME instant{};
   ::GetSystemTimePreciseAsFileTime(&instant);
@@ -312,8 +449,16 @@ LocalTime WindowsPlatform::now() {
       (ticks + TICKS_PER_SECOND / 2) / TICKS_PER_SECOND - UNIX_EPOCH_SECONDS);
   std::tm local{};
   ::_localtime64_s(&local, &seconds);
-  return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                   local.tm_hour,        local.tm_min,     local.tm_sec};
+  // The local clock read as if it were UTC, less the instant: the offset.
+  std::tm asUtc = local;
+  const __time64_t wall = ::_mkgmtime64(&asUtc);
+  return LocalTime{local.tm_year + 1900,
+                   local.tm_mon + 1,
+                   local.tm_mday,
+                   local.tm_hour,
+                   local.tm_min,
+                   local.tm_sec,
+                   static_cast<int>((wall - seconds) / 60)};
 }
 
 std::chrono::steady_clock::time_point WindowsPlatform::steadyNow() {

@@ -22,6 +22,7 @@
 #endif
 #endif
 
+#include "history_lines.h"
 #include "scratch.h"
 
 namespace tavrell {
@@ -39,7 +40,11 @@ class AllOrNothing : public ::testing::Test {
     // Menus to replace, and the lock file, as after any earlier run.
     const auto init = runProgram(TAVRELL_EXE, {}, dir.path());
     EXPECT_EQ(init.exitStatus, 0) << init.err;
+    // And a history with a use in it.
+    const auto used = runProgram(TAVRELL_EXE, {"*01"}, dir.path());
+    EXPECT_EQ(used.exitStatus, 0) << used.err;
     doorList = dir.read("data/tavrell.dat");
+    history = dir.read("data/history.csv");
     rip = dir.read("menus/DOORS.RIP");
     text = dir.read("menus/DOORS.TXT");
     ansi = dir.read("menus/DOORS.ANS");
@@ -48,17 +53,19 @@ class AllOrNothing : public ::testing::Test {
   }
 
   // The files a door run replaces (the two menus, the text menu's two
-  // copies, the door list), each "old" or "new".
+  // copies, the door list) and the history it appends to, each "old" or "new".
   std::vector<std::string> states() const {
     return {dir.read("menus/DOORS.RIP") == rip ? "old" : "new",
             dir.read("menus/DOORS.TXT") == text ? "old" : "new",
             dir.read("menus/DOORS.ANS") == ansi ? "old" : "new",
             dir.read("menus/DOORS.MSG") == synchronet ? "old" : "new",
-            dir.read("data/tavrell.dat") == doorList ? "old" : "new"};
+            dir.read("data/tavrell.dat") == doorList ? "old" : "new",
+            dir.read("data/history.csv") == history ? "old" : "new"};
   }
 
   ScratchDir dir;
   std::string doorList;
+  std::string history;
   std::string rip;
   std::string text;
   std::string ansi;
@@ -151,17 +158,17 @@ TEST_F(AllOrNothing, AFileThatCannotBeReplacedSaysWhichFilesAreNew) {
       {"menus/DOORS.RIP",
        RIP_NAMED,
        "cannot replace " + RIP_NAMED + ": " + REASON,
-       {"old", "old", "old", "old", "old"}},
+       {"old", "old", "old", "old", "old", "old"}},
       {"menus/DOORS.TXT",
        TEXT_NAMED,
        "cannot replace " + TEXT_NAMED + ": " + REASON + "; already replaced: " + RIP_SHOWN +
            "; left as they were: " + TEXT_SHOWN + ", " + COPIES_SHOWN + ", " + LIST_SHOWN,
-       {"new", "old", "old", "old", "old"}},
+       {"new", "old", "old", "old", "old", "old"}},
       {"data/tavrell.dat",
        LIST_NAMED,
        "cannot replace " + LIST_NAMED + ": " + REASON + "; already replaced: " + RIP_SHOWN + ", " +
            TEXT_SHOWN + ", " + COPIES_SHOWN + "; left as they were: " + LIST_SHOWN,
-       {"new", "new", "new", "new", "old"}},
+       {"new", "new", "new", "new", "old", "old"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -206,7 +213,7 @@ TEST_F(AllOrNothing, AMenuThatCannotBeWrittenRecordsNoUse) {
     const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.err.find("tavrell: cannot create "), 0U) << result.err;
-    EXPECT_EQ(states(), (std::vector<std::string>{"old", "old", "old", "old", "old"}));
+    EXPECT_EQ(states(), (std::vector<std::string>(6, "old")));
     EXPECT_EQ(dir.listing(), files);
   }
 }
@@ -221,29 +228,60 @@ int runOnAFullDisk(const std::filesystem::path& directory, rlim_t limit) {
 TEST_F(AllOrNothing, AFullDiskRecordsNoUseAndReplacesNoMenu) {
   const std::uintmax_t largest =
       std::max({doorList.size(), rip.size(), text.size(), ansi.size(), synchronet.size()});
-  for (rlim_t limit = 0; limit < largest; limit += 61) {
+  std::vector<rlim_t> limits;
+  for (rlim_t limit = 0; limit < largest; limit += 61) limits.push_back(limit);
+  // The history is the largest file: its line meets the full disk at every
+  // few bytes it would add.
+  // The line of this use, but for its date, time and offset, which take
+  // fixed widths.
+  const std::size_t lineBytes =
+      std::string("2026-12-06,14:05:00,+01:00,1,3,Barren Realms Elite,JOHN Q CALLER,413").size();
+  for (std::size_t more = 0; more < lineBytes; more += 7) limits.push_back(history.size() + more);
+  limits.push_back(history.size() + lineBytes - 1);
+  for (const rlim_t limit : limits) {
     SCOPED_TRACE("files limited to " + std::to_string(limit) + " bytes");
     EXPECT_EQ(runOnAFullDisk(dir.path(), limit), 1);
-    EXPECT_EQ(states(), (std::vector<std::string>(5, "old")));
+    EXPECT_EQ(states(), (std::vector<std::string>(6, "old")));
     EXPECT_EQ(dir.listing(), files);
   }
-  EXPECT_EQ(runOnAFullDisk(dir.path(), largest), 0);
-  EXPECT_EQ(states(), (std::vector<std::string>(5, "new")));
+  // With the line on disk the door list's replacement records the use; a
+  // line end the disk then refuses, whole or half, is the next run's to end.
+  for (const std::size_t lineEnd : {0, 1}) {
+    SCOPED_TRACE(std::to_string(lineEnd) + " byte of the line end on disk");
+    dir.write("data/history.csv", history);
+    dir.write("data/tavrell.dat", doorList);
+    EXPECT_EQ(runOnAFullDisk(dir.path(), history.size() + lineBytes + lineEnd), 0);
+    EXPECT_EQ(states(), (std::vector<std::string>(6, "new")));
+    EXPECT_EQ(dir.read("data/history.csv").size(), history.size() + lineBytes + lineEnd);
+    const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    const testing::HistoryLines settled = testing::historyLines(dir.read("data/history.csv"));
+    EXPECT_EQ(settled.unterminated, "");
+    const std::vector<int> doorThree = testing::usesOfDoor(settled, 3);
+    EXPECT_EQ(doorThree, testing::countsFrom(doorThree.front(), doorThree.back()));
+    // Door 3's count stands on line 15 of the door list.
+    const std::string list = dir.read("data/tavrell.dat");
+    std::size_t at = 0;
+    for (int line = 1; line < 15; ++line) at = list.find("\r\n", at) + 2;
+    EXPECT_EQ(doorThree.back(), std::stoi(list.substr(at)));
+  }
 }
 
 // What reaches the disk, in order, as the system call tracer sees it: every
-// file flushed, the menus and their copies renamed, their folder flushed,
-// then the door list renamed and its folder flushed.
+// file flushed and the use's line appended to the history and flushed, the
+// menus and their copies renamed, their folder flushed, then the door list
+// renamed, the history's line ended, and the door list's folder flushed.
 TEST_F(AllOrNothing, FoldersAreFlushedAfterTheirRenamesTheDoorListsLast) {
   if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace";
   const auto result = runProgram("/bin/sh",
                                  {"-c",
                                   // The leak checker cannot work under a tracer.
                                   "ASAN_OPTIONS=detect_leaks=0 exec strace -f -y -qq -o trace "
-                                  "-e trace=rename,renameat,renameat2,fsync \"$0\" '*03'",
+                                  "-e trace=rename,renameat,renameat2,fsync,pwrite64 \"$0\" '*03'",
                                   TAVRELL_EXE},
                                  dir.path());
   ASSERT_EQ(result.exitStatus, 0) << result.err;
+  const std::size_t lineBytes = dir.read("data/history.csv").size() - history.size() - 2;
   const std::string root = std::filesystem::canonical(dir.path()).string();
   std::vector<std::string> calls;
   std::string trace = dir.read("trace");
@@ -257,6 +295,14 @@ TEST_F(AllOrNothing, FoldersAreFlushedAfterTheirRenamesTheDoorListsLast) {
       line.erase(r, root.size() + 1);
     }
     if (line.compare(0, 6, "fsync(") == 0) line.erase(6, line.find('<') - 6);  // the descriptor
+    if (line.compare(0, 9, "pwrite64(") == 0) {
+      // The file and the number of bytes: pwrite64(<file>, 2 bytes)
+      const std::size_t file = line.find('<');
+      const std::size_t bytesEnd = line.rfind(", ");
+      const std::size_t bytesStart = line.rfind(", ", bytesEnd - 1) + 2;
+      line = "pwrite64(" + line.substr(file, line.find('>') + 1 - file) + ", " +
+             line.substr(bytesStart, bytesEnd - bytesStart) + " bytes)";
+    }
     calls.push_back(line.substr(0, line.find(" = ")));
   }
   EXPECT_EQ(calls, (std::vector<std::string>{
@@ -265,12 +311,15 @@ TEST_F(AllOrNothing, FoldersAreFlushedAfterTheirRenamesTheDoorListsLast) {
                        "fsync(<menus/.DOORS.TXT.tavrell-new>)",
                        "fsync(<menus/.DOORS.ANS.tavrell-new>)",
                        "fsync(<menus/.DOORS.MSG.tavrell-new>)",
+                       "pwrite64(<data/history.csv>, " + std::to_string(lineBytes) + " bytes)",
+                       "fsync(<data/history.csv>)",
                        "rename(\"menus/.DOORS.RIP.tavrell-new\", \"menus/DOORS.RIP\")",
                        "rename(\"menus/.DOORS.TXT.tavrell-new\", \"menus/DOORS.TXT\")",
                        "rename(\"menus/.DOORS.ANS.tavrell-new\", \"menus/DOORS.ANS\")",
                        "rename(\"menus/.DOORS.MSG.tavrell-new\", \"menus/DOORS.MSG\")",
                        "fsync(<menus>)",
                        "rename(\"data/.tavrell.dat.tavrell-new\", \"data/tavrell.dat\")",
+                       "pwrite64(<data/history.csv>, 2 bytes)",
                        "fsync(<data>)",
                    }));
   std::filesystem::remove(dir.path() / "trace");

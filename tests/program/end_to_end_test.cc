@@ -19,6 +19,7 @@
 #include "console_texts.h"
 #include "expected_menus.h"
 #include "fake_platform.h"
+#include "history_lines.h"
 #include "records/door_list.h"
 #include "scratch.h"
 
@@ -119,9 +120,10 @@ TEST_F(EndToEnd, InitModeRebuildsTheMenusAndChangesNothingElse) {
   EXPECT_EQ(dir.read("node1/door.sys"), dropFile);
   expectMenusFor(doorList);
   EXPECT_EQ(dir.listing(),
-            (std::vector<std::string>{"data/tavrell.dat", "data/tavrell.lck", "menus/.keep",
-                                      "menus/DOORS.ANS", "menus/DOORS.MSG", "menus/DOORS.RIP",
-                                      "menus/DOORS.TXT", "node1/door.sys", "trcfg.001"}));
+            (std::vector<std::string>{"data/history.csv", "data/tavrell.dat", "data/tavrell.lck",
+                                      "menus/.keep", "menus/DOORS.ANS", "menus/DOORS.MSG",
+                                      "menus/DOORS.RIP", "menus/DOORS.TXT", "node1/door.sys",
+                                      "trcfg.001"}));
 }
 
 TEST_F(EndToEnd, ADoorRunRecordsTheUseConvertsTheDropFileAndRebuildsTheMenus) {
@@ -222,8 +224,8 @@ TEST_F(EndToEnd, TwoMenusNamingOneFileEndTheRunBeforeAnyFileChanges) {
   EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);  // no use recorded
   EXPECT_EQ(dir.read("node1/door.sys"), dropFile);
   EXPECT_EQ(dir.listing(),
-            (std::vector<std::string>{"data/tavrell.dat", "menus/.keep", "menus/DOORS.RIP",
-                                      "node1/door.sys", "trcfg.001"}));
+            (std::vector<std::string>{"data/history.csv", "data/tavrell.dat", "menus/.keep",
+                                      "menus/DOORS.RIP", "node1/door.sys", "trcfg.001"}));
 }
 
 // Both menus are opened before the first menu line: a path that cannot be
@@ -352,6 +354,13 @@ TEST_F(EndToEnd, RunsOfManyNodesAtOnceLoseNoUse) {
   ASSERT_EQ(doors.size(), 12U);
   EXPECT_EQ(doors[0].useCount, 1432 + NODES * RUNS);
   expectMenusFor(dir.read("data/tavrell.dat"));
+  // The nodes appended in turn: each count once, in order.
+  const testing::HistoryLines history = testing::historyLines(dir.read("data/history.csv"));
+  EXPECT_TRUE(history.headerRight);
+  const std::vector<int> doorOne = testing::usesOfDoor(history, 1);
+  ASSERT_FALSE(doorOne.empty());
+  EXPECT_EQ(doorOne, testing::countsFrom(doorOne.front(), 1432 + NODES * RUNS));
+  EXPECT_EQ(history.unterminated, "");
 }
 
 // Runs killed at many points of their writing: every file stays whole, the
@@ -416,6 +425,17 @@ class KilledRuns : public EndToEnd {
     }
     const std::string drop = dir.read("node1/door.sys");
     EXPECT_TRUE(drop == dropFile || drop == converted) << drop;
+    // The history has every use the door list has, and at most the line of
+    // one more, without its line end: the next run settles that. A kill just
+    // after the door list's replacement leaves its use's line unended.
+    const testing::HistoryLines history = testing::historyLines(dir.read("data/history.csv"));
+    EXPECT_TRUE(history.headerRight);
+    const std::vector<int> doorThree = testing::usesOfDoor(history, 3);
+    const bool cutAfterCommit = doorThree == testing::countsFrom(firstUse, count - 1) &&
+                                history.unterminated.ends_with("," + std::to_string(count));
+    EXPECT_TRUE(doorThree == testing::countsFrom(firstUse, count) || cutAfterCommit)
+        << "door 3 used " << count << " times; history:\n"
+        << dir.read("data/history.csv");
     uses = count;
     lastList = list;
   }
@@ -428,12 +448,22 @@ class KilledRuns : public EndToEnd {
     EXPECT_EQ(doorsOf(lastList)[2].useCount, uses);
     expectMenusFor(lastList);
     EXPECT_EQ(dir.read("node1/door.sys"), converted);
+    // Each use once, in order, every line ended: nothing of a killed run's
+    // line is left, and nothing of a use it recorded is lost.
+    const testing::HistoryLines history = testing::historyLines(dir.read("data/history.csv"));
+    EXPECT_TRUE(history.headerRight);
+    EXPECT_EQ(testing::usesOfDoor(history, 3), testing::countsFrom(firstUse, uses));
+    EXPECT_EQ(history.unterminated, "");
     EXPECT_EQ(dir.listing(),
-              (std::vector<std::string>{"data/tavrell.dat", "data/tavrell.lck", "menus/.keep",
-                                        "menus/DOORS.ANS", "menus/DOORS.MSG", "menus/DOORS.RIP",
-                                        "menus/DOORS.TXT", "node1/door.sys", "trcfg.001"}));
+              (std::vector<std::string>{"data/history.csv", "data/tavrell.dat", "data/tavrell.lck",
+                                        "menus/.keep", "menus/DOORS.ANS", "menus/DOORS.MSG",
+                                        "menus/DOORS.RIP", "menus/DOORS.TXT", "node1/door.sys",
+                                        "trcfg.001"}));
   }
 
+  // The count of the example history's first use of door 3.
+  const int firstUse =
+      testing::usesOfDoor(testing::historyLines(dir.read("data/history.csv")), 3).at(0);
   std::string converted;
   std::string lastList;
   int uses = 412;
@@ -476,6 +506,21 @@ TEST_F(KilledRuns, StoppedByAFileSizeLimitAtManySizesLeaveWholeFiles) {
     // The write that would pass the limit ends the run, wherever in its writing.
     testing::runWithFileSizeLimit(TAVRELL_EXE, {"*03", "/NR", "/BD"}, dir.path(), limit,
                                   testing::PastTheLimit::RUN_ENDS);
+    expectWholeFiles(started);
+    goodRun();
+  }
+  // The history, the largest file, stopped at every few bytes of its line,
+  // the line end included: a line cut short goes with the next run.
+  const std::size_t lineBytes =
+      testing::historyLines(dir.read("data/history.csv")).lines.back().size() + 2;
+  for (std::size_t more = 0; more <= lineBytes; more += 5) {
+    SCOPED_TRACE("the history limited to " + std::to_string(more) + " more bytes");
+    beforeKilledRun();
+    const auto started = std::chrono::system_clock::now();
+    testing::runWithFileSizeLimit(
+        TAVRELL_EXE, {"*03", "/NR", "/BD"}, dir.path(),
+        std::filesystem::file_size(dir.path() / "data/history.csv") + more,
+        testing::PastTheLimit::RUN_ENDS);
     expectWholeFiles(started);
     goodRun();
   }

@@ -56,9 +56,11 @@ TEST_F(WholeRun, InitModeLeavesTheDropFileAloneAndRebuildsTheMenus) {
 
 TEST_F(WholeRun, TheDoorListIsReplacedLastAfterTheMenusFolder) {
   runTavrell(platform, "*01");
-  EXPECT_EQ(platform.events,
-            (std::vector<std::string>{"replace M.RIP", "replace M.TXT", "flush ",
-                                      "replace DATA\\tavrell.dat", "flush DATA\\"}));
+  EXPECT_EQ(
+      platform.events,
+      (std::vector<std::string>{
+          "append DATA\\history.csv", "sync DATA\\history.csv", "replace M.RIP", "replace M.TXT",
+          "flush ", "replace DATA\\tavrell.dat", "append DATA\\history.csv", "flush DATA\\"}));
 }
 
 TEST_F(WholeRun, ADoorListThatCannotBeReplacedRecordsNoUse) {

@@ -151,9 +151,10 @@ TEST_F(SysopRun, WhatEditorsAddToTheConfigurationAndTheDoorList) {
     EXPECT_EQ(dir.read("menus/DOORS.TXT"), text);
     EXPECT_EQ(dir.read("menus/DOORS.ANS"), ansi);
     EXPECT_EQ(dir.listing(),
-              (std::vector<std::string>{"data/tavrell.dat", "data/tavrell.lck", "menus/.keep",
-                                        "menus/DOORS.ANS", "menus/DOORS.MSG", "menus/DOORS.RIP",
-                                        "menus/DOORS.TXT", "node1/door.sys", "trcfg.001"}));
+              (std::vector<std::string>{"data/history.csv", "data/tavrell.dat", "data/tavrell.lck",
+                                        "menus/.keep", "menus/DOORS.ANS", "menus/DOORS.MSG",
+                                        "menus/DOORS.RIP", "menus/DOORS.TXT", "node1/door.sys",
+                                        "trcfg.001"}));
   }
 }
 

@@ -1,0 +1,278 @@
+#include "stats/tally/usage_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "records/cp437_text.h"
+
+namespace tavrell::stats {
+namespace {
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+int monthIndex(int year, int month) { return year * 12 + (month - 1); }
+
+std::string monthText(int index) {
+  std::string text = dateOfDay(dayNumber(index / 12, index % 12 + 1, 1));
+  return text.substr(0, 7);
+}
+
+std::string twoDigits(int value) {
+  return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
+
+// Days from the civil calendar, after Howard Hinnant's well-known method.
+long dayNumber(int year, int month, int day) {
+  const long y = year - (month <= 2 ? 1 : 0);
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yearOfEra = y - era * 400;
+  const long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+std::string dateOfDay(long day) {
+  const long z = day + 719468;
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long dayOfEra = z - era * 146097;
+  const long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const long mp = (5 * dayOfYear + 2) / 153;
+  const int dayOfMonth = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
+  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  const long year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  LocalTime when;
+  when.year = static_cast<int>(year);
+  when.month = month;
+  when.day = dayOfMonth;
+  return historyDate(when);
+}
+
+std::optional<long> parseDay(std::string_view text) {
+  // The history's own reader knows its dates; a line with only a date
+  // around it is the cheapest way to ask it.
+  HistoryRecord record;
+  std::string name;
+  std::string caller;
+  const std::string line = std::string(text) + ",00:00:00,+00:00,1,1,,,0";
+  if (text.size() != 10 || !parseHistoryLine(line, record, name, caller)) return std::nullopt;
+  return dayNumber(record.when.year, record.when.month, record.when.day);
+}
+
+std::string trendText(const DoorRow& row) {
+  if (row.previous30 == 0) return row.last30 == 0 ? "" : "new";
+  const double change = (static_cast<double>(row.last30) - static_cast<double>(row.previous30)) /
+                        static_cast<double>(row.previous30) * 100.0;
+  const long rounded = std::lround(change);
+  std::string text(rounded > 0 ? "+" : "");
+  text += std::to_string(rounded);
+  text += '%';
+  return text;
+}
+
+Tally::Tally(const DoorTable& doorList, Filters filters, long today, bool callersLeftOut)
+    : doorList_(doorList),
+      filters_(std::move(filters)),
+      today_(today),
+      callersLeftOut_(callersLeftOut) {}
+
+std::uint32_t Tally::callerId(std::string_view caller) {
+  key_.assign(caller);
+  const auto found = callerIds_.find(key_);
+  if (found != callerIds_.end()) return found->second;
+  const auto id = static_cast<std::uint32_t>(callerNames_.size());
+  callerIds_.emplace(key_, id);
+  callerNames_.push_back(key_);
+  callerUses_.push_back(0);
+  return id;
+}
+
+void Tally::add(const HistoryRecord& use) {
+  const long day = dayNumber(use.when.year, use.when.month, use.when.day);
+  if (filters_.door && use.door != *filters_.door) return;
+  if (filters_.since && day < *filters_.since) return;
+  if (filters_.until && day > *filters_.until) return;
+  if (filters_.node && use.node != *filters_.node) return;
+  if (filters_.caller && !sameIgnoringAsciiCase(use.caller, *filters_.caller)) return;
+
+  ++uses_;
+  if (!firstDay_ || day < *firstDay_) firstDay_ = day;
+  if (!lastDay_ || day > *lastDay_) lastDay_ = day;
+  DoorCounts& door = countsOf(use.door);
+  if (door.historyName != use.doorName) door.historyName.assign(use.doorName);
+  door.used = true;
+  ++door.all;
+  const long ago = today_ - day;
+  if (ago >= 0 && ago < 30) ++door.last30;
+  if (ago >= 30 && ago < 60) ++door.previous30;
+  if (ago >= 0 && ago < 365) ++door.last365;
+  const std::uint32_t caller = callerId(use.caller);
+  if (door.callerSeen.size() <= caller) door.callerSeen.resize(callerNames_.size());
+  if (!door.callerSeen[caller]) {
+    door.callerSeen[caller] = true;
+    ++door.callers;
+  }
+  ++callerUses_[caller];
+  const int second = use.when.hour * 3600 + use.when.minute * 60 + use.when.second;
+  if (day > door.lastDay || (day == door.lastDay && second >= door.lastSecond)) {
+    door.lastDay = day;
+    door.lastSecond = second;
+    door.lastUse =
+        dateOfDay(day) + " " + twoDigits(use.when.hour) + ":" + twoDigits(use.when.minute);
+  }
+  ++byHour_[static_cast<std::size_t>(use.when.hour)];
+  ++byWeekday_[static_cast<std::size_t>(((day + 3) % 7 + 7) % 7)];
+  const int month = monthIndex(use.when.year, use.when.month);
+  if (door.perMonth.empty()) door.firstMonth = month;
+  if (month < door.firstMonth) {
+    door.perMonth.insert(door.perMonth.begin(), static_cast<std::size_t>(door.firstMonth - month),
+                         0);
+    door.firstMonth = month;
+  }
+  const auto at = static_cast<std::size_t>(month - door.firstMonth);
+  if (at >= door.perMonth.size()) door.perMonth.resize(at + 1);
+  ++door.perMonth[at];
+}
+
+Tally::DoorCounts& Tally::countsOf(int door) {
+  const auto at = static_cast<std::size_t>(door);
+  if (at >= doors_.size()) doors_.resize(at + 1);
+  return doors_[at];
+}
+
+Report Tally::finish() const {
+  Report report;
+  report.fromHistory = true;
+  report.callersLeftOut = callersLeftOut_;
+  report.today = today_;
+  report.uses = uses_;
+  report.firstDay = firstDay_;
+  report.lastDay = lastDay_;
+  report.byHour = byHour_;
+  report.byWeekday = byWeekday_;
+
+  // Every door of the door list, under the name it has now, and the doors
+  // only the history knows.
+  std::vector<int> numbers;
+  for (int n = 1; n <= doorList_.doorCount(); ++n) {
+    if (!filters_.door || *filters_.door == n) numbers.push_back(n);
+  }
+  for (std::size_t number = static_cast<std::size_t>(doorList_.doorCount()) + 1;
+       number < doors_.size(); ++number) {
+    if (doors_[number].used) numbers.push_back(static_cast<int>(number));
+  }
+  for (const int number : numbers) {
+    DoorRow row;
+    row.number = number;
+    const auto at = static_cast<std::size_t>(number);
+    const DoorCounts* counts = at < doors_.size() && doors_[at].used ? &doors_[at] : nullptr;
+    if (number <= doorList_.doorCount()) {
+      row.name = cp437ToUtf8(doorList_.entries[at - 1].name);
+    } else {
+      row.name = counts->historyName;
+    }
+    if (counts != nullptr) {
+      row.last30 = counts->last30;
+      row.previous30 = counts->previous30;
+      row.last365 = counts->last365;
+      row.all = counts->all;
+      row.callers = counts->callers;
+      row.lastUse = counts->lastUse;
+    }
+    report.doors.push_back(std::move(row));
+  }
+
+  if (!callersLeftOut_) {
+    std::vector<std::uint32_t> order(callerNames_.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    const std::size_t shown = std::min(TOP_CALLERS, order.size());
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown),
+                      order.end(), [&](std::uint32_t a, std::uint32_t b) {
+                        if (callerUses_[a] != callerUses_[b])
+                          return callerUses_[a] > callerUses_[b];
+                        return callerNames_[a] < callerNames_[b];
+                      });
+    for (std::size_t i = 0; i < shown; ++i) {
+      report.topCallers.push_back({callerNames_[order[i]], callerUses_[order[i]]});
+    }
+  }
+
+  // The chart: months from the first use to the last, at most the last 36.
+  if (uses_ > 0) {
+    int first = INT32_MAX;
+    int last = INT32_MIN;
+    for (const DoorCounts& door : doors_) {
+      if (door.perMonth.empty()) continue;
+      first = std::min(first, door.firstMonth);
+      last = std::max(last, door.firstMonth + static_cast<int>(door.perMonth.size()) - 1);
+    }
+    first = std::max(first, last - static_cast<int>(CHART_MONTHS) + 1);
+    for (int month = first; month <= last; ++month) report.months.push_back(monthText(month));
+    std::unordered_map<int, std::vector<std::uint64_t>> perDoor;
+    std::unordered_map<int, std::uint64_t> inChart;
+    for (std::size_t number = 0; number < doors_.size(); ++number) {
+      const DoorCounts& door = doors_[number];
+      for (std::size_t i = 0; i < door.perMonth.size(); ++i) {
+        const int month = door.firstMonth + static_cast<int>(i);
+        if (month < first || door.perMonth[i] == 0) continue;
+        auto& counts = perDoor[static_cast<int>(number)];
+        counts.resize(report.months.size());
+        counts[static_cast<std::size_t>(month - first)] += door.perMonth[i];
+        inChart[static_cast<int>(number)] += door.perMonth[i];
+      }
+    }
+    std::vector<int> busiest;
+    for (const auto& [door, total] : inChart) busiest.push_back(door);
+    std::sort(busiest.begin(), busiest.end(), [&](int a, int b) {
+      return inChart[a] != inChart[b] ? inChart[a] > inChart[b] : a < b;
+    });
+    ChartSeries others{"Other doors", std::vector<std::uint64_t>(report.months.size())};
+    for (std::size_t i = 0; i < busiest.size(); ++i) {
+      const int door = busiest[i];
+      if (i < CHART_DOORS) {
+        std::string name;
+        for (const DoorRow& row : report.doors) {
+          if (row.number == door) name = row.name;
+        }
+        report.series.push_back({name, perDoor[door]});
+      } else {
+        for (std::size_t m = 0; m < report.months.size(); ++m)
+          others.perMonth[m] += perDoor[door][m];
+      }
+    }
+    if (busiest.size() > CHART_DOORS) report.series.push_back(std::move(others));
+  }
+  return report;
+}
+
+Report doorListReport(const DoorTable& doorList, const Filters& filters, bool callersLeftOut) {
+  Report report;
+  report.callersLeftOut = callersLeftOut;
+  for (int n = 1; n <= doorList.doorCount(); ++n) {
+    if (filters.door && *filters.door != n) continue;
+    const DoorEntry& entry = doorList.entries[static_cast<std::size_t>(n) - 1];
+    DoorRow row;
+    row.number = n;
+    row.name = cp437ToUtf8(entry.name);
+    // A count may have wrapped past 32767; the door list cannot tell.
+    row.all = static_cast<std::uint64_t>(static_cast<std::uint16_t>(entry.useCount));
+    if (!entry.lastDate.empty()) row.lastUse = entry.lastDate + " " + entry.lastTime;
+    if (!callersLeftOut) row.lastCaller = cp437ToUtf8(entry.lastUser);
+    report.uses += row.all;
+    report.doors.push_back(std::move(row));
+  }
+  return report;
+}
+
+}  // namespace tavrell::stats

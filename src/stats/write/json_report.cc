@@ -1,0 +1,62 @@
+#include <nlohmann/json.hpp>
+
+#include "stats/write/report_writers.h"
+
+namespace tavrell::stats {
+
+std::string jsonReport(const Report& report, const ReportNotes& notes) {
+  using nlohmann::json;
+  json out;
+  out["source"] = notes.source;
+  out["from_history"] = report.fromHistory;
+  if (!notes.noHistory.empty()) out["no_history"] = notes.noHistory;
+  if (!notes.damaged.empty()) out["warning"] = notes.damaged;
+  out["uses"] = report.uses;
+  json doors = json::array();
+  for (const DoorRow& row : report.doors) {
+    json door;
+    door["door"] = row.number;
+    door["name"] = row.name;
+    door["uses_all"] = row.all;
+    door["last_use"] = row.lastUse;
+    if (report.fromHistory) {
+      door["uses_30_days"] = row.last30;
+      door["uses_365_days"] = row.last365;
+      door["callers"] = row.callers;
+      door["previous_30_days"] = row.previous30;
+      door["trend"] = trendText(row);
+    } else if (!report.callersLeftOut) {
+      door["last_caller"] = row.lastCaller;
+    }
+    doors.push_back(std::move(door));
+  }
+  out["doors"] = std::move(doors);
+  if (report.fromHistory) {
+    out["today"] = dateOfDay(report.today);
+    if (report.firstDay) out["first_day"] = dateOfDay(*report.firstDay);
+    if (report.lastDay) out["last_day"] = dateOfDay(*report.lastDay);
+    if (!report.callersLeftOut) {
+      json callers = json::array();
+      for (const CallerCount& caller : report.topCallers) {
+        callers.push_back({{"caller", caller.name}, {"uses", caller.uses}});
+      }
+      out["top_callers"] = std::move(callers);
+    }
+    out["by_hour"] = report.byHour;
+    json weekdays = json::array();
+    for (std::size_t day = 0; day < 7; ++day) {
+      weekdays.push_back({{"weekday", WEEKDAY_NAMES[day]}, {"uses", report.byWeekday[day]}});
+    }
+    out["by_weekday"] = std::move(weekdays);
+    json series = json::array();
+    for (const ChartSeries& one : report.series) {
+      series.push_back({{"name", one.name}, {"uses", one.perMonth}});
+    }
+    out["chart"] = {{"months", report.months}, {"series", std::move(series)}};
+  }
+  // A history edited by hand may hold bytes that are no UTF-8; they show as
+  // U+FFFD rather than end the report.
+  return out.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace tavrell::stats

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "stats/tally/usage_report.h"
+
+namespace tavrell::stats {
+
+/// What the report says about where its numbers come from, for every form.
+struct ReportNotes {
+  std::string source;     // "history.csv: 1,234 uses" or the door list's name
+  std::string noHistory;  // the one line on how to get a history, when there is none
+  std::string damaged;    // the warning about damaged lines, when there were any
+};
+
+/// The tables for a terminal, aligned; with `colour`, in ANSI colours.
+std::string textReport(const Report& report, const ReportNotes& notes, bool colour);
+
+/// The same tables as CSV for a spreadsheet, one after another with an empty
+/// line between them. A name taken from the files that begins with =, +, -,
+/// @, a tab or a CR gets a leading ' so that no spreadsheet takes it for a
+/// formula.
+std::string csvReport(const Report& report);
+
+/// The same tables as JSON.
+std::string jsonReport(const Report& report, const ReportNotes& notes);
+
+/// One standalone page: the tables, and the chart when `chartSvg` is not
+/// empty, inline; nothing from outside. Everything taken from the files is
+/// escaped.
+std::string htmlReport(const Report& report, const ReportNotes& notes, std::string_view chartSvg);
+
+/// A text as a CSV value, quoted when it must be, guarded when it could be
+/// taken for a formula.
+std::string csvText(std::string_view text);
+/// A text with &, <, >, " and ' written as entities.
+std::string htmlEscaped(std::string_view text);
+/// The columns a UTF-8 text takes in a terminal (one per character).
+std::size_t columnsOf(std::string_view text);
+/// "1,234,567".
+std::string groupedNumber(std::uint64_t value);
+
+}  // namespace tavrell::stats

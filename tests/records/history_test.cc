@@ -1,0 +1,317 @@
+#include "records/history.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console_texts.h"
+#include "fake_platform.h"
+#include "program/run_sequence.h"
+#include "records/cp437_text.h"
+
+namespace tavrell {
+namespace {
+
+const std::string HEADER = "date,time,utc_offset,node,door,door_name,caller,uses\r\n";
+
+TEST(Cp437Text, BecomesUtf8ByteForByte) {
+  const struct {
+    std::string cp437;
+    std::string utf8;
+  } cases[] = {
+      {"Plain ASCII, 0-9", "Plain ASCII, 0-9"},
+      {"Caf\x82 M\x81ller", "Caf\xC3\xA9 M\xC3\xBCller"},
+      {"\xC9\xCD\xBB", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"},  // a frame's top
+      {"\x9B\x9C\x9D\x9E\x9F", "\xC2\xA2\xC2\xA3\xC2\xA5\xE2\x82\xA7\xC6\x92"},
+      {"\xE1\xF8\xFE\xFF", "\xC3\x9F\xC2\xB0\xE2\x96\xA0\xC2\xA0"},
+      {"\x7F", "\xE2\x8C\x82"},
+      {"tab\there", "tab\there"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cp437ToUtf8(c.cp437), c.utf8) << c.cp437;
+}
+
+HistoryRecord recordOf(std::string_view doorName, std::string_view caller) {
+  HistoryRecord record;
+  record.when = {2026, 3, 9, 7, 5, 3, -330};
+  record.node = "2";
+  record.door = 12;
+  record.doorName = doorName;
+  record.caller = caller;
+  record.uses = -32768;
+  return record;
+}
+
+// A name can never make a line of its own, nor more values: whatever it
+// holds comes back from the line as it went in.
+TEST(HistoryLine, QuotesWhatWouldSplitItAndReadsBackTheSame) {
+  const struct {
+    std::string doorName;
+    std::string caller;
+    std::string line;
+  } cases[] = {
+      {"Chess", "JOHN Q CALLER", "2026-03-09,07:05:03,-05:30,2,12,Chess,JOHN Q CALLER,-32768"},
+      {"Trade Wars, 2002", "A, B",
+       "2026-03-09,07:05:03,-05:30,2,12,\"Trade Wars, 2002\",\"A, B\",-32768"},
+      {"Say \"hi\"", "x", "2026-03-09,07:05:03,-05:30,2,12,\"Say \"\"hi\"\"\",x,-32768"},
+      {"Two\r\nlines", "EVIL\r\n2026-01-01,00:00:00,+00:00,1,1,X,Y,1",
+       "2026-03-09,07:05:03,-05:30,2,12,\"Two\r\nlines\","
+       "\"EVIL\r\n2026-01-01,00:00:00,+00:00,1,1,X,Y,1\",-32768"},
+      {"", "=HYPERLINK(\"x\")",
+       "2026-03-09,07:05:03,-05:30,2,12,,\"=HYPERLINK(\"\"x\"\")\",-32768"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.doorName);
+    const std::string line = historyLine(recordOf(c.doorName, c.caller));
+    EXPECT_EQ(line, c.line);
+    HistoryRecord back;
+    std::string doorName;
+    std::string caller;
+    ASSERT_TRUE(parseHistoryLine(line, back, doorName, caller));
+    EXPECT_EQ(back.doorName, c.doorName);
+    EXPECT_EQ(back.caller, c.caller);
+    EXPECT_EQ(back.door, 12);
+    EXPECT_EQ(back.uses, -32768);
+    EXPECT_EQ(back.when.utcOffsetMinutes, -330);
+    EXPECT_EQ(historyLine(back), line);
+  }
+}
+
+TEST(HistoryLine, ADamagedLineIsNoUse) {
+  const char* const damaged[] = {
+      "",
+      "2026-03-09,07:05:03,+01:00,1,3,Chess,JOHN",         // a value short
+      "2026-03-09,07:05:03,+01:00,1,3,Chess,JOHN,5,6",     // one too many
+      "2026-03-0,07:05:03,+01:00,1,3,Chess,JOHN,5",        // cut short
+      "2026-02-30,07:05:03,+01:00,1,3,Chess,JOHN,5",       // no such day
+      "2025-02-29,07:05:03,+01:00,1,3,Chess,JOHN,5",       // not a leap year
+      "03-09-2026,07:05:03,+01:00,1,3,Chess,JOHN,5",       // the door list's form
+      "2026-03-09,24:00:00,+01:00,1,3,Chess,JOHN,5",       // no such hour
+      "2026-03-09,07:05,+01:00,1,3,Chess,JOHN,5",          // no seconds
+      "2026-03-09,07:05:03,01:00,1,3,Chess,JOHN,5",        // no sign
+      "2026-03-09,07:05:03,+01:00,,3,Chess,JOHN,5",        // no node
+      "2026-03-09,07:05:03,+01:00,1,0,Chess,JOHN,5",       // door 0
+      "2026-03-09,07:05:03,+01:00,1,x,Chess,JOHN,5",       // door not a number
+      "2026-03-09,07:05:03,+01:00,1,3,Chess,JOHN,32768",   // count out of range
+      "2026-03-09,07:05:03,+01:00,1,3,Chess,JOHN,5x",      // count not a number
+      "2026-03-09,07:05:03,+01:00,1,3,Ch\"ess,JOHN,5",     // a quote inside
+      "2026-03-09,07:05:03,+01:00,1,3,\"Chess,JOHN,5",     // a quote not closed
+      "2026-03-09,07:05:03,+01:00,1,3,\"Chess\"x,JOHN,5",  // text after a quote
+      "\"2026-03-09\",07:05:03,+01:00,1,3,Chess,JOHN,5",   // a quoted date
+  };
+  for (const char* line : damaged) {
+    HistoryRecord record;
+    std::string doorName;
+    std::string caller;
+    EXPECT_FALSE(parseHistoryLine(line, record, doorName, caller)) << line;
+  }
+}
+
+class HistoryRun : public ::testing::Test {
+ protected:
+  HistoryRun() {
+    platform.files["trcfg.001"] = "DATA\r\nDOOR.SYS\r\nM.RIP\r\nM.TXT\r\n";
+    std::string drop;
+    for (int line = 1; line <= 9; ++line) drop += line == 2 ? "2400\r\n" : "x\r\n";
+    platform.files["DOOR.SYS"] = drop + "J\x94RG, THE \"GREAT\"\r\n";
+    platform.files[LIST] = LIST_BYTES;
+    platform.clock.utcOffsetMinutes = 60;
+  }
+
+  std::string history() { return platform.files[HISTORY]; }
+
+  static constexpr const char* LIST = "DATA\\tavrell.dat";
+  const std::string LIST_BYTES =
+      "Chess\r\nANNA\r\n 7 \r\nYes\r\n12-05\r\n09:30\r\n"
+      "\"Caf\x82, Doors\"\r\nU\r\n 41 \r\nNo \r\n12-06\r\n14:01\r\n";
+  static constexpr const char* HISTORY = "DATA\\history.csv";
+  // The use of door 2 that the fixture's first run records.
+  const std::string DOOR_TWO_USE =
+      "2026-12-06,14:05:00,+01:00,1,2,\"Caf\xC3\xA9, Doors\",\"J\xC3\xB6RG, THE  GREAT\",42\r\n";
+  FakePlatform platform;
+};
+
+TEST_F(HistoryRun, ADoorRunAppendsItsUseInUtf8AfterAHeader) {
+  runTavrell(platform, "*02");
+  EXPECT_EQ(history(), HEADER + DOOR_TWO_USE);
+  runTavrell(platform, "*01 #1");
+  EXPECT_EQ(history(),
+            HEADER + DOOR_TWO_USE +
+                "2026-12-06,14:05:00,+01:00,1,1,Chess,\"J\xC3\xB6RG, THE  GREAT\",8\r\n");
+}
+
+TEST_F(HistoryRun, RunsThatRecordNoUseAppendNothing) {
+  platform.files[LIST] += "Gone\r\n** OFF LINE **\r\n 0 \r\nNo \r\n\r\n\r\n";
+  for (const char* command : {"", "*09", "*03", "*0"}) {
+    SCOPED_TRACE(command);
+    runTavrell(platform, command);
+    EXPECT_EQ(platform.files.count(HISTORY), 0U);
+  }
+}
+
+TEST_F(HistoryRun, HistoryPathAndOff) {
+  platform.files["trcfg.001"] += "HISTORY=LOGS\\USES.CSV\r\n";
+  runTavrell(platform, "*02");
+  EXPECT_EQ(platform.files["LOGS\\USES.CSV"], HEADER + DOOR_TWO_USE);
+  EXPECT_EQ(platform.files.count(HISTORY), 0U);
+
+  platform.files["trcfg.001"] = "DATA\r\nDOOR.SYS\r\nM.RIP\r\nM.TXT\r\nY\r\nhistory = off\r\n";
+  runTavrell(platform, "*02");
+  EXPECT_EQ(platform.files.count(HISTORY), 0U);
+  EXPECT_EQ(platform.files["LOGS\\USES.CSV"], HEADER + DOOR_TWO_USE);
+}
+
+TEST_F(HistoryRun, AHistoryValueThatCannotBeMeantFailsNamingItsLine) {
+  const struct {
+    std::string values;
+    std::string diagnostic;
+  } cases[] = {
+      {"HISTORY=\r\n",
+       "the history on line 5 of trcfg.001 has no path (HISTORY=PATH, or HISTORY=OFF)"},
+      {"HISTORY=A.CSV\r\nHISTORY=OFF\r\n",
+       "\"HISTORY=OFF\" on line 6 of trcfg.001 names the history again; line 5 names it already"},
+      {"HISTORY=data\\TAVRELL.DAT\r\n",
+       "the history data\\TAVRELL.DAT on line 5 of trcfg.001 names the same file as the door list "
+       "on line 1"},
+      {"HISTORY=m.txt\r\n",
+       "the history m.txt on line 5 of trcfg.001 names the same file as the text menu on line 4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.values);
+    platform.files["trcfg.001"] = "DATA\r\nDOOR.SYS\r\nM.RIP\r\nM.TXT\r\n" + c.values;
+    EXPECT_EQ(testing::failureOf([&] { runTavrell(platform, "*02"); }), c.diagnostic);
+  }
+}
+
+// A history that cannot be written fails the run before any file is
+// replaced: nothing recorded anywhere, the history as it was.
+TEST_F(HistoryRun, AHistoryThatCannotBeWrittenRecordsNoUse) {
+  runTavrell(platform, "*02");
+  const std::map<std::string, std::string> before = platform.files;
+  platform.appendFails.insert(HISTORY);
+  platform.events.clear();
+  EXPECT_EQ(testing::failureOf([&] { runTavrell(platform, "*01"); }),
+            "cannot write DATA\\history.csv: No space left on device");
+  EXPECT_EQ(platform.files, before);
+  EXPECT_EQ(platform.events, std::vector<std::string>{"truncate DATA\\history.csv"});
+}
+
+// The door list's replacement is the commit: when it fails, the history
+// takes its line back.
+TEST_F(HistoryRun, ADoorListThatCannotBeReplacedTakesTheLineBack) {
+  runTavrell(platform, "*02");
+  const std::string kept = history();
+  platform.replaceFails.insert(LIST);
+  EXPECT_NE(testing::failureOf([&] { runTavrell(platform, "*01"); }), "no failure");
+  EXPECT_EQ(history(), kept);
+}
+
+// What a killed run left: its line without the line end. The next run keeps
+// it when the door list holds its use, and drops it when not.
+TEST_F(HistoryRun, TheNextRunSettlesALineAKilledRunLeft) {
+  const std::string doorOneUsed =
+      "2026-12-05,09:30:12,+01:00,3,1,Chess,ANNA,7";  // the door list holds it
+  const struct {
+    std::string what;
+    std::string left;
+    std::string settled;
+  } cases[] = {
+      {"ended", HEADER + doorOneUsed + "\r\n", HEADER + doorOneUsed + "\r\n"},
+      {"held by the door list", HEADER + doorOneUsed, HEADER + doorOneUsed + "\r\n"},
+      {"held, its CR written", HEADER + doorOneUsed + "\r", HEADER + doorOneUsed + "\r\n"},
+      {"a count the door list lacks", HEADER + "2026-12-05,09:30:12,+01:00,3,1,Chess,ANNA,8",
+       HEADER},
+      {"another caller", HEADER + "2026-12-05,09:30:12,+01:00,3,1,Chess,BEN,7", HEADER},
+      {"another minute", HEADER + "2026-12-05,09:31:12,+01:00,3,1,Chess,ANNA,7", HEADER},
+      {"door 2 before this run's use of it",
+       HEADER + "2026-12-06,14:01:40,+01:00,1,2,\"Caf\xC3\xA9, Doors\",U,41",
+       HEADER + "2026-12-06,14:01:40,+01:00,1,2,\"Caf\xC3\xA9, Doors\",U,41\r\n"},
+      {"cut short", HEADER + "2026-12-05,09:30:12,+01:00,3,1,Che", HEADER},
+      {"a name with a line end, cut short", HEADER + "2026-12-05,09:30:12,+01:00,3,1,\"Ch\r\nes",
+       HEADER},
+      {"a name with a line end, held", HEADER + "2026-12-05,09:30:12,+01:00,3,1,\"Ch\r\n\",ANNA,7",
+       HEADER + "2026-12-05,09:30:12,+01:00,3,1,\"Ch\r\n\",ANNA,7\r\n"},
+      {"a torn header and line", "date,time,utc", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform.files[HISTORY] = c.left;
+    runTavrell(platform, "*02");
+    EXPECT_EQ(history(), (c.settled.empty() ? HEADER : c.settled) + DOOR_TWO_USE);
+    platform.files[LIST] = LIST_BYTES;
+  }
+}
+
+// Appending reads the history's last line, never the whole file.
+TEST_F(HistoryRun, AppendingReadsOnlyTheLastLine) {
+  std::string big = HEADER;
+  for (int i = 0; i < 100000; ++i) big += "2026-12-05,09:30:12,+01:00,3,1,Chess,ANNA,7\r\n";
+  for (const std::string& tail :
+       {std::string(), std::string("2026-12-05,09:30:12,+01:00,3,1,Chess,ANNA,7")}) {
+    platform.files[HISTORY] = big + tail;
+    platform.files[LIST] = LIST_BYTES;
+    platform.recordBytesRead = 0;
+    runTavrell(platform, "*02");
+    EXPECT_LE(platform.recordBytesRead, 8192U);
+    EXPECT_TRUE(history().ends_with(DOOR_TWO_USE));
+  }
+}
+
+// An in-memory history for the reader.
+class BytesRecordFile : public RecordFile {
+ public:
+  explicit BytesRecordFile(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::uint64_t size() override { return bytes_.size(); }
+  std::string readAt(std::uint64_t offset, std::size_t count) override {
+    return offset >= bytes_.size() ? std::string() : bytes_.substr(offset, count);
+  }
+  void append(std::string_view) override {}
+  void sync() override {}
+  void truncate(std::uint64_t) override {}
+  const std::string& shownName() const override { return name_; }
+
+ private:
+  std::string bytes_;
+  std::string name_ = "history.csv";
+};
+
+TEST(HistoryReader, ReadsEveryUseSkippingAndCountingDamagedLines) {
+  const std::string bytes = HEADER +
+                            "2026-12-05,09:30:12,+01:00,3,1,Chess,ANNA,7\r\n"  // line 2
+                            "garbage\r\n"                                      // 3
+                            "2026-12-05,09:31:00,+01:00,3,2,\"Two\r\nlines\",\"B, C\",8\n"  // 4-5
+                            "2026-13-05,09:31:00,+01:00,3,2,X,Y,8\r\n"                      // 6
+                            "\r\n"                                                          // 7
+                            "2026-12-06,10:00:00,-05:00,1,1,\"Say \"\"hi\"\"\",D,9\r\n"     // 8
+                            "2026-12-06,10:00:01,-05:00,1,1,Chess,E,10";  // 9, unended
+  for (const std::size_t piece :
+       {std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{1 << 20}}) {
+    SCOPED_TRACE(piece);
+    BytesRecordFile file(bytes);
+    HistoryReader reader(file, piece);
+    std::vector<std::string> read;
+    HistoryRecord record;
+    while (reader.next(record)) {
+      read.push_back(std::to_string(record.line) + " " + std::string(record.doorName) + "|" +
+                     std::string(record.caller));
+    }
+    EXPECT_EQ(read,
+              (std::vector<std::string>{"2 Chess|ANNA", "4 Two\r\nlines|B, C", "8 Say \"hi\"|D"}));
+    EXPECT_EQ(reader.damagedLines(), 3U);
+    EXPECT_EQ(reader.firstDamaged(), (std::vector<std::uint64_t>{3, 6, 7}));
+    EXPECT_TRUE(reader.endedInsideLine());
+  }
+}
+
+TEST(HistoryReader, AFileWithoutItsHeaderReadsItsFirstLineAsAUse) {
+  BytesRecordFile file("2026-12-05,09:30:12,+01:00,3,1,Chess,ANNA,7\r\n");
+  HistoryReader reader(file);
+  HistoryRecord record;
+  ASSERT_TRUE(reader.next(record));
+  EXPECT_EQ(record.line, 1U);
+  EXPECT_FALSE(reader.next(record));
+  EXPECT_FALSE(reader.endedInsideLine());
+}
+
+}  // namespace
+}  // namespace tavrell

@@ -1,0 +1,195 @@
+#include "stats/tally/usage_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "stats/write/report_writers.h"
+
+namespace tavrell::stats {
+namespace {
+
+DoorTable doorsNamed(std::vector<std::string> names) {
+  DoorTable table;
+  for (std::string& name : names) {
+    DoorEntry entry;
+    entry.name = std::move(name);
+    table.entries.push_back(std::move(entry));
+  }
+  return table;
+}
+
+struct Use {
+  const char* date;
+  int hour;
+  int door;
+  const char* caller;
+  const char* node = "1";
+};
+
+Report reportOf(const DoorTable& doors, const std::vector<Use>& uses, const Filters& filters = {},
+                bool callersLeftOut = false) {
+  Tally tally(doors, filters, *parseDay("2026-12-06"), callersLeftOut);
+  for (const Use& use : uses) {
+    HistoryRecord record;
+    const long day = *parseDay(use.date);
+    const std::string date = dateOfDay(day);
+    record.when.year = std::stoi(date.substr(0, 4));
+    record.when.month = std::stoi(date.substr(5, 2));
+    record.when.day = std::stoi(date.substr(8, 2));
+    record.when.hour = use.hour;
+    record.door = use.door;
+    record.doorName = "from the history";
+    record.caller = use.caller;
+    record.node = use.node;
+    tally.add(record);
+  }
+  return tally.finish();
+}
+
+TEST(Days, CountFromTheEpochBothWays) {
+  for (const char* date : {"1970-01-01", "2000-02-29", "2026-12-06", "2100-03-01", "1969-12-31"}) {
+    EXPECT_EQ(dateOfDay(*parseDay(date)), date);
+  }
+  EXPECT_EQ(*parseDay("1970-01-02"), 1);
+  EXPECT_EQ(*parseDay("2026-03-01") - *parseDay("2026-02-28"), 1);
+  EXPECT_FALSE(parseDay("2026-02-29"));
+  EXPECT_FALSE(parseDay("2026-12-6"));
+  EXPECT_FALSE(parseDay("2026-12-06,x"));
+}
+
+// The windows end at the report's day: the last 30 days are that day and
+// the 29 before it.
+TEST(Tally, CountsTheWindowsTheCallersAndTheLastUse) {
+  const DoorTable doors = doorsNamed({"Chess", "Caf\x82"});
+  const Report report = reportOf(doors, {{"2026-12-06", 23, 1, "ANNA"},
+                                         {"2026-11-07", 8, 1, "BEN"},
+                                         {"2026-11-06", 9, 1, "anna"},
+                                         {"2026-10-07", 9, 1, "ANNA"},
+                                         {"2025-12-06", 9, 1, "ANNA"},
+                                         {"2025-12-07", 9, 3, "CY"}});
+  ASSERT_EQ(report.doors.size(), 3U);
+  const DoorRow& chess = report.doors[0];
+  EXPECT_EQ(chess.name, "Chess");
+  EXPECT_EQ(chess.last30, 2U);
+  EXPECT_EQ(chess.previous30, 1U);  // 30 days before the report's day; 60 is too far
+  EXPECT_EQ(chess.last365, 4U);
+  EXPECT_EQ(chess.all, 5U);
+  EXPECT_EQ(chess.callers, 3U);  // the name's letter case tells callers apart
+  EXPECT_EQ(chess.lastUse, "2026-12-06 23:00");
+  EXPECT_EQ(trendText(chess), "+100%");
+  EXPECT_EQ(report.doors[1].name, "Caf\xC3\xA9");  // the door list's name, in UTF-8
+  EXPECT_EQ(report.doors[1].all, 0U);
+  EXPECT_EQ(report.doors[2].name, "from the history");  // a door no longer listed
+  EXPECT_EQ(report.doors[2].last365, 1U);
+  EXPECT_EQ(report.uses, 6U);
+  EXPECT_EQ(report.byHour[9], 4U);
+  EXPECT_EQ(report.byWeekday[6], 2U);  // 2026-12-06 and 2025-12-07 are Sundays
+}
+
+TEST(Tally, TrendOfTheLastThirtyDaysAgainstTheThirtyBefore) {
+  const struct {
+    std::uint64_t last30;
+    std::uint64_t previous30;
+    std::string trend;
+  } cases[] = {{0, 0, ""}, {3, 0, "new"}, {0, 4, "-100%"}, {5, 4, "+25%"}, {2, 3, "-33%"}};
+  for (const auto& c : cases) {
+    DoorRow row;
+    row.last30 = c.last30;
+    row.previous30 = c.previous30;
+    EXPECT_EQ(trendText(row), c.trend);
+  }
+}
+
+TEST(Tally, FiltersCountOnlyTheirUses) {
+  const DoorTable doors = doorsNamed({"Chess", "Go"});
+  const std::vector<Use> uses = {{"2026-12-01", 1, 1, "ANNA", "1"},
+                                 {"2026-12-02", 2, 2, "BEN", "2"},
+                                 {"2026-12-03", 3, 2, "Anna", "1"},
+                                 {"2026-12-04", 4, 1, "CY", "2"}};
+  const auto with = [](auto set) {
+    Filters filters;
+    set(filters);
+    return filters;
+  };
+  const struct {
+    const char* what;
+    Filters filters;
+    std::uint64_t uses;
+  } cases[] = {
+      {"door", with([](Filters& f) { f.door = 2; }), 2},
+      {"caller, letter case aside", with([](Filters& f) { f.caller = "anna"; }), 2},
+      {"node", with([](Filters& f) { f.node = "2"; }), 2},
+      {"since", with([](Filters& f) { f.since = parseDay("2026-12-03"); }), 2},
+      {"until", with([](Filters& f) { f.until = parseDay("2026-12-01"); }), 1},
+      {"all at once", with([](Filters& f) {
+         f.door = 2;
+         f.caller = "ANNA";
+         f.node = "1";
+         f.since = parseDay("2026-12-03");
+       }),
+       1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(reportOf(doors, uses, c.filters).uses, c.uses) << c.what;
+  }
+  EXPECT_EQ(reportOf(doors, uses, with([](Filters& f) { f.door = 2; })).doors.size(), 1U);
+}
+
+TEST(Tally, TheTenBusiestCallersAndTheChartsBusiestDoors) {
+  DoorTable doors = doorsNamed({"A", "B", "C", "D", "E", "F", "G"});
+  std::vector<Use> uses;
+  static const char* const CALLERS[] = {"C00", "C01", "C02", "C03", "C04", "C05",
+                                        "C06", "C07", "C08", "C09", "C10", "C11"};
+  for (int caller = 0; caller < 12; ++caller) {
+    for (int n = 0; n <= caller; ++n)
+      uses.push_back({"2026-11-15", 1, 1 + (n % 7), CALLERS[caller]});
+  }
+  uses.push_back({"2026-09-15", 1, 7, "C00"});
+  const Report report = reportOf(doors, uses);
+  ASSERT_EQ(report.topCallers.size(), 10U);
+  EXPECT_EQ(report.topCallers[0].name, "C11");
+  EXPECT_EQ(report.topCallers[0].uses, 12U);
+  EXPECT_EQ(report.topCallers[9].name, "C02");
+  EXPECT_EQ(report.months, (std::vector<std::string>{"2026-09", "2026-10", "2026-11"}));
+  ASSERT_EQ(report.series.size(), CHART_DOORS + 1);
+  EXPECT_EQ(report.series[0].name, "A");
+  EXPECT_EQ(report.series.back().name, "Other doors");
+  std::uint64_t charted = 0;
+  for (const ChartSeries& series : report.series) {
+    for (const std::uint64_t count : series.perMonth) charted += count;
+  }
+  EXPECT_EQ(charted, report.uses);
+  EXPECT_TRUE(reportOf(doors, uses, {}, true).topCallers.empty());
+}
+
+TEST(Writers, EscapeWhatTheFilesHold) {
+  const struct {
+    std::string text;
+    std::string csv;
+    std::string html;
+  } cases[] = {
+      {"Chess", "Chess", "Chess"},
+      {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\"",
+       "=HYPERLINK(&quot;http://x&quot;)"},
+      {"+1", "'+1", "+1"},
+      {"-2", "'-2", "-2"},
+      {"@SUM(A1)", "'@SUM(A1)", "@SUM(A1)"},
+      {"\tTAB", "'\tTAB", "\tTAB"},
+      {"\rCR", "\"'\rCR\"", "\rCR"},
+      {"A, B", "\"A, B\"", "A, B"},
+      {"<script>alert(1)</script>", "<script>alert(1)</script>",
+       "&lt;script&gt;alert(1)&lt;/script&gt;"},
+      {"<img src=x onerror='alert(1)'>", "<img src=x onerror='alert(1)'>",
+       "&lt;img src=x onerror=&#39;alert(1)&#39;&gt;"},
+      {"Tom & Jerry", "Tom & Jerry", "Tom &amp; Jerry"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(csvText(c.text), c.csv) << c.text;
+    EXPECT_EQ(htmlEscaped(c.text), c.html) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace tavrell::stats
