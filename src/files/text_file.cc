@@ -1,7 +1,9 @@
 #include "files/text_file.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 
@@ -26,9 +28,11 @@ std::size_t lineEndsIn(std::string_view bytes) {
 
 // Leading blanks and tabs, and trailing blanks, are not part of a value.
 std::string_view trimmedView(std::string_view value) {
-  value.remove_prefix(std::min(value.find_first_not_of(" \t"), value.size()));
-  value.remove_suffix(value.size() - (value.find_last_not_of(' ') + 1));
-  return value;
+  std::size_t from = 0;
+  while (from < value.size() && (value[from] == ' ' || value[from] == '\t')) ++from;
+  std::size_t to = value.size();
+  while (to > from && value[to - 1] == ' ') --to;
+  return value.substr(from, to - from);
 }
 
 // NUL bytes are dropped wherever they stand, before any trimming.
@@ -67,7 +71,16 @@ std::size_t TextReader::lineCount() const {
 
 void TextReader::fail(std::string_view what, std::string_view why) const {
   std::string diagnostic = shownName_ + ": ";
-  if (!what.empty()) diagnostic += whatPrefix_ + std::string(what) + ": ";
+  if (!what.empty()) {
+    if (!record_.empty()) {
+      diagnostic += record_;
+      diagnostic += ' ';
+      diagnostic += std::to_string(recordNumber_);
+      diagnostic += ", ";
+    }
+    diagnostic += what;
+    diagnostic += ": ";
+  }
   throw RunFailure(diagnostic + std::string(why));
 }
 
@@ -110,16 +123,24 @@ std::string TextReader::readField(std::string_view what) {
     skipSeparator();
     return value;
   }
+  // One pass finds the value's end and whether it holds a NUL.
   const std::size_t start = pos_;
-  while (pos_ < bytes.size() && bytes[pos_] != ',' && !isLineEnd(bytes[pos_])) ++pos_;
+  bool nulls = false;
+  for (; pos_ < bytes.size(); ++pos_) {
+    const char c = bytes[pos_];
+    if (c == ',' || isLineEnd(c)) break;
+    nulls |= c == '\0';
+  }
   const std::string_view raw = bytes.substr(start, pos_ - start);
   skipSeparator();
-  if (raw.find('\0') != std::string_view::npos) return std::string(trimmedView(withoutNulls(raw)));
+  if (nulls) return std::string(trimmedView(withoutNulls(raw)));
   return std::string(trimmedView(raw));
 }
 
 std::string TextReader::readFixedField(std::size_t width, std::string_view what) {
-  return fitText(readField(what), width);
+  std::string value = readField(what);
+  value.resize(width, ' ');
+  return value;
 }
 
 std::int16_t TextReader::readIntegerField(std::string_view what) {
@@ -130,7 +151,7 @@ std::int16_t TextReader::readIntegerField(std::string_view what) {
          !isLineEnd(bytes_[pos_])) {
     ++pos_;
   }
-  const std::string raw = bytes_.substr(start, pos_ - start);
+  const std::string_view raw = std::string_view(bytes_).substr(start, pos_ - start);
   skipBlanks();
   skipSeparator();
 
@@ -141,7 +162,7 @@ std::int16_t TextReader::readIntegerField(std::string_view what) {
   const double rounded =
       fitsSingle ? std::nearbyint(static_cast<double>(static_cast<float>(parsed))) : parsed;
   if (!(rounded >= -32768 && rounded <= 32767)) {
-    fail(what, "the value \"" + raw + "\" is outside -32768..32767");
+    fail(what, "the value \"" + std::string(raw) + "\" is outside -32768..32767");
   }
   return static_cast<std::int16_t>(rounded);
 }
@@ -167,15 +188,13 @@ TextWriter::TextWriter(std::unique_ptr<OutputFile> file, std::string_view lineEn
   bytes_.reserve(1 << 14);  // a menu of 100 doors, without growing
 }
 
-void TextWriter::writeLine(std::string_view text) {
-  bytes_ += text;
-  bytes_ += lineEnd_;
-}
-
 void TextWriter::writeIntegerLine(int value) {
-  bytes_ += integerText(value);
-  bytes_ += ' ';
-  bytes_ += lineEnd_;
+  char text[16];
+  text[0] = value < 0 ? '-' : ' ';
+  char* end = std::to_chars(text + 1, text + sizeof text, std::abs(static_cast<long>(value))).ptr;
+  *end++ = ' ';
+  bytes_.append(text, static_cast<std::size_t>(end - text));
+  endLine();
 }
 
 void TextWriter::flush() {

@@ -40,8 +40,13 @@ class TextReader {
   std::string readLine(std::string_view what = {});
 
   const std::string& shownName() const { return shownName_; }
-  /// Put before `what` in diagnostics from now on ("entry 3, " for a record).
-  void setWhatPrefix(std::string prefix) { whatPrefix_ = std::move(prefix); }
+  /// Names the record being read before `what` in diagnostics from now on:
+  /// "entry 3, " for `record` "entry" and `number` 3. Nothing is made of it
+  /// unless a read fails.
+  void setRecord(std::string_view record, std::size_t number) {
+    record_ = record;
+    recordNumber_ = number;
+  }
 
  private:
   [[noreturn]] void fail(std::string_view what, std::string_view why) const;
@@ -53,7 +58,8 @@ class TextReader {
   std::string bytes_;
   std::size_t pos_ = 0;
   std::string shownName_;
-  std::string whatPrefix_;
+  std::string_view record_;
+  std::size_t recordNumber_ = 0;
   bool commaSeparated_ = false;
 };
 
@@ -74,7 +80,10 @@ class TextWriter {
  public:
   explicit TextWriter(std::unique_ptr<OutputFile> file, std::string_view lineEnd = "\r\n");
 
-  void writeLine(std::string_view text);
+  void writeLine(std::string_view text) {
+    bytes_ += text;
+    endLine();
+  }
   /// The integer text of `value`, one blank and the line end: " 12 ".
   void writeIntegerLine(int value);
   /// Writes the lines so far to disk; no line may follow.
@@ -86,7 +95,9 @@ class TextWriter {
   /// The bytes written so far, to which a caller may add a line's text in
   /// place before it ends the line with `endLine`.
   std::string& lineBuffer() { return bytes_; }
-  void endLine() { bytes_ += lineEnd_; }
+  void endLine() {
+    for (const char c : lineEnd_) bytes_.push_back(c);  // a byte or two, in place
+  }
 
  private:
   std::unique_ptr<OutputFile> file_;

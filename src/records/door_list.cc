@@ -27,17 +27,27 @@ bool isMarkupByte(unsigned char c) {
 // A value that holds a comma or a line end reads back whole only between
 // double quotes. A value that begins with a quote would read back as a
 // quoted value swallowing the lines after it; a leading tab, which reading
-// removes, keeps it an ordinary value.
-void writeStored(TextWriter& file, const std::string& value) {
-  const bool splits = std::any_of(value.begin(), value.end(),
-                                  [](char c) { return c == ',' || c == '\r' || c == '\n'; });
-  if (splits && value.find('"') == std::string::npos) {
-    file.writeLine('"' + value + '"');
-  } else if (!value.empty() && value.front() == '"') {
-    file.writeLine('\t' + value);
-  } else {
-    file.writeLine(value);
+// removes, keeps it an ordinary value. Written straight into `out`.
+void appendStored(std::string& out, std::string_view value) {
+  bool splits = false;
+  bool quotes = false;
+  for (const char c : value) {
+    splits |= c == ',' || c == '\r' || c == '\n';
+    quotes |= c == '"';
   }
+  if (splits && !quotes) {
+    out += '"';
+    out += value;
+    out += '"';
+    return;
+  }
+  if (!value.empty() && value.front() == '"') out += '\t';
+  out += value;
+}
+
+void writeStored(TextWriter& file, std::string_view value) {
+  appendStored(file.lineBuffer(), value);
+  file.endLine();
 }
 
 // Why the values of a file that ends inside an entry do not make whole
@@ -136,7 +146,7 @@ DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunO
                        " doors; the door list holds at most " + std::to_string(MAX_DOORS) +
                        " entries");
     }
-    file.setWhatPrefix("entry " + std::to_string(table.doorCount() + 1) + ", ");
+    file.setRecord("entry", table.entries.size() + 1);
     std::size_t valuesRead = VALUES_PER_ENTRY * table.entries.size();
     // A file that ends inside an entry lacks a line somewhere, not
     // necessarily in its last door.
@@ -145,16 +155,14 @@ DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunO
       ++valuesRead;
       return file;
     };
-    DoorEntry entry;
-    entry.name = nextValue().readField("name");
-    entry.lastUser = nextValue().readField("last user");
-    entry.useCount = nextValue().readIntegerField("use count");
-    entry.ripFlag = nextValue().readFixedField(RIP_FLAG_WIDTH, "RIP flag");
-    entry.lastDate = nextValue().readField("date");
-    entry.lastTime = nextValue().readField("time");
-    table.entries.push_back(std::move(entry));
-
-    DoorEntry& added = table.entries.back();
+    // Read into its place in the table, not moved there.
+    DoorEntry& added = table.entries.emplace_back();
+    added.name = nextValue().readField("name");
+    added.lastUser = nextValue().readField("last user");
+    added.useCount = nextValue().readIntegerField("use count");
+    added.ripFlag = nextValue().readFixedField(RIP_FLAG_WIDTH, "RIP flag");
+    added.lastDate = nextValue().readField("date");
+    added.lastTime = nextValue().readField("time");
     if (static_cast<float>(table.doorCount()) == options.doorNumber && !isOffLine(added)) {
       recordUse(added, dropFile, platform.now());
     }
