@@ -1,6 +1,7 @@
 #include "files/text_file.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +15,14 @@ namespace tavrell {
 namespace {
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// The bytes that end an unquoted value, and NUL, which is dropped from it:
+// one look-up a byte finds the value's end.
+constexpr std::array<bool, 256> VALUE_STOPS = [] {
+  std::array<bool, 256> stops{};
+  stops[','] = stops['\r'] = stops['\n'] = stops['\0'] = true;
+  return stops;
+}();
 
 // A line ends at CR LF, at a lone CR or at an LF.
 std::size_t lineEndsIn(std::string_view bytes) {
@@ -52,8 +61,6 @@ TextReader::TextReader(std::string bytes, std::string shownName)
   bytes_.resize(std::min(bytes_.find(END_OF_FILE_MARK), bytes_.size()));
 }
 
-bool TextReader::atEnd() const { return pos_ >= bytes_.size(); }
-
 bool TextReader::onlyBlankLinesLeft() const {
   return std::string_view(bytes_).find_first_not_of(" \t\r\n", pos_) == std::string_view::npos;
 }
@@ -88,57 +95,44 @@ void TextReader::requireData(std::string_view what) const {
   if (atEnd()) fail(what, "the file ends before this value");
 }
 
-void TextReader::skipBlanks() {
-  while (pos_ < bytes_.size() && bytes_[pos_] == ' ') ++pos_;
-}
-
-void TextReader::skipLineEnd() {
-  if (pos_ < bytes_.size() && bytes_[pos_] == '\r') {
-    ++pos_;
-    if (pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
-  } else if (pos_ < bytes_.size() && bytes_[pos_] == '\n') {
-    ++pos_;
-  }
-}
-
-void TextReader::skipSeparator() {
-  if (pos_ < bytes_.size() && bytes_[pos_] == ',') {
-    ++pos_;
-    commaSeparated_ = true;
-  } else {
-    skipLineEnd();
-  }
-}
-
-std::string TextReader::readField(std::string_view what) {
+std::string_view TextReader::readValue(std::string_view what) {
   skipBlanks();
   requireData(what);
   const std::string_view bytes = bytes_;
   if (bytes[pos_] == '"') {
     const std::size_t start = ++pos_;
     pos_ = std::min(bytes.find('"', start), bytes.size());
-    std::string value = withoutNulls(bytes.substr(start, pos_ - start));
+    value_ = withoutNulls(bytes.substr(start, pos_ - start));
     if (pos_ < bytes.size()) ++pos_;  // the closing quote
     skipBlanks();
     skipSeparator();
-    return value;
+    return value_;
   }
-  // One pass finds the value's end and whether it holds a NUL.
-  const std::size_t start = pos_;
+  // Most values: found, trimmed and passed over in one go. The NUL that
+  // ends every std::string's bytes is a stop, so the scan needs no bound.
+  const char* const data = bytes.data();
+  const std::size_t size = bytes.size();
+  std::size_t start = pos_;
+  std::size_t end = start;
   bool nulls = false;
-  for (; pos_ < bytes.size(); ++pos_) {
-    const char c = bytes[pos_];
-    if (c == ',' || isLineEnd(c)) break;
-    nulls |= c == '\0';
+  for (;; ++end) {
+    while (!VALUE_STOPS[static_cast<unsigned char>(data[end])]) ++end;
+    if (end == size || data[end] != '\0') break;
+    nulls = true;
   }
-  const std::string_view raw = bytes.substr(start, pos_ - start);
+  pos_ = end;
   skipSeparator();
-  if (nulls) return std::string(trimmedView(withoutNulls(raw)));
-  return std::string(trimmedView(raw));
+  if (nulls) {
+    value_ = trimmedView(withoutNulls(bytes.substr(start, end - start)));
+    return value_;
+  }
+  while (start < end && (data[start] == ' ' || data[start] == '\t')) ++start;
+  while (end > start && data[end - 1] == ' ') --end;
+  return bytes.substr(start, end - start);
 }
 
 std::string TextReader::readFixedField(std::size_t width, std::string_view what) {
-  std::string value = readField(what);
+  std::string value(readValue(what).substr(0, width));
   value.resize(width, ' ');
   return value;
 }
@@ -154,6 +148,13 @@ std::int16_t TextReader::readIntegerField(std::string_view what) {
   const std::string_view raw = std::string_view(bytes_).substr(start, pos_ - start);
   skipBlanks();
   skipSeparator();
+  // A count as the program writes it: a few digits, read at once.
+  if (!raw.empty() && raw.size() <= 5 &&
+      std::all_of(raw.begin(), raw.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    int value = 0;
+    for (const char c : raw) value = value * 10 + (c - '0');
+    if (value <= 32767) return static_cast<std::int16_t>(value);
+  }
 
   // Parsed in double precision, stored in single, then rounded to the
   // nearest integer with halves to even.

@@ -21,7 +21,7 @@ class TextReader {
   TextReader(std::string bytes, std::string shownName);
 
   /// True exactly when the next read would find no data.
-  bool atEnd() const;
+  bool atEnd() const { return pos_ >= bytes_.size(); }
   /// True when what is left holds nothing but blanks, tabs and line ends.
   bool onlyBlankLinesLeft() const;
   /// The line, counted from 1, on which the next value begins.
@@ -31,7 +31,10 @@ class TextReader {
   /// True once a value read has ended at a comma rather than a line end.
   bool commaSeparated() const { return commaSeparated_; }
   /// The next comma- or line-separated value; double quotes keep commas.
-  std::string readField(std::string_view what = {});
+  std::string readField(std::string_view what = {}) { return std::string(readValue(what)); }
+  /// The same value as a view, valid until the next read: most values are
+  /// part of the file's bytes as they stand, and need no copy of their own.
+  std::string_view readValue(std::string_view what = {});
   /// The next value cut or filled up with blanks to `width`.
   std::string readFixedField(std::size_t width, std::string_view what = {});
   /// The next value as a signed 16-bit integer, halves rounded to even.
@@ -51,14 +54,32 @@ class TextReader {
  private:
   [[noreturn]] void fail(std::string_view what, std::string_view why) const;
   void requireData(std::string_view what) const;
-  void skipBlanks();
-  void skipLineEnd();
-  void skipSeparator();
+  // Defined here, so that the readers of values take them in line.
+  void skipBlanks() {
+    while (pos_ < bytes_.size() && bytes_[pos_] == ' ') ++pos_;
+  }
+  void skipLineEnd() {
+    if (pos_ < bytes_.size() && bytes_[pos_] == '\r') {
+      ++pos_;
+      if (pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
+    } else if (pos_ < bytes_.size() && bytes_[pos_] == '\n') {
+      ++pos_;
+    }
+  }
+  void skipSeparator() {
+    if (pos_ < bytes_.size() && bytes_[pos_] == ',') {
+      ++pos_;
+      commaSeparated_ = true;
+    } else {
+      skipLineEnd();
+    }
+  }
 
   std::string bytes_;
   std::size_t pos_ = 0;
   std::string shownName_;
   std::string_view record_;
+  std::string value_;  // a value that is not the file's bytes as they stand
   std::size_t recordNumber_ = 0;
   bool commaSeparated_ = false;
 };

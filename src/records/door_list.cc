@@ -1,6 +1,7 @@
 #include "records/door_list.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 
@@ -29,13 +30,19 @@ bool isMarkupByte(unsigned char c) {
 // quoted value swallowing the lines after it; a leading tab, which reading
 // removes, keeps it an ordinary value. Written straight into `out`.
 void appendStored(std::string& out, std::string_view value) {
-  bool splits = false;
-  bool quotes = false;
-  for (const char c : value) {
-    splits |= c == ',' || c == '\r' || c == '\n';
-    quotes |= c == '"';
+  // Most values hold none of these, and go as they are.
+  static constexpr std::array<bool, 256> SPECIAL = [] {
+    std::array<bool, 256> special{};
+    special[','] = special['\r'] = special['\n'] = special['"'] = true;
+    return special;
+  }();
+  if (std::none_of(value.begin(), value.end(),
+                   [](char c) { return SPECIAL[static_cast<unsigned char>(c)]; })) {
+    out += value;
+    return;
   }
-  if (splits && !quotes) {
+  const bool splits = value.find_first_of(",\r\n") != std::string_view::npos;
+  if (splits && value.find('"') == std::string_view::npos) {
     out += '"';
     out += value;
     out += '"';
@@ -157,12 +164,13 @@ DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunO
     };
     // Read into its place in the table, not moved there.
     DoorEntry& added = table.entries.emplace_back();
-    added.name = nextValue().readField("name");
-    added.lastUser = nextValue().readField("last user");
+    added.name = nextValue().readValue("name");
+    added.lastUser = nextValue().readValue("last user");
     added.useCount = nextValue().readIntegerField("use count");
-    added.ripFlag = nextValue().readFixedField(RIP_FLAG_WIDTH, "RIP flag");
-    added.lastDate = nextValue().readField("date");
-    added.lastTime = nextValue().readField("time");
+    added.ripFlag = nextValue().readValue("RIP flag").substr(0, RIP_FLAG_WIDTH);
+    added.ripFlag.resize(RIP_FLAG_WIDTH, ' ');
+    added.lastDate = nextValue().readValue("date");
+    added.lastTime = nextValue().readValue("time");
     if (static_cast<float>(table.doorCount()) == options.doorNumber && !isOffLine(added)) {
       recordUse(added, dropFile, platform.now());
     }
