@@ -216,6 +216,11 @@ std::unique_ptr<OutputFile> TextWriter::prepare() {
   return std::move(file_);
 }
 
+char* putLongBytes(char* to, std::string_view bytes) {
+  std::memcpy(to, bytes.data(), bytes.size());
+  return to + bytes.size();
+}
+
 TextWriter openWrite(Platform& platform, const ConfiguredPath& path, std::string_view lineEnd) {
   return TextWriter(platform.createFile(path.dosPath, path.origin()), lineEnd);
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -116,6 +117,8 @@ class TextWriter {
   /// The bytes written so far, to which a caller may add a line's text in
   /// place before it ends the line with `endLine`.
   std::string& lineBuffer() { return bytes_; }
+  /// What ends each line.
+  std::string_view lineEnd() const { return lineEnd_; }
   void endLine() {
     for (const char c : lineEnd_) bytes_.push_back(c);  // a byte or two, in place
   }
@@ -129,5 +132,31 @@ class TextWriter {
 
 TextWriter openWrite(Platform& platform, const ConfiguredPath& path,
                      std::string_view lineEnd = "\r\n");
+
+/// Copies `bytes` to `to` and returns the end of the copy.
+char* putLongBytes(char* to, std::string_view bytes);
+
+/// The same. The short texts that lines are made of (values, columns, line
+/// ends) go by a move or two of fixed size rather than by a call.
+inline char* putBytes(char* to, std::string_view bytes) {
+  const char* from = bytes.data();
+  const std::size_t size = bytes.size();
+  if (size > 32) return putLongBytes(to, bytes);
+  if (size >= 16) {  // two moves of 16 that overlap as needed
+    std::memcpy(to, from, 16);
+    std::memcpy(to + size - 16, from + size - 16, 16);
+  } else if (size >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + size - 4, from + size - 4, 4);
+  } else if (size > 0) {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+  return to + size;
+}
 
 }  // namespace tavrell

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <vector>
 
 #include "files/host_codes.h"
@@ -24,7 +23,7 @@ constexpr std::size_t RIP_FLAG_GAP = 2;  // blanks on either side of the RIP fla
 // count, RIP flag and date; the time follows after a gap of its menu's own.
 constexpr std::size_t USE_COLUMNS_WIDTH =
     USER_WIDTH + COUNT_WIDTH + RIP_FLAG_GAP + RIP_FLAG_GAP + DATE_TIME_WIDTH;
-constexpr std::size_t MAX_NUMBER_DIGITS = 11;  // an int's digits and sign
+constexpr std::size_t MAX_NUMBER_DIGITS = 32;  // an int's digits and sign, and room for putBytes
 
 // The plain number text of `value`, held in `digits`.
 std::string_view numberIn(char (&digits)[MAX_NUMBER_DIGITS], int value) {
@@ -43,12 +42,9 @@ class RowWriter {
     at_ = line.data() + start;
   }
 
-  void text(std::string_view text) {
-    std::memcpy(at_, text.data(), text.size());
-    at_ += text.size();
-  }
+  void text(std::string_view text) { at_ = putBytes(at_, text); }
   void column(std::string_view text, std::size_t width) {
-    std::memcpy(at_, text.data(), std::min(text.size(), width));
+    putBytes(at_, text.substr(0, width));
     at_ += width;
   }
   void blanks(std::size_t count) { at_ += count; }

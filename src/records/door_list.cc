@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 
 #include "files/run_failure.h"
 #include "files/text_file.h"
@@ -25,11 +28,14 @@ bool isMarkupByte(unsigned char c) {
          c == '\\' || c == '%';
 }
 
-// A value that holds a comma or a line end reads back whole only between
-// double quotes. A value that begins with a quote would read back as a
-// quoted value swallowing the lines after it; a leading tab, which reading
-// removes, keeps it an ordinary value. Written straight into `out`.
-void appendStored(std::string& out, std::string_view value) {
+// How a value is stored so that it reads back the same. A value that holds
+// a comma or a line end reads back whole only between double quotes. A value
+// that begins with a quote would read back as a quoted value swallowing the
+// lines after it; a leading tab, which reading removes, keeps it an ordinary
+// value.
+enum class Stored { AS_IS, QUOTED, AFTER_TAB };
+
+Stored storedForm(std::string_view value) {
   // Most values hold none of these, and go as they are.
   static constexpr std::array<bool, 256> SPECIAL = [] {
     std::array<bool, 256> special{};
@@ -38,23 +44,53 @@ void appendStored(std::string& out, std::string_view value) {
   }();
   if (std::none_of(value.begin(), value.end(),
                    [](char c) { return SPECIAL[static_cast<unsigned char>(c)]; })) {
-    out += value;
-    return;
+    return Stored::AS_IS;
   }
   const bool splits = value.find_first_of(",\r\n") != std::string_view::npos;
-  if (splits && value.find('"') == std::string_view::npos) {
-    out += '"';
-    out += value;
-    out += '"';
-    return;
-  }
-  if (!value.empty() && value.front() == '"') out += '\t';
-  out += value;
+  if (splits && value.find('"') == std::string_view::npos) return Stored::QUOTED;
+  if (value.front() == '"') return Stored::AFTER_TAB;
+  return Stored::AS_IS;
 }
 
-void writeStored(TextWriter& file, std::string_view value) {
-  appendStored(file.lineBuffer(), value);
-  file.endLine();
+// One line of the door list in the room at `to`; returns the end of it.
+char* putLine(char* to, std::string_view value, Stored form, std::string_view lineEnd) {
+  if (form == Stored::QUOTED) *to++ = '"';
+  if (form == Stored::AFTER_TAB) *to++ = '\t';
+  to = putBytes(to, value);
+  if (form == Stored::QUOTED) *to++ = '"';
+  return putBytes(to, lineEnd);
+}
+
+// The six lines of an entry, written straight into the end of `out`: their
+// length is reckoned first, so the room is made once.
+void appendEntry(std::string& out, const DoorEntry& entry, std::string_view lineEnd) {
+  const std::string_view texts[] = {entry.name, entry.lastUser, entry.ripFlag, entry.lastDate,
+                                    entry.lastTime};
+  Stored forms[std::size(texts)];
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    forms[i] = storedForm(texts[i]);
+    length += texts[i].size() + (forms[i] == Stored::QUOTED      ? 2
+                                 : forms[i] == Stored::AFTER_TAB ? 1
+                                                                 : 0);
+  }
+  // The use count as an integer line: sign character, digits, one blank.
+  char count[32];  // room for the moves of putBytes
+  count[0] = entry.useCount < 0 ? '-' : ' ';
+  char* countEnd =
+      std::to_chars(count + 1, count + sizeof count, std::abs(static_cast<int>(entry.useCount)))
+          .ptr;
+  *countEnd++ = ' ';
+  const std::string_view countLine(count, static_cast<std::size_t>(countEnd - count));
+  length += countLine.size() + VALUES_PER_ENTRY * lineEnd.size();
+
+  const std::size_t start = out.size();
+  out.resize(start + length);
+  char* to = out.data() + start;
+  to = putLine(to, texts[0], forms[0], lineEnd);
+  to = putLine(to, texts[1], forms[1], lineEnd);
+  to = putLine(to, countLine, Stored::AS_IS, lineEnd);
+  for (std::size_t i = 2; i < std::size(texts); ++i) to = putLine(to, texts[i], forms[i], lineEnd);
 }
 
 // Why the values of a file that ends inside an entry do not make whole
@@ -183,14 +219,8 @@ DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunO
 std::unique_ptr<OutputFile> prepareDoorList(Platform& platform, const NodeConfig& config,
                                             const DoorTable& table) {
   TextWriter file = openWrite(platform, doorListPath(config));
-  for (const DoorEntry& entry : table.entries) {
-    writeStored(file, entry.name);
-    writeStored(file, entry.lastUser);
-    file.writeIntegerLine(entry.useCount);
-    writeStored(file, entry.ripFlag);
-    writeStored(file, entry.lastDate);
-    writeStored(file, entry.lastTime);
-  }
+  for (const DoorEntry& entry : table.entries)
+    appendEntry(file.lineBuffer(), entry, file.lineEnd());
   std::unique_ptr<OutputFile> prepared = file.prepare();
   platform.console(".");
   return prepared;
