@@ -6,7 +6,10 @@ namespace tavrell::view {
 namespace {
 
 // Top, bow, base and drop of fonts 0 to 10 at sizes 1 to 10, as RIPscrip
-// 1.54 gives them.
+// 1.54 gives them, but for two misprints that its other rows contradict:
+// the small font's baseline at size 7 (printed 13, above its bow) and the
+// European font's at size 6 (printed 96); both are the BGI's size 4 rows
+// scaled by its size table.
 // clang-format off
 constexpr FontMetric METRICS[11][10] = {
     {{0, 2, 6, 7}, {0, 4, 13, 15}, {0, 6, 20, 23}, {0, 8, 27, 31}, {0, 10, 34, 39},
@@ -15,7 +18,7 @@ constexpr FontMetric METRICS[11][10] = {
      {16, 28, 51, 62}, {20, 34, 62, 76}, {25, 42, 77, 94}, {30, 51, 93, 114},
      {40, 67, 124, 152}},
     {{2, 3, 5, 6}, {2, 4, 6, 7}, {2, 3, 6, 7}, {3, 5, 9, 11}, {4, 7, 12, 14}, {5, 9, 15, 18},
-     {6, 10, 13, 22}, {7, 12, 22, 27}, {9, 15, 27, 33}, {12, 20, 36, 44}},
+     {6, 10, 18, 22}, {7, 12, 22, 27}, {9, 15, 27, 33}, {12, 20, 36, 44}},
     {{7, 11, 19, 23}, {7, 12, 21, 25}, {9, 14, 24, 29}, {11, 18, 32, 39}, {14, 24, 42, 51},
      {18, 30, 53, 64}, {22, 36, 64, 78}, {28, 45, 80, 97}, {33, 54, 96, 117},
      {74, 102, 158, 186}},
@@ -35,7 +38,7 @@ constexpr FontMetric METRICS[11][10] = {
      {22, 34, 57, 68}, {27, 41, 69, 83}, {34, 51, 86, 103}, {41, 62, 104, 125},
      {54, 83, 139, 167}},
     {{7, 14, 32, 38}, {7, 15, 35, 41}, {9, 18, 40, 47}, {12, 24, 54, 64}, {16, 32, 72, 85},
-     {20, 40, 96, 106}, {25, 49, 109, 129}, {31, 61, 136, 161}, {38, 74, 164, 194},
+     {20, 40, 90, 106}, {25, 49, 109, 129}, {31, 61, 136, 161}, {38, 74, 164, 194},
      {51, 99, 219, 259}},
     {{11, 17, 35, 39}, {13, 19, 39, 43}, {14, 22, 44, 49}, {19, 29, 59, 66}, {27, 39, 79, 88},
      {33, 49, 99, 110}, {39, 59, 119, 133}, {49, 74, 149, 166}, {59, 89, 179, 200},
@@ -43,7 +46,33 @@ constexpr FontMetric METRICS[11][10] = {
 };
 // clang-format on
 
+// The BGI's size table: sizes 1 to 10 as fractions of size 4.
+constexpr SizeRatio SIZE_RATIOS[10] = {{3, 5}, {2, 3}, {3, 4}, {1, 1}, {4, 3},
+                                       {5, 3}, {2, 1}, {5, 2}, {3, 1}, {4, 1}};
+
+// The original terminal's triplex sets "Tav Rell" at size 2 in 79 pixels;
+// its Hershey face's advances come to 139 units, 92.7 pixels at that size.
+// The BGI's fonts drawn from Hershey's data share that trimming of the side
+// bearings; the small, European and bold fonts are designs of its own, and
+// their stand-ins keep their own advances. Only triplex was measured.
+constexpr double HERSHEY_NARROWING = 79.0 / (139.0 * 2 / 3);
+
 }  // namespace
+
+SizeRatio sizeRatio(int size) { return SIZE_RATIOS[std::clamp(size, 1, LARGEST_FONT_SIZE) - 1]; }
+
+StrokedMetric strokedMetric(int font) {
+  switch (std::clamp(font, 1, LAST_FONT)) {
+    case 2:
+      return {6, 1.0};  // small
+    case 9:
+      return {42, 1.0};  // European
+    case 10:
+      return {40, 1.0};  // bold
+    default:
+      return {21, HERSHEY_NARROWING};
+  }
+}
 
 FontMetric fontMetric(int font, int size) {
   return METRICS[std::clamp(font, 0, LAST_FONT)][std::clamp(size, 1, LARGEST_FONT_SIZE) - 1];

@@ -31,10 +31,22 @@ bool hasDescender(unsigned char c);
 /// for stroked font `font`.
 std::string_view strokedFace(int font);
 
-/// How much narrower than its Hershey face each stroked font sets its
-/// text, at the same height: the original terminal's triplex "Tav Rell" is
-/// 79 pixels wide where the Hershey advances, scaled by height alone, give
-/// 91. Only triplex was measured; the other faces take the same factor.
-inline constexpr double STROKED_WIDTH_FACTOR = 79.0 / 91.0;
+/// How the BGI sizes a stroked font: at size 4 it draws the font's strokes
+/// as its file gives them, one unit a pixel; the other sizes scale both
+/// ways by the fraction of its size table.
+struct SizeRatio {
+  int multiply = 1, divide = 1;
+};
+SizeRatio sizeRatio(int size);
+
+/// A stroked font as the BGI draws it at size 4, and how its Hershey face
+/// compares: the height of its capitals in pixels (RIPscrip's base less
+/// top at size 4), and how much narrower than the Hershey face's advances,
+/// scaled to that height, the original's advances are.
+struct StrokedMetric {
+  int capitals = 21;
+  double narrowing = 1.0;
+};
+StrokedMetric strokedMetric(int font);
 
 }  // namespace tavrell::view

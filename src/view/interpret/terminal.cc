@@ -133,7 +133,8 @@ void Terminal::run(const RipCommand& c) {
     case RipOp::FILL_STYLE:
       return setFillStyle(n[0], n[1]);
     case RipOp::FILL_PATTERN:
-      for (std::size_t i = 0; i < 8; ++i) fillPattern_[i] = static_cast<std::uint8_t>(n[i]);
+      for (std::size_t i = 0; i < 8; ++i) userPattern_[i] = static_cast<std::uint8_t>(n[i]);
+      fillPattern_ = userPattern_;
       fillColour_ = n[8] & 15;
       return;
     case RipOp::NO_MORE:
@@ -207,8 +208,12 @@ void Terminal::setLineStyle(const std::vector<int>& n) {
   thickness_ = n[2] >= 3 ? 3 : 1;
 }
 
+// As the BGI's fill style: pattern 12 is the user pattern of the last
+// RIP_FILL_PATTERN, and a pattern past it changes neither pattern nor
+// colour.
 void Terminal::setFillStyle(int pattern, int colour) {
-  fillPattern_ = FILL_PATTERNS[std::min(pattern, 11)];
+  if (pattern > 12) return;
+  fillPattern_ = pattern == 12 ? userPattern_ : FILL_PATTERNS[pattern];
   fillColour_ = colour & 15;
 }
 

@@ -102,6 +102,7 @@ class Terminal {
   std::uint16_t linePattern_ = 0xFFFF;
   int thickness_ = 1;
   FillPattern fillPattern_ = SOLID_FILL;
+  FillPattern userPattern_ = SOLID_FILL;  // the last RIP_FILL_PATTERN's
   int fillColour_ = 15;
   int font_ = 0;
   int fontSize_ = 1;

@@ -193,9 +193,34 @@ class Painter {
       points.erase(std::unique(points.begin(), points.end()), points.end());
     }
     const Wedge wedge(p.startAngle, p.endAngle, p.radiusX, p.radiusY);
+    std::vector<Point> drawn;
     for (const Point& q : points) {
-      if (wedge.holds(q.x, -q.y)) plot(c.x + q.x, c.y + q.y, p, p.colour);
+      if (wedge.holds(q.x, -q.y)) drawn.push_back(q);
     }
+    for (const Point& q : drawn) plot(c.x + q.x, c.y + q.y, p, p.colour);
+    if (p.endAngle - p.startAngle < 360) {
+      for (const int angle : {p.startAngle, p.endAngle}) arcEnd(p, angle, drawn);
+    }
+  }
+
+  // An arc ends on the points the BGI gives for its angles, where lines
+  // drawn to close an outline meet it: the nearest of its pixels is joined
+  // to each, when a flat ellipse's pixels stop short of it.
+  void arcEnd(const Primitive& p, int angle, const std::vector<Point>& drawn) {
+    const double radians = angle * M_PI / 180.0;
+    const Point end{static_cast<int>(std::lround(p.radiusX * std::cos(radians))),
+                    -static_cast<int>(std::lround(p.radiusY * std::sin(radians)))};
+    Point nearest = end;
+    int distance = -1;
+    for (const Point& q : drawn) {
+      const int d = std::max(std::abs(q.x - end.x), std::abs(q.y - end.y));
+      if (distance < 0 || d < distance) distance = d, nearest = q;
+    }
+    Primitive solid = p;
+    solid.linePattern = 0xFFFF;
+    solid.thickness = 1;  // a thick arc's outer rings already end beside it
+    const Point c = p.points[0];
+    line(solid, Point{c.x + nearest.x, c.y + nearest.y}, Point{c.x + end.x, c.y + end.y});
   }
 
   void filledArc(const Primitive& p) {

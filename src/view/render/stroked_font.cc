@@ -14,14 +14,19 @@ namespace tavrell::view {
 namespace {
 
 // Hershey glyphs stand on a baseline at y = 0 and reach y = 21 with their
-// capitals; RIPscrip gives each font and size the rows from the top of its
-// cell to the top of the capitals and to the baseline.
+// capitals. The BGI scales a font's strokes by its size table alone, so a
+// glyph is the font's capital height at size 4 times that fraction tall;
+// RIPscrip's metrics are those heights cut to whole rows, which would
+// narrow the small sizes (the small font's size 1 by a sixth).
 constexpr double HERSHEY_CAP_HEIGHT = 21.0;
 
 double scaleOf(int font, int size) {
-  const FontMetric m = fontMetric(font, size);
-  return (m.base - m.top) / HERSHEY_CAP_HEIGHT;
+  const SizeRatio r = sizeRatio(size);
+  return strokedMetric(font).capitals * r.multiply / (HERSHEY_CAP_HEIGHT * r.divide);
 }
+
+// Hershey units along the text to pixels.
+double advanceOf(int font, int size) { return scaleOf(font, size) * strokedMetric(font).narrowing; }
 
 }  // namespace
 
@@ -50,19 +55,19 @@ int StrokedFonts::width(int font, int size, std::string_view text) {
   hershey_font& hf = face(font);
   long units = 0;
   for (unsigned char c : text) units += hershey_font_glyph(&hf, c)->width;
-  return static_cast<int>(
-      std::lround(static_cast<double>(units) * scaleOf(font, size) * STROKED_WIDTH_FACTOR));
+  return static_cast<int>(std::lround(static_cast<double>(units) * advanceOf(font, size)));
 }
 
 void StrokedFonts::draw(int font, int size, bool vertical, std::string_view text, int x, int y,
                         const std::function<void(int, int, int, int)>& line) {
   hershey_font& hf = face(font);
   const double scale = scaleOf(font, size);
+  const double advance = advanceOf(font, size);
   const int base = fontMetric(font, size).base;
   // Along the text u, down the cell v; a vertical text turns about its start
   // and reads upwards, its cell's top to the left (as BGI draws it).
   const auto point = [&](double u, double v, int& px, int& py) {
-    const int along = static_cast<int>(std::lround(u * scale * STROKED_WIDTH_FACTOR));
+    const int along = static_cast<int>(std::lround(u * advance));
     const int down = static_cast<int>(std::lround(v));
     px = vertical ? x + down : x + along;
     py = vertical ? y - along : y + down;

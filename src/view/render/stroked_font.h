@@ -12,8 +12,9 @@ namespace tavrell::view {
 
 /// RIPscrip's stroked fonts (1 triplex to 10 bold) drawn from the Hershey
 /// vector fonts, each face loaded the first time it is used. A glyph is
-/// scaled to the font's capital height in RIPscrip's metrics, and narrowed
-/// by STROKED_WIDTH_FACTOR across, advance widths with it.
+/// scaled as the BGI scales the font (its size 4 capital height times the
+/// size table's fraction), stands on RIPscrip's baseline for the size, and
+/// is narrowed across, advance widths with it, by the font's narrowing.
 class StrokedFonts {
  public:
   /// The Hershey .jhf files are read from `directory`.

@@ -114,6 +114,31 @@ TEST_F(Paint, EachDrawingCommandLandsOnTheExpectedPixels) {
        {{7, 0, 13}, {0, 0, 0}, {6, 1, 13}, {7, 1, 0}},
        13,
        2},
+      {"bar at an odd offset: the pattern lines up with the screen's 8-pixel grid",
+       "!|*|S0309|B" + M(3) + M(5) + M(12) + M(12),
+       {{10, 5, 9}, {3, 5, 0}, {4, 11, 9}, {12, 11, 9}, {3, 12, 9}, {11, 11, 0}},
+       9,
+       10},
+      {"bar: user pattern, high bit leftmost",
+       "!|*|s" + M(0xC0) + "000000000000000E|B" + M(0) + M(0) + M(15) + M(0),
+       {{0, 0, 14}, {1, 0, 14}, {2, 0, 0}, {8, 0, 14}, {9, 0, 14}, {7, 0, 0}},
+       14,
+       4},
+      {"fill style 12 is the user pattern of the last |s, in the new colour",
+       "!|*|s" + M(0x81) + "00000000000000" + "0A|S0102|S0C0B|B" + M(0) + M(0) + M(7) + M(0),
+       {{0, 0, 11}, {7, 0, 11}, {1, 0, 0}},
+       11,
+       2},
+      {"a fill style past 12 leaves pattern and colour as they were",
+       "!|*|S0303|S0D0E|B" + M(0) + M(0) + M(7) + M(7),
+       {{7, 0, 3}, {0, 7, 3}, {0, 0, 0}},
+       3,
+       8},
+      {"user pattern and colour in filled ovals and polygons alike",
+       "!|*|c0F|s" + M(0xFF) + "00" + M(0xFF) + "00" + M(0xFF) + "00" + M(0xFF) + "00" + "05|o" +
+           M(50) + M(50) + M(20) + M(10) + "|p04" + M(100) + M(40) + M(140) + M(40) + M(140) +
+           M(60) + M(100) + M(60),
+       {{50, 48, 5}, {50, 49, 0}, {120, 48, 5}, {120, 49, 0}}},
       {"bar: user pattern",
        "!|*|s" + M(0x81) + "000000000000" + M(0x81) + "0A|B0000" + M(7) + M(7),
        {{0, 0, 10}, {7, 0, 10}, {1, 0, 0}, {0, 7, 10}, {0, 1, 0}},
@@ -133,6 +158,9 @@ TEST_F(Paint, EachDrawingCommandLandsOnTheExpectedPixels) {
       {"oval arc: the lower half",
        "!|*|c0F|V" + M(100) + M(100) + M(180) + M(360) + M(20) + M(10),
        {{100, 110, 15}, {80, 100, 15}, {120, 100, 15}, {100, 90, 0}}},
+      {"oval arc: a flat one reaches the points the BGI gives for its ends",
+       "!|*|c0F|V" + M(320) + M(175) + M(314) + M(226) + M(98) + M(8),
+       {{388, 181, 15}, {252, 181, 15}, {320, 183, 0}, {320, 167, 15}}},
       {"oval: a whole ellipse",
        "!|*|c0F|O" + M(100) + M(100) + M(0) + M(360) + M(20) + M(10),
        {{100, 110, 15}, {100, 90, 15}, {80, 100, 15}}},
@@ -164,6 +192,40 @@ TEST_F(Paint, EachDrawingCommandLandsOnTheExpectedPixels) {
        {{20, 20, 2}, {11, 11, 2}, {29, 29, 2}, {10, 10, 15}, {5, 5, 0}},
        2,
        19 * 19},
+      {"flood fill: inside a closed outline of thick lines, shallow and steep",
+       "!|*|c0F|=00000003|P03" + M(20) + M(20) + M(120) + M(40) + M(40) + M(110) + "|S0102|F" +
+           M(55) + M(50) + "0F",
+       {{55, 50, 2}, {40, 30, 2}, {0, 0, 0}, {20, 19, 15}, {119, 41, 15}, {130, 40, 0}}},
+      {"flood fill: a poly-line's joins close its outline, thin or thick",
+       "!|*|c0E|l05" + M(10) + M(10) + M(60) + M(13) + M(63) + M(50) + M(12) + M(47) + M(10) +
+           M(10) + "|=00000003|l04" + M(100) + M(10) + M(150) + M(50) + M(100) + M(90) + M(100) +
+           M(10) + "|S0102|F" + M(30) + M(30) + "0E|S0103|F" + M(110) + M(50) + "0E",
+       {{30, 30, 2}, {64, 48, 0}, {110, 50, 3}, {0, 0, 0}, {160, 50, 0}, {99, 95, 0}}},
+      {"flood fill: an arc closed by lines to its ends keeps the fill in",
+       "!|*|c0F|A" + M(100) + M(100) + M(30) + M(150) + M(60) + "|L" + M(100) + M(100) + M(152) +
+           M(77) + "|L" + M(100) + M(100) + M(48) + M(77) + "|S0102|F" + M(100) + M(80) + "0F",
+       {{100, 80, 2}, {100, 60, 2}, {100, 101, 0}, {30, 100, 0}, {0, 0, 0}}},
+      {"flood fill: the viewport's edges close an outline, nothing outside is filled",
+       "!|*|c0F|L" + M(0) + M(0) + M(200) + M(200) + "|v" + M(50) + M(20) + M(150) + M(120) +
+           "|S0104|F" + M(40) + M(10) + "0F",
+       {{90, 30, 4},
+        {150, 21, 4},
+        {149, 119, 4},
+        {60, 100, 0},
+        {49, 20, 0},
+        {151, 21, 0},
+        {90, 19, 0}}},
+      {"flood fill: the pattern fixed to the screen, the rest in the background",
+       "!|*|c0F|R" + M(3) + M(5) + M(13) + M(13) + "|S030D|F" + M(7) + M(9) + "0F",
+       {{10, 6, 0}, {9, 6, 13}, {4, 11, 13}, {5, 11, 0}, {11, 12, 13}, {0, 0, 0}},
+       13,
+       8},
+      {"flood fill: the user pattern and its colour",
+       "!|*|c0F|R" + M(0) + M(0) + M(9) + M(9) + "|s" + M(0xF0) + M(0xF0) + M(0xF0) + M(0xF0) +
+           M(0xF0) + M(0xF0) + M(0xF0) + M(0xF0) + "0C|F" + M(5) + M(5) + "0F",
+       {{1, 1, 12}, {3, 8, 12}, {4, 4, 0}, {8, 8, 12}, {7, 1, 0}},
+       12,
+       8 * 3 + 8 * 1},
       {"flood fill: a seed on the border fills nothing",
        "!|*|c0F|R" + M(10) + M(10) + M(30) + M(30) + "|S0102|F" + M(10) + M(20) + "0F",
        {},
@@ -260,6 +322,16 @@ TEST_F(Paint, EachDrawingCommandLandsOnTheExpectedPixels) {
        {{100, 100, 15}, {107, 85, 15}, {100, 84, 0}, {108, 100, 0}},
        15,
        128},
+      {"stroked text: sans serif L at size 4, the BGI's own size",
+       "!|*|c0F|Y03000400|@" + M(100) + M(100) + "L",
+       {{103, 111, 15}, {103, 132, 15}, {114, 132, 15}, {103, 110, 0}},
+       15,
+       33},
+      {"vertical stroked text turns a quarter anticlockwise and reads upwards from its point",
+       "!|*|c0F|Y03010400|@" + M(100) + M(200) + "L",
+       {{111, 197, 15}, {132, 197, 15}, {132, 186, 15}, {110, 197, 0}, {103, 111, 0}},
+       15,
+       33},
       {"text region: lines from its corner, one cell apart; what falls below is dropped",
        "!|*|c0F|Y00000100|1T" + M(10) + M(10) + M(100) + M(25) + "00|1t0\xDB|1t0\xDB|1t0\xDB|1E",
        {{10, 10, 15}, {10, 18, 15}, {10, 26, 0}},
@@ -336,6 +408,38 @@ TEST_F(Paint, StrokedFontsInkInsideTheirCells) {
       }
       EXPECT_GT(in, 0);
       EXPECT_EQ(out, 0);
+    }
+  }
+}
+
+// The BGI draws a stroked font at size 4 as its file gives it and scales
+// sizes 1 and 10 by 3/5 and 4; the capitals stand from RIPscrip's top row
+// to its baseline, and the display list gives the text its cell.
+TEST_F(Paint, EachStrokedFontScalesByTheSizeTable) {
+  const auto draw = [&](int font, int size) {
+    const std::string script =
+        "!|*|c0F|Y" + M(font) + "00" + M(size) + "00|@" + M(10) + M(10) + "HHHHHHHHHH";
+    const RipScreen screen = interpretRip(
+        script, [&](int f, int s, std::string_view t) { return strokedFonts_.width(f, s, t); });
+    return std::make_pair(screen.primitives.back(), paintRip(screen, font_, strokedFonts_));
+  };
+  for (int font = 1; font <= LAST_FONT; ++font) {
+    const int atFour = strokedFonts_.width(font, 4, "HHHHHHHHHH");
+    for (const int size : {1, 4, 10}) {
+      SCOPED_TRACE("font " + std::to_string(font) + " size " + std::to_string(size));
+      const auto [text, canvas] = draw(font, size);
+      const FontMetric m = fontMetric(font, size);
+      EXPECT_EQ(text.rect.y1 - text.rect.y0, m.drop);
+      const double expected = size == 1 ? atFour * 3.0 / 5 : size == 10 ? atFour * 4.0 : atFour;
+      EXPECT_NEAR(text.rect.x1 - text.rect.x0 + 1, expected, 2.0);
+      int top = SCREEN_HEIGHT, bottom = -1;
+      for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+          if (canvas.at(x, y) == 15) top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+      }
+      EXPECT_NEAR(top, 10 + m.top, 1);
+      EXPECT_EQ(bottom, 10 + m.base);
     }
   }
 }
