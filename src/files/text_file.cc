@@ -62,7 +62,12 @@ TextReader::TextReader(std::string bytes, std::string shownName)
 }
 
 bool TextReader::onlyBlankLinesLeft() const {
-  return std::string_view(bytes_).find_first_not_of(" \t\r\n", pos_) == std::string_view::npos;
+  // Most often the next byte already says no.
+  for (std::size_t at = pos_; at < bytes_.size(); ++at) {
+    const char c = bytes_[at];
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  }
+  return true;
 }
 
 std::size_t TextReader::lineNumber() const {
@@ -129,6 +134,23 @@ std::string_view TextReader::readValue(std::string_view what) {
   while (start < end && (data[start] == ' ' || data[start] == '\t')) ++start;
   while (end > start && data[end - 1] == ' ') --end;
   return bytes.substr(start, end - start);
+}
+
+bool TextReader::readPlainLines(std::string_view* values, std::size_t count) {
+  const char* const data = bytes_.data();
+  const std::size_t size = bytes_.size();
+  std::size_t at = pos_;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (at >= size || data[at] == ' ' || data[at] == '\t' || data[at] == '"') return false;
+    std::size_t end = at;
+    while (!VALUE_STOPS[static_cast<unsigned char>(data[end])]) ++end;  // the final NUL stops it
+    if (end == size || !isLineEnd(data[end]) || (end > at && data[end - 1] == ' ')) return false;
+    values[i] = std::string_view(data + at, end - at);
+    at = end + 1;
+    if (data[end] == '\r' && at < size && data[at] == '\n') ++at;
+  }
+  pos_ = at;
+  return true;
 }
 
 std::string TextReader::readFixedField(std::size_t width, std::string_view what) {

@@ -38,6 +38,12 @@ class TextReader {
   std::string_view readValue(std::string_view what = {});
   /// The next value cut or filled up with blanks to `width`.
   std::string readFixedField(std::size_t width, std::string_view what = {});
+  /// The next `count` values when each fills its line as the field rule
+  /// returns it (no blank or tab at either end, no quote, comma or NUL) and
+  /// ends with a line end, as a writer of one value a line leaves them:
+  /// views as `readValue` gives them, valid until the file is gone, and
+  /// true. Otherwise reads nothing and is false.
+  bool readPlainLines(std::string_view* values, std::size_t count);
   /// The next value as a signed 16-bit integer, halves rounded to even.
   std::int16_t readIntegerField(std::string_view what = {});
   /// The next whole line, blanks, commas and quotes included.
