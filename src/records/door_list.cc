@@ -198,29 +198,31 @@ DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunO
       ++valuesRead;
       return file;
     };
-    // Read into its place in the table, not moved there. The lines as this
+    // Read into its place in the table, not moved there: each value is
+    // added to the empty text the new entry holds. The lines as this
     // program writes them are taken a few at a time; any other goes value
     // by value, with the field rule's every case.
     DoorEntry& added = table.entries.emplace_back();
     std::string_view plain[3];
     if (file.readPlainLines(plain, 2)) {
       valuesRead += 2;
-      added.name = plain[0];
-      added.lastUser = plain[1];
+      added.name.append(plain[0]);
+      added.lastUser.append(plain[1]);
     } else {
-      added.name = nextValue().readValue("name");
-      added.lastUser = nextValue().readValue("last user");
+      added.name.append(nextValue().readValue("name"));
+      added.lastUser.append(nextValue().readValue("last user"));
     }
     added.useCount = nextValue().readIntegerField("use count");
+    added.ripFlag.clear();
     if (file.readPlainLines(plain, 3)) {
       valuesRead += 3;
-      added.ripFlag = plain[0].substr(0, RIP_FLAG_WIDTH);
-      added.lastDate = plain[1];
-      added.lastTime = plain[2];
+      added.ripFlag.append(plain[0].substr(0, RIP_FLAG_WIDTH));
+      added.lastDate.append(plain[1]);
+      added.lastTime.append(plain[2]);
     } else {
-      added.ripFlag = nextValue().readValue("RIP flag").substr(0, RIP_FLAG_WIDTH);
-      added.lastDate = nextValue().readValue("date");
-      added.lastTime = nextValue().readValue("time");
+      added.ripFlag.append(nextValue().readValue("RIP flag").substr(0, RIP_FLAG_WIDTH));
+      added.lastDate.append(nextValue().readValue("date"));
+      added.lastTime.append(nextValue().readValue("time"));
     }
     added.ripFlag.resize(RIP_FLAG_WIDTH, ' ');
     if (static_cast<float>(table.doorCount()) == options.doorNumber && !isOffLine(added)) {
