@@ -50,6 +50,13 @@ class TextReader {
   std::string readLine(std::string_view what = {});
 
   const std::string& shownName() const { return shownName_; }
+  /// Where the next read begins, in the bytes the file is read from.
+  std::size_t position() const { return pos_; }
+  /// Those bytes, taken from the reader, which reads nothing after.
+  std::string takeBytes() {
+    pos_ = 0;
+    return std::move(bytes_);
+  }
   /// Names the record being read before `what` in diagnostics from now on:
   /// "entry 3, " for `record` "entry" and `number` 3. Nothing is made of it
   /// unless a read fails.
@@ -141,6 +148,31 @@ TextWriter openWrite(Platform& platform, const ConfiguredPath& path,
 
 /// Copies `bytes` to `to` and returns the end of the copy.
 char* putLongBytes(char* to, std::string_view bytes);
+
+namespace bytes {
+template <typename Word>
+inline bool sameWord(const char* a, const char* b) {
+  Word x;
+  Word y;
+  std::memcpy(&x, a, sizeof x);
+  std::memcpy(&y, b, sizeof y);
+  return x == y;
+}
+}  // namespace bytes
+
+/// True when the `size` bytes at `a` and `b` are the same; short texts are
+/// compared by a word or two of fixed size rather than by a call.
+inline bool sameBytes(const char* a, const char* b, std::size_t size) {
+  using bytes::sameWord;
+  if (size > 16) return std::memcmp(a, b, size) == 0;
+  if (size >= 8) {
+    return sameWord<std::uint64_t>(a, b) && sameWord<std::uint64_t>(a + size - 8, b + size - 8);
+  }
+  if (size >= 4) {
+    return sameWord<std::uint32_t>(a, b) && sameWord<std::uint32_t>(a + size - 4, b + size - 4);
+  }
+  return size == 0 || (a[0] == b[0] && a[size / 2] == b[size / 2] && a[size - 1] == b[size - 1]);
+}
 
 /// The same. The short texts that lines are made of (values, columns, line
 /// ends) go by a move or two of fixed size rather than by a call.

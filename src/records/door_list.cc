@@ -61,6 +61,36 @@ char* putLine(char* to, std::string_view value, Stored form, std::string_view li
   return putBytes(to, lineEnd);
 }
 
+// The use count as an integer line: sign character, digits, one blank, in
+// `text`.
+std::string_view countLineIn(char (&text)[32], std::int16_t useCount) {
+  text[0] = useCount < 0 ? '-' : ' ';
+  char* end = std::to_chars(text + 1, text + sizeof text, std::abs(static_cast<int>(useCount))).ptr;
+  *end++ = ' ';
+  return {text, static_cast<std::size_t>(end - text)};
+}
+
+// True when `lines` are just the six lines that writing `entry` gives, on
+// the understanding that they hold no comma and no double quote: then every
+// value goes as it is, each followed by `lineEnd`.
+bool writtenAs(std::string_view lines, const DoorEntry& entry, std::string_view lineEnd) {
+  char count[32];
+  const std::string_view values[] = {
+      entry.name,    entry.lastUser, countLineIn(count, entry.useCount),
+      entry.ripFlag, entry.lastDate, entry.lastTime};
+  std::size_t length = 0;
+  for (const std::string_view value : values) length += value.size() + lineEnd.size();
+  if (length != lines.size()) return false;
+  const char* at = lines.data();
+  for (const std::string_view value : values) {
+    if (!sameBytes(at, value.data(), value.size())) return false;
+    at += value.size();
+    if (!sameBytes(at, lineEnd.data(), lineEnd.size())) return false;
+    at += lineEnd.size();
+  }
+  return true;
+}
+
 // The six lines of an entry, written straight into the end of `out`: their
 // length is reckoned first, so the room is made once.
 void appendEntry(std::string& out, const DoorEntry& entry, std::string_view lineEnd) {
@@ -198,6 +228,7 @@ DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunO
       ++valuesRead;
       return file;
     };
+    const std::size_t entryStart = file.position();
     // Read into its place in the table, not moved there: each value is
     // added to the empty text the new entry holds. The lines as this
     // program writes them are taken a few at a time; any other goes value
@@ -225,10 +256,12 @@ DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunO
       added.lastTime.append(nextValue().readValue("time"));
     }
     added.ripFlag.resize(RIP_FLAG_WIDTH, ' ');
+    table.readSpans.emplace_back(entryStart, file.position());
     if (static_cast<float>(table.doorCount()) == options.doorNumber && !isOffLine(added)) {
       recordUse(added, dropFile, platform.now());
     }
   }
+  table.readBytes = file.takeBytes();
   if (!options.initMode) warnOfNoUse(platform, table, options);
   platform.console(".");
   return table;
@@ -237,8 +270,34 @@ DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunO
 std::unique_ptr<OutputFile> prepareDoorList(Platform& platform, const NodeConfig& config,
                                             const DoorTable& table) {
   TextWriter file = openWrite(platform, doorListPath(config));
-  for (const DoorEntry& entry : table.entries)
-    appendEntry(file.lineBuffer(), entry, file.lineEnd());
+  std::string& out = file.lineBuffer();
+  // Most entries are written back as they were read: those are copied, a
+  // run of them at a time. Without commas and quotes in the file, lines
+  // that equal what writing an entry gives are that entry's writing.
+  const std::string_view read = table.readBytes;
+  const bool copies = table.readSpans.size() == table.entries.size() &&
+                      read.find(',') == std::string_view::npos &&
+                      read.find('"') == std::string_view::npos;
+  std::size_t runStart = 0;
+  std::size_t runEnd = 0;
+  for (std::size_t i = 0; i < table.entries.size(); ++i) {
+    const DoorEntry& entry = table.entries[i];
+    if (copies) {
+      const auto [start, end] = table.readSpans[i];
+      if (writtenAs(read.substr(start, end - start), entry, file.lineEnd())) {
+        if (start != runEnd) {
+          out.append(read.substr(runStart, runEnd - runStart));
+          runStart = start;
+        }
+        runEnd = end;
+        continue;
+      }
+    }
+    out.append(read.substr(runStart, runEnd - runStart));
+    runStart = runEnd = 0;
+    appendEntry(out, entry, file.lineEnd());
+  }
+  out.append(read.substr(runStart, runEnd - runStart));
   std::unique_ptr<OutputFile> prepared = file.prepare();
   platform.console(".");
   return prepared;
