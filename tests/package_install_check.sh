@@ -34,6 +34,10 @@ grep -q "JOHN Q CALLER" data/tavrell.dat
 /usr/bin/tavrell-view --no-color menus/DOORS.TXT | grep -q "Barren Realms Elite"
 /usr/bin/tavrell-view --no-color menus/DOORS.MSG | grep -q "Barren Realms Elite"
 [ -s /usr/share/doc/tavrell/hosts.md ] || { echo "the host recipes are not installed"; exit 1; }
+# The installed README sends a package user to the installed example, which
+# is there; run-example.sh needs the sources and is not shipped.
+grep -q "cp -r /usr/share/doc/tavrell/examples " /usr/share/doc/tavrell/README.md || {
+  echo "the installed README does not point at the installed example"; exit 1; }
 for png in rip text; do
   [ "$(head -c 8 "$scratch/$png.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || {
     echo "$png.png is not a PNG picture"; exit 1; }

@@ -4,7 +4,10 @@
 #   files (text rules, values, DOS paths, platform), run, records, menu, program.
 # view/ stands apart: it may use files/ and itself, and nothing in the core uses
 # it. Within it, floors again, lowest first: base (error type, fonts' tables,
-# CP437, file bytes), parse, interpret, render, and view_main.cc on top.
+# CP437, file bytes), parse, terminal (a RIP terminal's state and the display
+# list it draws on), interpret (the RIP commands' handlers and their dispatch),
+# render, modes (what each of the program's modes does), and view_main.cc (the
+# options) on top.
 set -u
 cd "$(dirname "$0")/../src" || exit 2
 
@@ -13,10 +16,12 @@ view_floor() {
   case "$1" in
     view/base/*) echo 0 ;;
     view/parse/*) echo 1 ;;
-    view/interpret/*) echo 2 ;;
-    view/render/*) echo 3 ;;
+    view/terminal/*) echo 2 ;;
+    view/interpret/*) echo 3 ;;
+    view/render/*) echo 4 ;;
+    view/modes/*) echo 5 ;;
     view/*/*) echo unknown ;;
-    view/*) echo 4 ;;
+    view/*) echo 6 ;;
   esac
 }
 

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "files/configured_path.h"
 #include "files/dos_path.h"
+#include "files/run_failure.h"
 #include "files/text_file.h"
 #include "files/values.h"
 
@@ -75,17 +77,56 @@ Layout layoutOf(DropFileKind kind) {
   return {2, false, 20, "RIP", "GR", "Setting RIP to GR", 10, 0};
 }
 
-// IcyBoard leaves out DOOR.SYS's line 5 (a speed), so its line 5 is the
-// standard's line 6, a Y or N. Its DORINFO has a blank line after line 5,
-// which pushes the standard's "0" to line 7.
+bool isFlag(const std::string& line) { return line == "Y" || line == "N"; }
+
+// IcyBoard leaves out DOOR.SYS's line 5, so its lines 5 to 8 are the four
+// Y/N flags that the standard has at 6 to 9, and its line 9 is the name. A Y
+// or N in line 5 alone says nothing: the original layout has a flag there
+// too, and then a fifth flag in line 9. IcyBoard's DORINFO has a blank line
+// after line 5, which pushes the standard's "0" to line 7; every other host
+// writes that "0" in line 6, so no DORINFO of theirs looks so.
 DropFileKind kindFromContent(DropFileKind byName, const DropFile& drop) {
-  if (byName == DropFileKind::DOOR_SYS && (drop.line(5) == "Y" || drop.line(5) == "N")) {
+  if (byName == DropFileKind::DOOR_SYS && isFlag(drop.line(5)) && isFlag(drop.line(6)) &&
+      isFlag(drop.line(7)) && isFlag(drop.line(8)) && !isFlag(drop.line(9))) {
     return DropFileKind::ICYBOARD_DOOR_SYS;
   }
   if (byName == DropFileKind::DORINFO_DEF && drop.line(6).empty() && drop.line(7) == "0") {
     return DropFileKind::ICYBOARD_DORINFO;
   }
   return byName;
+}
+
+// A host set to write the other kind of drop file, or a trcfg naming the
+// other host's file, would have the caller and the conversions read from the
+// wrong lines. Refused only where the content plainly is the other kind: a
+// DOOR32.SYS begins with its comm type, a lone 0, 1 or 2, and has no more
+// than 11 lines; a DOOR.SYS begins with its COM port. No host writes such a first line into
+// a file of the other kind.
+void refuseTheOtherKind(const DropFile& drop, DropFileKind byName, const FileContents& contents,
+                        const ConfiguredPath& path) {
+  std::string named;
+  std::string holds;
+  std::string evidence;
+  const std::string_view first = trimmedBlanks(drop.line(1));
+  if (byName == DropFileKind::DOOR_SYS && drop.lines.size() <= 11 &&
+      (first == "0" || first == "1" || first == "2")) {
+    named = "DOOR.SYS";
+    holds = "DOOR32.SYS";
+    evidence = "its line 1 is \"" + std::string(first) + "\" and it has " +
+               std::to_string(drop.lines.size()) + (drop.lines.size() == 1 ? " line" : " lines");
+  } else if (byName == DropFileKind::DOOR32_SYS && upperCase(drop.line(1)).starts_with("COM")) {
+    named = "DOOR32.SYS";
+    holds = "DOOR.SYS";
+    evidence = "its line 1 begins with \"COM\"";
+  } else {
+    return;
+  }
+  const std::string where = path.place.empty() ? "in the node configuration" : path.place;
+  const std::string origin = path.origin();
+  throw RunFailure(contents.shownName + (origin.empty() ? "" : ", " + origin + ",") +
+                   " is by its name a " + named + " but holds a " + holds + " (" + evidence +
+                   "): set the host's drop-file type to " + named +
+                   ", or give the path of the host's " + holds + " " + where);
 }
 
 std::string callerNameOf(const DropFile& drop, const Layout& layout) {
@@ -149,7 +190,9 @@ DropFile adjustDropFile(Platform& platform, const NodeConfig& config, const RunO
     platform.console(".");
     drop.lines.push_back(lineText(contents.bytes, span));
   }
-  drop.kind = kindFromContent(dropFileKindOfName(config.dropFilePath.dosPath), drop);
+  const DropFileKind byName = dropFileKindOfName(config.dropFilePath.dosPath);
+  refuseTheOtherKind(drop, byName, contents, config.dropFilePath);
+  drop.kind = kindFromContent(byName, drop);
   const Layout layout = layoutOf(drop.kind);
   drop.callerName = callerNameOf(drop, layout);
 

@@ -39,7 +39,10 @@ DropFileKind dropFileKindOfName(std::string_view path);
 /// high speeds values it accepts: "/NR" turns RIP into GR (DOOR.SYS) or into
 /// ANSI (DOOR32.SYS), "/BD" a speed above 14400 into 19200. The file is
 /// rewritten only when one of them applied, and then only the text of the
-/// changed lines differs: every other byte stays as the host wrote it.
+/// changed lines differs: every other byte stays as the host wrote it. A file
+/// whose content plainly is the other kind than its name says (a DOOR32.SYS
+/// named DOOR.SYS, a DOOR.SYS named DOOR32.SYS) fails after it is read, and
+/// stays untouched.
 DropFile adjustDropFile(Platform& platform, const NodeConfig& config, const RunOptions& options);
 
 }  // namespace tavrell

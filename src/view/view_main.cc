@@ -1,31 +1,18 @@
 // tavrell-view: shows the menus that tavrell writes as callers will see them.
 
-#include <termios.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
 
-#include "view/base/file_bytes.h"
-#include "view/interpret/rip_screen.h"
-#include "view/parse/host_dialect.h"
-#include "view/parse/host_text.h"
-#include "view/parse/rip_icon.h"
-#include "view/parse/rip_script.h"
-#include "view/render/bitmap_font.h"
-#include "view/render/painter.h"
-#include "view/render/png_output.h"
-#include "view/render/stroked_font.h"
-#include "view/render/text_menu_picture.h"
+#include "view/base/view_error.h"
+#include "view/modes/view_modes.h"
+#include "view/parse/door_list_check.h"
 
 namespace {
 
 using namespace tavrell::view;
 
-constexpr int EXIT_PROBLEMS = 1;
 constexpr int EXIT_BAD_INPUT = 2;
 
 const char* const USAGE =
@@ -34,7 +21,7 @@ const char* const USAGE =
     "                    [--icons DIR] [--first NAME] [--left MINUTES] [--dialect KIND]\n"
     "                    MENUFILE\n"
     "       tavrell-view --ansi OUT.ans [--first NAME] [--left MINUTES] [--dialect KIND] TEXTMENU\n"
-    "       tavrell-view --check RIPMENU\n"
+    "       tavrell-view --check RIPMENU | --check tavrell.dat\n"
     "       tavrell-view --help | --version\n";
 
 const char* const HELP =
@@ -56,6 +43,8 @@ const char* const HELP =
     "                        ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV or RENEGADE;\n"
     "                        found from the file's codes when not given\n"
     "  --check RIPMENU       lists what a RIPscrip 1.54 terminal would not take\n"
+    "  --check tavrell.dat   lists the door list's lines that hold UTF-8, which the\n"
+    "                        menus show as CP437\n"
     "  --help                this text\n"
     "  --version             the version\n"
     "\n"
@@ -67,18 +56,13 @@ enum class Request { RUN, HELP, VERSION };
 
 struct Options {
   std::string menuFile;
-  std::string png;
   std::string ansi;
   bool firstGiven = false;
   bool leftGiven = false;
   bool check = false;
   bool colour = true;
-  int page = 1;
   std::optional<tavrell::HostDialect> dialect;
-  SampleValues samples;
-  std::string bitmapFont = TAVRELL_VIEW_BITMAP_FONT;
-  std::string hersheyFolder = TAVRELL_VIEW_HERSHEY_DIR;
-  std::string iconFolder;
+  PictureOptions picture{"", 1, {}, TAVRELL_VIEW_BITMAP_FONT, TAVRELL_VIEW_HERSHEY_DIR, ""};
 };
 
 Request requestOf(int argc, char* argv[]) {
@@ -103,18 +87,18 @@ Options parseArguments(int argc, char* argv[]) {
     } else if (argument == "--check") {
       options.check = true;
     } else if (argument == "--png") {
-      options.png = value();
+      options.picture.png = value();
     } else if (argument == "--ansi") {
       options.ansi = value();
     } else if (argument == "--page") {
       const std::string page = value();
-      options.page = std::atoi(page.c_str());
-      if (options.page < 1) throw ViewError("--page takes a page number from 1");
+      options.picture.page = std::atoi(page.c_str());
+      if (options.picture.page < 1) throw ViewError("--page takes a page number from 1");
     } else if (argument == "--first") {
-      options.samples.first = value();
+      options.picture.samples.first = value();
       options.firstGiven = true;
     } else if (argument == "--left") {
-      options.samples.left = value();
+      options.picture.samples.left = value();
       options.leftGiven = true;
     } else if (argument == "--dialect") {
       const std::string kind = value();
@@ -125,11 +109,11 @@ Options parseArguments(int argc, char* argv[]) {
                         "RENEGADE");
       }
     } else if (argument == "--font8x8") {
-      options.bitmapFont = value();
+      options.picture.bitmapFont = value();
     } else if (argument == "--hershey") {
-      options.hersheyFolder = value();
+      options.picture.hersheyFolder = value();
     } else if (argument == "--icons") {
-      options.iconFolder = value();
+      options.picture.iconFolder = value();
     } else if (!argument.empty() && argument[0] == '-') {
       throw ViewError("unknown option " + argument);
     } else if (options.menuFile.empty()) {
@@ -142,125 +126,23 @@ Options parseArguments(int argc, char* argv[]) {
   return options;
 }
 
-bool isTextMenu(const std::string& bytes) {
-  return bytes.find('\0') == std::string::npos && holdsColourCode(bytes);
-}
-
-template <typename Pages>
-std::string chosenPage(const Pages& pages, int page, const std::string& file) {
-  if (pages.empty()) throw ViewError(file + " holds no page");
-  if (static_cast<std::size_t>(page) > pages.size()) {
-    throw ViewError(file + " has " + std::to_string(pages.size()) + " page(s), not " +
-                    std::to_string(page));
-  }
-  return pages[static_cast<std::size_t>(page - 1)];
-}
-
-int checkMenu(const Options& options, const std::string& bytes) {
-  const std::vector<RipProblem> problems = checkRip(bytes);
-  for (const RipProblem& problem : problems) {
-    std::cout << options.menuFile << ":" << problem.line << ": " << problem.message << "\n";
-  }
-  return problems.empty() ? EXIT_SUCCESS : EXIT_PROBLEMS;
-}
-
-int writeAnsiCopy(const Options& options, const std::string& bytes) {
-  const auto given = [](bool isGiven, const std::string& value) {
-    return isGiven ? std::optional<std::string>(value) : std::nullopt;
-  };
-  writeFileBytes(options.ansi, textForAnsi(bytes, given(options.firstGiven, options.samples.first),
-                                           given(options.leftGiven, options.samples.left)));
-  return EXIT_SUCCESS;
-}
-
-// A page of a RIP file as a PNG; what the page holds that a picture cannot
-// show is named on standard error, each thing once.
-int drawRipPicture(const Options& options, const std::string& bytes) {
-  const std::string page = chosenPage(ripPages(bytes), options.page, options.menuFile);
-  StrokedFonts strokedFonts(options.hersheyFolder);
-  IconFolder icons(options.iconFolder);
-  const RipScreen screen = interpretRip(
-      ripPageForHost(page, options.samples),
-      [&](int font, int size, std::string_view text) {
-        return strokedFonts.width(font, size, text);
-      },
-      [&](const std::string& name) { return icons.find(name); });
-  const BitmapFont font = BitmapFont::load(options.bitmapFont);
-  writePng(pictureOf(paintRip(screen, font, strokedFonts), screen.palette), options.png);
-  for (const std::string& what : screen.skipped) {
-    std::cerr << "tavrell-view: " << options.menuFile << ": not drawn: " << what << "\n";
-  }
-  return EXIT_SUCCESS;
-}
-
-int drawTextPicture(const Options& options, const std::string& bytes) {
-  const std::string page = chosenPage(screenPages(bytes), options.page, options.menuFile);
-  writeTextMenuPng(textForPcBoard(page, options.samples), options.png);
-  return EXIT_SUCCESS;
-}
-
-// One key from a terminal, without waiting for Enter or showing it.
-void waitForKey() {
-  termios saved{};
-  if (::tcgetattr(STDIN_FILENO, &saved) != 0) return;
-  termios raw = saved;
-  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  char key = 0;
-  [[maybe_unused]] const ssize_t got = ::read(STDIN_FILENO, &key, 1);
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-}
-
-// The text menu in this terminal. With a caller's keyboard (standard input
-// a terminal), each page waits for a key as the host would; otherwise the
-// pages follow one another with a line between them.
-int showTextMenu(const Options& options, const std::string& bytes) {
-  const bool colour = options.colour && ::isatty(STDOUT_FILENO);
-  if (!::isatty(STDIN_FILENO)) {
-    std::cout << textForTerminal(bytes, options.samples, colour) << std::flush;
-    return EXIT_SUCCESS;
-  }
-  const std::vector<std::string> pages = screenPages(bytes);
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    std::cout << textForTerminal(pages[i], options.samples, colour);
-    if (i + 1 == pages.size()) break;
-    std::cout << (colour ? "\x1b[0m" : "") << "-- page " << i + 1 << " of " << pages.size()
-              << ": press a key --" << std::flush;
-    waitForKey();
-    std::cout << "\r\n";
-  }
-  std::cout << std::flush;
-  return EXIT_SUCCESS;
-}
-
+// The file, read once, and the one mode the options ask for.
 int run(const Options& options) {
-  std::string bytes = readFileBytes(options.menuFile);
-  const bool rip = isRipFile(bytes);
-  // A copy in another host's codes is shown as the text menu it was made from.
-  if (!rip) {
-    const std::optional<tavrell::HostDialect> dialect =
-        options.dialect ? options.dialect : dialectOfText(bytes);
-    if (dialect) bytes = wildcatFromDialect(*dialect, bytes);
+  if (options.check && isDoorListName(options.menuFile)) {
+    return checkDoorList(options.menuFile, std::cout);
   }
-  if (!rip && !isTextMenu(bytes)) {
-    throw ViewError(options.menuFile +
-                    " is not a menu file: neither RIPscrip nor host colour codes");
-  }
-  if (options.check) {
-    if (!rip) throw ViewError(options.menuFile + " is not a RIP menu; --check reads RIPscrip");
-    return checkMenu(options, bytes);
-  }
+  const MenuFile menu = readMenu(options.menuFile, options.dialect);
+  if (options.check) return checkMenu(menu, std::cout);
   if (!options.ansi.empty()) {
-    if (rip) throw ViewError(options.menuFile + " is a RIP menu; --ansi takes a text menu");
-    return writeAnsiCopy(options, bytes);
+    const auto given = [](bool isGiven, const std::string& value) {
+      return isGiven ? std::optional<std::string>(value) : std::nullopt;
+    };
+    return writeAnsiCopy(menu, options.ansi,
+                         given(options.firstGiven, options.picture.samples.first),
+                         given(options.leftGiven, options.picture.samples.left));
   }
-  if (!options.png.empty()) {
-    return rip ? drawRipPicture(options, bytes) : drawTextPicture(options, bytes);
-  }
-  if (rip) throw ViewError(options.menuFile + " is a RIP menu: draw it with --png OUT.png");
-  return showTextMenu(options, bytes);
+  if (!options.picture.png.empty()) return drawPicture(menu, options.picture, std::cerr);
+  return showTextMenu(menu, options.picture.samples, options.colour);
 }
 
 }  // namespace

@@ -55,6 +55,26 @@ std::string minuteFromNow(int ahead) {
   return text;
 }
 
+// The date and time lines of every minute that the program's clock may show
+// from `from` until now, each reading rounded to the nearest second as the
+// program rounds it.
+std::vector<std::string> minutesSince(std::chrono::system_clock::time_point from) {
+  using std::chrono::seconds;
+  const auto rounded = [](std::chrono::system_clock::time_point at) {
+    return std::chrono::floor<seconds>(at + std::chrono::milliseconds(500));
+  };
+  const auto last = rounded(std::chrono::system_clock::now());
+  std::vector<std::string> minutes;
+  for (auto at = rounded(from);; at += seconds(1)) {
+    const std::time_t when = std::chrono::system_clock::to_time_t(at);
+    char text[32];
+    std::strftime(text, sizeof text, "%m-%d\r\n%H:%M", std::localtime(&when));
+    if (minutes.empty() || minutes.back() != text) minutes.push_back(text);
+    if (at >= last) break;
+  }
+  return minutes;
+}
+
 // The table a door list holds, read through a fake platform in Init mode.
 std::vector<DoorEntry> doorsOf(const std::string& doorListBytes) {
   FakePlatform platform;
@@ -128,6 +148,51 @@ TEST_F(EndToEnd, ADoorRunRecordsTheUseConvertsTheDropFileAndRebuildsTheMenus) {
     EXPECT_EQ(recorded, replaced(doorList, old, "JOHN Q CALLER\r\n 413 \r\nYes\r\n" + after));
   }
   expectMenusFor(recorded);
+}
+
+// The original DOOR.SYS layout has a Y/N flag in line 5, as many hosts
+// write it: the caller is still line 10 and the graphics mode line 20, in
+// every mode, with the console of any door run.
+TEST_F(EndToEnd, ADoorSysWithAFlagInLine5IsReadInTheStandardLayoutInEveryMode) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool notRip;
+    bool limitSpeed;
+  };
+  const Case cases[] = {
+      {{}, false, false},
+      {{"*03"}, false, false},
+      {{"*03", "/NR"}, true, false},
+      {{"*03", "/BD"}, false, true},
+      {{"*03", "/NR", "/BD"}, true, true},
+  };
+  for (const char* flag : {"N", "Y"}) {
+    const std::string classic = replaced(dropFile, "\r\n1\r\n38400\r\nY\r\n",
+                                         std::string("\r\n1\r\n") + flag + "\r\nY\r\n");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string("line 5 ") + flag + ", " + std::to_string(c.arguments.size()) +
+                   " arguments");
+      dir.write("node1/door.sys", classic);
+      dir.write("data/tavrell.dat", doorList);
+      const bool init = c.arguments.empty();
+      const bool rewritten = c.notRip || c.limitSpeed;
+      const auto result = runProgram(TAVRELL_EXE, c.arguments, dir.path());
+      EXPECT_EQ(
+          result.out,
+          consoleLines((init ? USAGE : "") + BANNER + ".." + (init ? "" : std::string(52, '.')) +
+                       (c.notRip ? "Setting RIP to GR\n" : "") +
+                       (rewritten ? std::string(52, '.') : "") + "." + "." + std::string(12, '.') +
+                       "\n" + "Door Number  " + (init ? "0" : "3") + "  Updated\n" + COMPLETE));
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.exitStatus, 0);
+      std::string drop = classic;
+      if (c.limitSpeed) drop = replaced(drop, "\r\n38400\r\n8\r\n", "\r\n19200\r\n8\r\n");
+      if (c.notRip) drop = replaced(drop, "\r\nRIP\r\n", "\r\nGR\r\n");
+      EXPECT_EQ(dir.read("node1/door.sys"), drop);
+      EXPECT_EQ(doorsOf(dir.read("data/tavrell.dat"))[2].lastUser,
+                init ? "DAVE JONES" : "JOHN Q CALLER");
+    }
+  }
 }
 
 TEST_F(EndToEnd, AMissingDoorListEndsThroughTheErrorExit) {
@@ -307,9 +372,10 @@ class KilledRuns : public EndToEnd {
 
   // The door list is the old one or the one with this run's use, and the
   // menus are replaced first: each shows the door list as it stands, or, when
-  // the run was killed between the renames, the use about to be recorded;
-  // never an older state than the door list.
-  void expectWholeFiles() {
+  // the run was killed between the renames, the use about to be recorded, at
+  // a time between the killed run's start and now; never an older state than
+  // the door list.
+  void expectWholeFiles(std::chrono::system_clock::time_point killedRunStarted) {
     const std::string list = dir.read("data/tavrell.dat");
     std::vector<DoorEntry> doors;
     ASSERT_NO_THROW(doors = doorsOf(list)) << list;
@@ -318,9 +384,8 @@ class KilledRuns : public EndToEnd {
     EXPECT_TRUE(count == uses || count == uses + 1) << count << " after " << uses;
     std::vector<testing::ExpectedMenus> allowed{testing::expectedMenus(doors, true)};
     if (count == uses) {
-      for (const int ago : {0, -1, -2}) {
+      for (const std::string& when : minutesSince(killedRunStarted)) {
         std::vector<DoorEntry> ahead = doors;
-        const std::string when = minuteFromNow(ago);
         ahead[2].lastUser = "JOHN Q CALLER";
         ahead[2].useCount = static_cast<std::int16_t>(count + 1);
         ahead[2].lastDate = when.substr(0, 5);
@@ -383,11 +448,12 @@ TEST_F(KilledRuns, KilledAtAnyMomentLeaveWholeFiles) {
     SCOPED_TRACE("killed after " + std::to_string(point) + "/" + std::to_string(POINTS) +
                  " of a run's time");
     beforeKilledRun();
+    const auto started = std::chrono::system_clock::now();
     testing::RunningProgram running(TAVRELL_EXE, args(), dir.path());
     std::this_thread::sleep_for(runTime * point / POINTS);
     running.kill();
     running.finish();
-    expectWholeFiles();
+    expectWholeFiles(started);
     goodRun();
   }
 }
@@ -428,8 +494,9 @@ TEST_F(KilledRuns, StoppedByAFileSizeLimitAtManySizesLeaveWholeFiles) {
   for (const rlim_t limit : limits) {
     SCOPED_TRACE("files limited to " + std::to_string(limit) + " bytes");
     beforeKilledRun();
+    const auto started = std::chrono::system_clock::now();
     runWithFileSizeLimit(dir.path(), limit);
-    expectWholeFiles();
+    expectWholeFiles(started);
     goodRun();
   }
 }

@@ -3,31 +3,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "console_texts.h"
 #include "fake_platform.h"
+#include "host_drop_files.h"
 #include "records/door_list.h"
 #include "scratch.h"
 
 namespace tavrell {
 namespace {
 
+using testing::HostDropFile;
+using testing::hostDropFiles;
+using testing::joinedLines;
+using testing::RunningProgram;
 using testing::runProgram;
 using testing::ScratchDir;
-
-std::string joined(const std::vector<std::string>& lines, const std::string& lineEnd) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + lineEnd;
-  return bytes;
-}
-
-std::vector<std::string> with(std::vector<std::string> lines, std::size_t number,
-                              const std::string& text) {
-  lines[number - 1] = text;
-  return lines;
-}
+using testing::withLine;
 
 std::string replacedAll(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
@@ -47,6 +44,16 @@ DoorEntry entryOf(const std::string& doorList, int door) {
       .entries.at(static_cast<std::size_t>(door - 1));
 }
 
+// Node `node`'s configuration in the example installation at `folder`,
+// reading the drop file at `dropPath`.
+void writeNodeConfig(const ScratchDir& dir, const std::string& folder, const std::string& dropPath,
+                     int node) {
+  dir.write(folder + "/trcfg.00" + std::to_string(node),
+            "DATA\r\n" + dropPath +
+                "\r\nMENUS\\DOORS.RIP\r\nMENUS\\DOORS.TXT\r\nY\r\n"
+                "ANSI=MENUS\\DOORS.ANS\r\nSYNCHRONET=MENUS\\DOORS.MSG\r\n");
+}
+
 // The example installation copied below `dir` at `folder`, its node `node`
 // reading the drop file at `dropPath`.
 void installExample(const ScratchDir& dir, const std::string& folder, const std::string& dropPath,
@@ -54,95 +61,7 @@ void installExample(const ScratchDir& dir, const std::string& folder, const std:
   std::filesystem::create_directories(dir.path() / folder);
   std::filesystem::copy(std::filesystem::path(TAVRELL_SOURCE_DIR) / "examples" / "bbs",
                         dir.path() / folder, std::filesystem::copy_options::recursive);
-  dir.write(folder + "/trcfg.00" + std::to_string(node),
-            "DATA\r\n" + dropPath +
-                "\r\nMENUS\\DOORS.RIP\r\nMENUS\\DOORS.TXT\r\nY\r\n"
-                "ANSI=MENUS\\DOORS.ANS\r\nSYNCHRONET=MENUS\\DOORS.MSG\r\n");
-}
-
-// The drop files of each host as its source writes them.
-struct HostDropFile {
-  std::string name;
-  std::string fileName;
-  std::vector<std::string> lines;
-  std::string lineEnd;
-  std::string caller;                  // as recorded
-  std::vector<std::string> afterNrBd;  // after "/NR /BD"
-};
-
-std::vector<HostDropFile> hostDropFiles() {
-  const std::vector<std::string> synchronet32 = {
-      "2",          "5",
-      "38400",      "Synchronet BBS for Linux  Version 3.22a",
-      "7",          "John Q Caller",
-      "Dark Rider", "50",
-      "58",         "1",
-      "1"};
-  const std::vector<std::string> wwiv32 = {
-      "0", "0", "38400", "WWIV 5.9", "1", "John Caller", "Sysop Sam", "255", "3480", "1", "1"};
-  const std::vector<std::string> enigma32 = {"2",   "-1",          "115200",  "The Enigma Board",
-                                             "1",   "John Caller", "jcaller", "30",
-                                             "546", "1",           "1"};
-  const std::vector<std::string> mystic32 = {
-      "2", "0", "38400", "Mystic 1.10 A38", "1", "James Coyle", "g00r00", "255", "58", "1", "1"};
-  const std::vector<std::string> icy32 = {
-      "0", "0", "57600", "Icy Board 0.1", "1", "Ann Smith", "annie", "10", "60", "3", "2"};
-  // Synchronet's DORINFO: the alias split at its first blank, the whole file
-  // in upper case, 12 lines.
-  const std::vector<std::string> synchronetInfo = {
-      "VERTRAUEN", "DIGITAL", "MAN", "COM0", "38400 BAUD,N,8,1", "0", "DARK", "RIDER",
-      "TOWN",      "1",       "50",  "58"};
-  const std::vector<std::string> wwivInfo = {
-      "WWIV BBS", "SYSOP SAM", "",    "COM0", "38400 BAUD,N,8,1", "0", "John", "Caller",
-      "Town",     "1",         "255", "58"};
-  const std::vector<std::string> mysticInfo = {"Mystic", "Sys",    "Op", "COM1", "38400 BAUD,N,8,1",
-                                               "0",      "g00r00", "",   "Town", "1",
-                                               "255",    "58",     "-1"};
-  // IcyBoard's DORINFO: a blank line after line 5, the names twice.
-  const std::vector<std::string> icyInfo = {"ICY", "SYS",  "OP",  "COM1",  "57600 BAUD-R,N,8,1",
-                                            "",    "0",    "Ann", "Smith", "Sys",
-                                            "Op",  "Town", "1",   "10",    "60",
-                                            "-1"};
-  // Synchronet's 52-line DOOR.SYS: the alias in line 10, GR in line 20.
-  std::vector<std::string> synchronetSys(52, "0");
-  synchronetSys[0] = "COM0:";
-  synchronetSys[1] = "38400";
-  synchronetSys[9] = "Dark Rider";
-  synchronetSys[19] = "GR";
-  // IcyBoard's 51-line DOOR.SYS: line 5 a Y, the name in line 9.
-  std::vector<std::string> icySys(51, "0");
-  icySys[0] = "COM1:";
-  icySys[1] = "57600";
-  icySys[4] = "Y";
-  icySys[8] = "Ann Smith";
-  icySys[9] = "Town";
-  icySys[18] = "GR";
-  return {
-      {"Synchronet DOOR32.SYS, native (LF)", "DOOR32.SYS", synchronet32, "\n", "Dark Rider",
-       with(synchronet32, 3, "19200")},
-      {"Synchronet DOOR32.SYS, DOS program (CR LF)", "DOOR32.SYS", synchronet32, "\r\n",
-       "Dark Rider", with(synchronet32, 3, "19200")},
-      {"Synchronet DOOR.SYS, lower-case name", "door.sys", synchronetSys, "\n", "Dark Rider",
-       with(synchronetSys, 2, "19200")},
-      {"Synchronet DORINFO1.DEF", "DORINFO1.DEF", synchronetInfo, "\n", "DARK RIDER",
-       with(synchronetInfo, 5, "19200 BAUD,N,8,1")},
-      {"WWIV door32.sys, time left in seconds", "door32.sys", wwiv32, "\n", "Sysop Sam",
-       with(wwiv32, 3, "19200")},
-      {"WWIV dorinfo1.def", "dorinfo1.def", wwivInfo, "\r\n", "John Caller",
-       with(wwivInfo, 5, "19200 BAUD,N,8,1")},
-      {"ENiGMA door32.sys (CR LF)", "door32.sys", enigma32, "\r\n", "jcaller",
-       with(enigma32, 3, "19200")},
-      {"Mystic door32.sys (LF)", "door32.sys", mystic32, "\n", "g00r00",
-       with(mystic32, 3, "19200")},
-      {"Mystic DORINFO1.DEF (LF)", "DORINFO1.DEF", mysticInfo, "\n", "g00r00",
-       with(mysticInfo, 5, "19200 BAUD,N,8,1")},
-      {"IcyBoard door32.sys, RIP caller", "door32.sys", icy32, "\r\n", "annie",
-       with(with(icy32, 3, "19200"), 10, "1")},
-      {"IcyBoard DOOR.SYS, 51 lines", "DOOR.SYS", icySys, "\r\n", "Ann Smith",
-       with(icySys, 2, "19200")},
-      {"IcyBoard DORINFO1.DEF, 16 lines", "DORINFO1.DEF", icyInfo, "\r\n", "Ann Smith",
-       with(icyInfo, 5, "19200 BAUD-R,N,8,1")},
-  };
+  writeNodeConfig(dir, folder, dropPath, node);
 }
 
 TEST(HostDropFiles, EachHostsDropFileInAWholeRun) {
@@ -150,12 +69,67 @@ TEST(HostDropFiles, EachHostsDropFileInAWholeRun) {
     SCOPED_TRACE(host.name);
     ScratchDir dir;
     installExample(dir, "bbs", "NODE1\\" + host.fileName);
-    dir.write("bbs/node1/" + host.fileName, joined(host.lines, host.lineEnd));
+    dir.write("bbs/node1/" + host.fileName, joinedLines(host.lines, host.lineEnd));
     const auto result = runProgram(TAVRELL_EXE, {"*03", "/NR", "/BD"}, dir.path() / "bbs");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(dir.read("bbs/node1/" + host.fileName), joined(host.afterNrBd, host.lineEnd));
+    EXPECT_EQ(dir.read("bbs/node1/" + host.fileName), joinedLines(host.afterNrBd, host.lineEnd));
     EXPECT_EQ(entryOf(dir.read("bbs/data/tavrell.dat"), 3).lastUser, host.caller);
+  }
+}
+
+// A host set to the other kind of drop file than trcfg's line 2 names: the
+// run ends after reading it, records nothing, replaces no menu and leaves the
+// drop file as it was, and says what to change.
+TEST(HostDropFiles, AFileOfTheOtherKindEndsTheRunAndChangesNothing) {
+  struct Case {
+    std::string name;
+    std::string fileName;  // as trcfg.001 names it
+    std::string bytes;
+    std::string diagnostic;  // after the file's names and origin
+  };
+  const auto fixture = [](const std::string& name) {
+    for (const HostDropFile& host : hostDropFiles()) {
+      if (host.name == name) return joinedLines(host.lines, host.lineEnd);
+    }
+    ADD_FAILURE() << name;
+    return std::string();
+  };
+  const Case cases[] = {
+      {"DOOR32.SYS named door.sys", "door.sys", fixture("ENiGMA door32.sys (CR LF)"),
+       "is by its name a DOOR.SYS but holds a DOOR32.SYS (its line 1 is \"2\" and it has 11 "
+       "lines): set the host's drop-file type to DOOR.SYS, or give the path of the host's "
+       "DOOR32.SYS on line 2 of trcfg.001"},
+      {"DOOR.SYS named DOOR32.SYS", "DOOR32.SYS",
+       fixture("DOS host's DOOR.SYS, original layout, line 5 N"),
+       "is by its name a DOOR32.SYS but holds a DOOR.SYS (its line 1 begins with \"COM\"): set "
+       "the host's drop-file type to DOOR32.SYS, or give the path of the host's DOOR.SYS on line "
+       "2 of trcfg.001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    installExample(dir, "bbs", "NODE1\\" + c.fileName);
+    std::filesystem::remove(dir.path() / "bbs/node1/door.sys");
+    dir.write("bbs/node1/" + c.fileName, c.bytes);
+    const std::string doorList = dir.read("bbs/data/tavrell.dat");
+    const std::vector<std::string> files = dir.listing();
+    const auto result = runProgram(TAVRELL_EXE, {"*03", "/NR", "/BD"}, dir.path() / "bbs");
+    const auto lines = static_cast<std::size_t>(std::count(c.bytes.begin(), c.bytes.end(), '\n'));
+    EXPECT_EQ(result.out,
+              testing::consoleLines(testing::BANNER + ".." + std::string(lines, '.') + " error\n"));
+#ifdef _WIN32
+    const std::string shown = "NODE1\\" + c.fileName;
+#else
+    const std::string shown = "NODE1\\" + c.fileName + " (node1/" + c.fileName + ")";
+#endif
+    EXPECT_EQ(result.err, testing::consoleLines("tavrell: " + shown +
+                                                ", the drop file on line 2 of trcfg.001, " +
+                                                c.diagnostic + "\n"));
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(dir.read("bbs/node1/" + c.fileName), c.bytes);
+    EXPECT_EQ(dir.read("bbs/data/tavrell.dat"), doorList);
+    EXPECT_EQ(dir.listing(), files);
   }
 }
 
@@ -165,142 +139,307 @@ std::string docHostsMd() {
   return testing::readFileBytes(std::filesystem::path(TAVRELL_SOURCE_DIR) / "doc" / "hosts.md");
 }
 
-// One recipe: the command line as doc/hosts.md gives it, the host's own
-// substitutions, and how the host starts it.
-struct Recipe {
-  std::string host;
-  std::string shell;              // "/bin/sh", "/bin/bash", or empty for argv without a shell
-  std::vector<std::string> line;  // the command line, or each argument
-  std::vector<std::pair<std::string, std::string>> hostCodes;  // "@" stands for the scratch folder
-  std::string dropFolder;                                      // below the scratch folder
-  std::string dropName;
-  std::string workingFolder;  // where the host starts it
-  bool doorRunsAfter;         // the line starts the door too, here `cat` of the drop file
+// The script of doc/hosts.md whose comment begins with `comment`, as a file.
+std::string scriptInDoc(const std::string& doc, const std::string& comment) {
+  const std::size_t at = doc.find("      #!/bin/sh\n      " + comment);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no script " << comment;
+    return "";
+  }
+  const std::string script = doc.substr(at, doc.find("\n\n", at) - at + 1);
+  return replacedAll(script, "\n      ", "\n").substr(6);
+}
+
+// How a host starts a recipe's command line.
+enum class Start {
+  SHELL,      // the line through `shell -c`
+  ARGUMENTS,  // the arguments as given, without a shell (ENiGMA's preCmdArgs)
+  WORDS,      // the line split at its blanks, without a shell (Synchronet, no shell codes)
+  PATH_ALONE  // the door's path with no arguments, in its folder (IcyBoard)
 };
 
-TEST(HostRecipes, EachRecipeRunsAsItsHostRunsIt) {
+// One recipe: door 7's command line as doc/hosts.md gives it, the host's
+// codes, and where the host writes its drop files and starts the line.
+// "<n>" stands for the node's number and "<door>" for the door's folder name.
+struct Recipe {
+  std::string host;
+  Start start;
+  std::string shell;              // for SHELL
+  std::vector<std::string> line;  // the command line, or each argument
+  std::string nodeCode;           // empty: the host has none
+  std::string dropCode;           // the drop file's path; empty: none
+  std::string dropFolder;         // below the scratch folder
+  std::string dropName;
+  std::string workingFolder;  // where the host starts the line
+  std::string script;         // the script's path as the doc has it, or empty
+  bool doorRunsAfter;         // the line starts the door too, here `cat` of the drop file
+  bool notRip;                // the recipe converts RIP (the drop files report RIP)
+};
+
+std::string filled(std::string text, int node, const std::string& door) {
+  return replacedAll(replacedAll(text, "<n>", std::to_string(node)), "<door>", door);
+}
+
+// Door 8's command line or script from door 7's.
+std::string forDoor(const std::string& text, int door) {
+  return door == 7 ? text : replacedAll(replacedAll(text, "07", "08"), "lord", "bre");
+}
+
+// The node's DOOR32.SYS: the caller's alias, the node in line 11.
+std::vector<std::string> nodeDropFile(int node, bool rip) {
+  return {"2",
+          "5",
+          "38400",
+          "Host",
+          "1",
+          node == 1 ? "Ann Caller" : "Bob Caller",
+          node == 1 ? "ANN" : "BOB",
+          "50",
+          "58",
+          rip ? "3" : "1",
+          std::to_string(node)};
+}
+
+// Each recipe for two doors (7, LORD, and 8, BRE) on two nodes at once, the
+// nodes swapping doors in the second round: each of the four uses records its
+// door and its caller; then a run that fails leaves its diagnostic in
+// errors.log, and the door starts all the same.
+TEST(HostRecipes, EachRecipeServesTwoDoorsOnTwoNodesAtOnce) {
   const std::vector<Recipe> recipes = {
       {"Synchronet",
+       Start::SHELL,
        "/bin/sh",
        {"(cd /bbs/tavrell && tavrell '*07' '#%#' >/dev/null 2>>errors.log); exec ./lord %f"},
-       {{"%#", "2"}, {"%f", "@/sbbs/node1/DOOR32.SYS"}},
-       "sbbs/node1",
+       "%#",
+       "%f",
+       "sbbs/node<n>",
        "DOOR32.SYS",
-       "sbbs/xtrn/lord",
-       true},
+       "sbbs/xtrn/<door>",
+       "",
+       true,
+       false},
+      {"Synchronet, short form",
+       Start::WORDS,
+       "",
+       {"tavrell-door 07 %# ./lord %f"},
+       "%#",
+       "%f",
+       "sbbs/node<n>",
+       "DOOR32.SYS",
+       "sbbs/xtrn/<door>",
+       "/usr/local/bin/tavrell-door",
+       true,
+       false},
       {"Mystic",
+       Start::SHELL,
        "/bin/sh",
        {"cd /bbs/tavrell && tavrell '*07' '#%3' >/dev/null 2>>errors.log"},
-       {{"%3", "2"}},
-       "mystic/temp1",
+       "%3",
+       "",
+       "mystic/temp<n>",
        "door32.sys",
        "mystic",
+       "",
+       false,
        false},
       {"WWIV",
+       Start::SHELL,
        "/bin/bash",
        {"cd /bbs/tavrell && tavrell '*07' '#%N' >/dev/null 2>>errors.log"},
-       {{"%N", "2"}},
-       "wwiv/e/1/temp",
+       "%N",
+       "",
+       "wwiv/e/<n>/temp",
        "door32.sys",
        "wwiv",
+       "",
+       false,
        false},
       {"ENiGMA",
+       Start::ARGUMENTS,
        "",
-       {"/usr/bin/env", "-C", "/bbs/tavrell", "tavrell", "*07", "#{node}"},
-       {{"{node}", "2"}},
-       "enigma-bbs/drop/node1",
+       {"/bin/sh", "-c", "cd /bbs/tavrell && exec tavrell \"$@\" >/dev/null 2>>errors.log",
+        "tavrell", "*07", "#{node}"},
+       "{node}",
+       "",
+       "enigma-bbs/drop/node<n>",
        "door32.sys",
        "enigma-bbs",
+       "",
+       false,
        false},
+      {"IcyBoard",
+       Start::PATH_ALONE,
+       "",
+       {},
+       "",
+       "",
+       "bbs/doors/<door>",
+       "door32.sys",
+       "bbs/doors/<door>",
+       "/bbs/doors/lord/tavrell-lord",
+       true,
+       true},
   };
   const std::string doc = docHostsMd();
   for (const Recipe& recipe : recipes) {
     SCOPED_TRACE(recipe.host);
-    ScratchDir dir;
-    const std::string root = dir.path().string();
-    const std::string dropPath = root + "/" + recipe.dropFolder + "/" + recipe.dropName;
-    // Node 2, so that a "#" the shell took for a comment would show.
-    installExample(dir, "bbs/tavrell", dropPath, 2);
-    std::filesystem::remove(dir.path() / "bbs/tavrell/trcfg.001");
-    std::filesystem::create_directories(dir.path() / recipe.workingFolder);
-    const std::vector<std::string> drop = {"2",   "5",  "38400", "Host", "1", "John Caller",
-                                           "JQC", "50", "58",    "1",    "1"};
-    dir.write(recipe.dropFolder + "/" + recipe.dropName, joined(drop, "\n"));
-
-    std::vector<std::string> line;
-    for (const std::string& given : recipe.line) {
-      std::string word = given;
-      if (recipe.shell.empty()) {
-        const std::string inDoc =
-            &given == &recipe.line.front() ? "preCmd: " + word : '"' + word + '"';
+    // The recipe as the doc gives it.
+    for (const std::string& word : recipe.line) {
+      if (recipe.start == Start::ARGUMENTS) {
+        const std::string inDoc = &word == &recipe.line.front()
+                                      ? "preCmd: " + word
+                                      : '"' + replacedAll(word, "\"", "\\\"") + '"';
         EXPECT_NE(doc.find(inDoc), std::string::npos) << inDoc;
       } else {
         EXPECT_NE(doc.find("      " + word + "\n"), std::string::npos) << word;
       }
-      for (const auto& [code, value] : recipe.hostCodes) {
-        word = replacedAll(word, code, replacedAll(value, "@", root));
+      // Synchronet's field for the line holds 100 characters.
+      if (recipe.host.starts_with("Synchronet")) {
+        EXPECT_LE(word.size(), 100U) << word;
       }
-      word = replacedAll(word, "/bbs/tavrell", root + "/bbs/tavrell");
-      word = word == "tavrell" ? TAVRELL_EXE
-                               : replacedAll(word, "tavrell '", TAVRELL_EXE + std::string(" '"));
-      word = replacedAll(word, "./lord", "cat");
-      line.push_back(word);
     }
-    const auto result =
-        recipe.shell.empty()
-            ? runProgram(line[0], {line.begin() + 1, line.end()}, dir.path() / recipe.workingFolder)
-            : runProgram(recipe.shell, {"-c", line[0]}, dir.path() / recipe.workingFolder);
-    EXPECT_EQ(result.exitStatus, 0) << result.err;
-    // The caller sees the door, and nothing of Tavrell; ENiGMA shows a
-    // preCmd's output to nobody.
-    if (!recipe.shell.empty()) {
-      EXPECT_EQ(result.out, recipe.doorRunsAfter ? joined(drop, "\n") : "");
+    if (!recipe.script.empty()) {
+      EXPECT_NE(doc.find("`chmod +x " + recipe.script + "`"), std::string::npos) << recipe.script;
     }
-    EXPECT_EQ(result.err, "");
-    EXPECT_FALSE(dir.exists("bbs/tavrell/errors.log") &&
-                 !dir.read("bbs/tavrell/errors.log").empty());
-    EXPECT_EQ(entryOf(dir.read("bbs/tavrell/data/tavrell.dat"), 7).lastUser, "JQC");
+
+    ScratchDir dir;
+    const std::string root = dir.path().string();
+    const bool perDoor = recipe.nodeCode.empty();  // one trcfg per door, numbered as the door
+    const auto dropPath = [&](int node, const std::string& door) {
+      return root + "/" + filled(recipe.dropFolder, node, door) + "/" + recipe.dropName;
+    };
+    installExample(dir, "bbs/tavrell", perDoor ? dropPath(0, "lord") : dropPath(1, ""),
+                   perDoor ? 7 : 1);
+    writeNodeConfig(dir, "bbs/tavrell", perDoor ? dropPath(0, "bre") : dropPath(2, ""),
+                    perDoor ? 8 : 2);
+    if (perDoor) std::filesystem::remove(dir.path() / "bbs/tavrell/trcfg.001");
+    const auto replacedTavrell = [&](std::string text) {
+      text = replacedAll(text, "/bbs/tavrell", root + "/bbs/tavrell");
+      for (const char* after : {" '", " \""}) {
+        text = replacedAll(text, std::string("tavrell") + after, TAVRELL_EXE + std::string(after));
+      }
+      text = replacedAll(text, "./lord", "cat");
+      return replacedAll(text, "./bre", "cat");
+    };
+    // The script as the doc gives it (IcyBoard's: a copy for each door),
+    // made executable as the doc says.
+    const std::vector<int> scriptDoors = recipe.script.empty()               ? std::vector<int>{}
+                                         : recipe.start == Start::PATH_ALONE ? std::vector{7, 8}
+                                                                             : std::vector{7};
+    for (const int door : scriptDoors) {
+      const std::string path = root + forDoor(recipe.script, door);
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      dir.write(path.substr(root.size() + 1),
+                replacedTavrell(forDoor(scriptInDoc(doc, "# " + recipe.script), door)));
+      const auto chmod = runProgram("/bin/sh", {"-c", "chmod +x " + path}, dir.path());
+      ASSERT_EQ(chmod.exitStatus, 0) << chmod.err;
+    }
+    for (const std::string door : {"lord", "bre"}) {
+      std::filesystem::create_directories(dir.path() / filled(recipe.workingFolder, 0, door));
+    }
+
+    // Node `node` starting door `door` as the host starts it.
+    const auto start = [&](int node, int door) {
+      const std::string folder = door == 7 ? "lord" : "bre";
+      const std::filesystem::path working = dir.path() / filled(recipe.workingFolder, 0, folder);
+      const auto host = [&](std::string word) {
+        word = forDoor(word, door);
+        if (!recipe.nodeCode.empty()) {
+          word = replacedAll(word, recipe.nodeCode, std::to_string(node));
+        }
+        if (!recipe.dropCode.empty()) {
+          word = replacedAll(word, recipe.dropCode, dropPath(node, folder));
+        }
+        return replacedTavrell(word);
+      };
+      std::vector<std::string> words;
+      switch (recipe.start) {
+        case Start::SHELL:
+          return std::make_unique<RunningProgram>(
+              recipe.shell, std::vector<std::string>{"-c", host(recipe.line[0])}, working);
+        case Start::ARGUMENTS:
+          for (const std::string& word : recipe.line) words.push_back(host(word));
+          break;
+        case Start::WORDS:
+          // As Synchronet splits it; the first word is found on the PATH.
+          for (std::size_t at = 0, blank = 0; blank != std::string::npos; at = blank + 1) {
+            blank = recipe.line[0].find(' ', at);
+            words.push_back(host(recipe.line[0].substr(at, blank - at)));
+          }
+          words[0] = root + recipe.script;
+          break;
+        case Start::PATH_ALONE:
+          words.push_back(root + forDoor(recipe.script, door));
+          break;
+      }
+      return std::make_unique<RunningProgram>(
+          words[0], std::vector<std::string>(words.begin() + 1, words.end()), working);
+    };
+
+    const std::string doorList = dir.read("bbs/tavrell/data/tavrell.dat");
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round + 1));
+      // Node 1 starts door 7 and node 2 door 8, then the other way round.
+      const int doorOfNode[] = {0, round == 0 ? 7 : 8, round == 0 ? 8 : 7};
+      std::vector<std::unique_ptr<RunningProgram>> running;
+      for (const int node : {1, 2}) {
+        const std::string folder = doorOfNode[node] == 7 ? "lord" : "bre";
+        const std::string path = dropPath(node, folder).substr(root.size() + 1);
+        dir.write(path, joinedLines(nodeDropFile(node, recipe.notRip), "\n"));
+      }
+      for (const int node : {1, 2}) running.push_back(start(node, doorOfNode[node]));
+      for (const int node : {1, 2}) {
+        SCOPED_TRACE("node " + std::to_string(node));
+        const auto result = running[static_cast<std::size_t>(node - 1)]->finish();
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        // The caller sees the door, and nothing of Tavrell.
+        std::vector<std::string> drop = nodeDropFile(node, recipe.notRip);
+        if (recipe.notRip) drop = withLine(drop, 10, "1");
+        EXPECT_EQ(result.out, recipe.doorRunsAfter ? joinedLines(drop, "\n") : "");
+      }
+      const std::string list = dir.read("bbs/tavrell/data/tavrell.dat");
+      for (const int node : {1, 2}) {
+        const DoorEntry entry = entryOf(list, doorOfNode[node]);
+        EXPECT_EQ(entry.lastUser, node == 1 ? "ANN" : "BOB") << "door " << doorOfNode[node];
+        EXPECT_EQ(entry.useCount, entryOf(doorList, doorOfNode[node]).useCount + round + 1);
+      }
+    }
+    const auto errorsLog = [&] {
+      return dir.exists("bbs/tavrell/errors.log") ? dir.read("bbs/tavrell/errors.log")
+                                                  : std::string("no errors.log");
+    };
+    EXPECT_EQ(errorsLog(), "");  // the shell makes it empty
     EXPECT_TRUE(dir.exists("bbs/tavrell/menus/DOORS.MSG"));
+
+    // A DOOR.SYS where the host was to write a DOOR32.SYS: Tavrell refuses
+    // it, the sysop finds why in errors.log, and the door starts all the same.
+    const std::string list = dir.read("bbs/tavrell/data/tavrell.dat");
+    const std::string doorSys = "COM1:\n38400\n";
+    dir.write(dropPath(1, "lord").substr(root.size() + 1), doorSys);
+    const auto failed = start(1, 7)->finish();
+    EXPECT_EQ(failed.err, "");
+    EXPECT_EQ(failed.out, recipe.doorRunsAfter ? doorSys : "");
+    EXPECT_EQ(failed.exitStatus, recipe.doorRunsAfter ? 0 : 1);
+    const std::string log = errorsLog();
+    EXPECT_EQ(
+        log.find("tavrell: " + dropPath(1, "lord") + ", the drop file on line 2 of trcfg.00" +
+                 (perDoor ? "7" : "1") + ", is by its name a DOOR32.SYS but holds a DOOR.SYS"),
+        0U)
+        << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+    EXPECT_EQ(dir.read("bbs/tavrell/data/tavrell.dat"), list);
   }
-}
-
-// IcyBoard runs the door's path itself, with no arguments, in the door's
-// folder, where it has written the drop file: the recipe is a script there.
-TEST(HostRecipes, IcyBoardsScriptRecordsTheDoorAndGivesTheDoorAnsi) {
-  const std::string doc = docHostsMd();
-  const std::string start = "      #!/bin/sh\n";
-  const std::size_t at = doc.find(start);
-  ASSERT_NE(at, std::string::npos);
-  std::string script = doc.substr(at, doc.find("\n\n", at) - at + 1);
-  script = replacedAll(script, "\n      ", "\n").substr(6);
-
-  ScratchDir dir;
-  const std::string root = dir.path().string();
-  const std::string doorFolder = root + "/bbs/doors/lord";
-  installExample(dir, "bbs/tavrell", doorFolder + "/door32.sys");
-  script = replacedAll(script, "/bbs/tavrell", root + "/bbs/tavrell");
-  script = replacedAll(script, "tavrell '", TAVRELL_EXE + std::string(" '"));
-  script = replacedAll(script, "./lord", "cat");
-  dir.write("bbs/doors/lord/tavrell-lord", script);
-  std::filesystem::permissions(dir.path() / "bbs/doors/lord/tavrell-lord",
-                               std::filesystem::perms::owner_all);
-  const std::vector<std::string> drop = {
-      "0", "0", "57600", "Icy Board 0.1", "1", "Ann Smith", "annie", "10", "60", "3", "2"};
-  dir.write("bbs/doors/lord/door32.sys", joined(drop, "\r\n"));
-
-  const auto result = runProgram(doorFolder + "/tavrell-lord", {}, doorFolder);
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_EQ(result.out, joined(with(drop, 10, "1"), "\r\n"));
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(entryOf(dir.read("bbs/tavrell/data/tavrell.dat"), 7).lastUser, "annie");
 }
 
 #endif
 
 #ifdef _WIN32
-// A DOS or Windows host runs a batch file through cmd.exe, which leaves "*"
-// and "#" alone.
-TEST(HostRecipes, TheBatchFileOfADosOrWindowsHost) {
+// A DOS or Windows host runs a batch file per door through cmd.exe, which
+// leaves "*" and "#" alone: two doors on two nodes at once, each node's
+// caller recorded for its door, and a failing run's diagnostic in the node's
+// ERRORS1.LOG.
+TEST(HostRecipes, TheBatchFilesOfADosOrWindowsHostServeTwoDoorsOnTwoNodes) {
   const std::string doc =
       testing::readFileBytes(std::filesystem::path(TAVRELL_SOURCE_DIR) / "doc" / "hosts.md");
   const std::string start = "      @echo off\n";
@@ -313,29 +452,81 @@ TEST(HostRecipes, TheBatchFileOfADosOrWindowsHost) {
   const std::string root = dir.path().string();  // "Z:\\tmp\\..." under Wine
   const std::string drive = root.substr(0, 2);
   const std::string folder = root.substr(2);
-  const std::string drop = root + "\\bbs\\node1\\DOOR.SYS";
-  installExample(dir, "bbs/tavrell", drop, 2);
-  std::filesystem::remove(dir.path() / "bbs/tavrell/trcfg.001");
-  std::filesystem::create_directories(dir.path() / "bbs/doors/lord");
-  const std::string dropBytes = dir.read("bbs/tavrell/node1/door.sys");
-  dir.write("bbs/node1/DOOR.SYS", dropBytes);
-  batch = replacedAll(batch, "C:\n", drive + "\n");
-  batch = replacedAll(batch, "\\BBS\\TAVRELL", folder + "\\bbs\\tavrell");
-  batch = replacedAll(batch, "\\BBS\\DOORS\\LORD", folder + "\\bbs\\doors\\lord");
+  const auto dropPath = [&](int node) {
+    return root + "\\bbs\\node" + std::to_string(node) + "\\DOOR.SYS";
+  };
+  installExample(dir, "bbs/tavrell", dropPath(1), 1);
+  writeNodeConfig(dir, "bbs/tavrell", dropPath(2), 2);
+  const std::string example = dir.read("bbs/tavrell/node1/door.sys");
   std::string exe = TAVRELL_EXE;
   for (char& c : exe) {
     if (c == '/') c = '\\';
   }
+  batch = replacedAll(batch, "C:\n", drive + "\n");
+  batch = replacedAll(batch, "\\BBS\\TAVRELL", folder + "\\bbs\\tavrell");
   batch = replacedAll(batch, "tavrell *07", "\"" + exe + "\" *07");
-  batch = replacedAll(batch, "lord.exe", "type " + drop);
-  dir.write("bbs/doors/lord/LORD.BAT", replacedAll(batch, "\n", "\r\n"));
+  // The door shows the drop file it was given: the node's, %1.
+  batch = replacedAll(batch, "lord.exe", "type " + folder + "\\bbs\\node%1\\DOOR.SYS");
+  for (const std::string door : {"LORD", "BRE"}) {
+    std::string doorBatch =
+        replacedAll(batch, "\\BBS\\DOORS\\LORD", folder + "\\bbs\\doors\\" + door);
+    if (door == "BRE") doorBatch = replacedAll(doorBatch, "*07", "*08");
+    std::filesystem::create_directories(dir.path() / "bbs/doors" / door);
+    dir.write("bbs/doors/" + door + "/" + door + ".BAT", replacedAll(doorBatch, "\n", "\r\n"));
+  }
+  const auto dropFor = [&](int node) {
+    return replacedAll(example, "JOHN Q CALLER", node == 1 ? "ANN CALLER" : "BOB CALLER");
+  };
+  const auto startDoor = [&](int node, int door) {
+    const std::string name = door == 7 ? "LORD" : "BRE";
+    return std::make_unique<RunningProgram>(
+        "cmd.exe", std::vector<std::string>{"/c", name + ".BAT", std::to_string(node)},
+        dir.path() / "bbs/doors" / name);
+  };
 
-  const auto result = runProgram("cmd.exe", {"/c", "LORD.BAT", "2"}, dir.path() / "bbs/doors/lord");
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
-  std::string converted = dropBytes;
-  converted.replace(converted.find("\r\nRIP\r\n"), 7, "\r\nGR\r\n");
-  EXPECT_EQ(result.out, converted);
-  EXPECT_EQ(entryOf(dir.read("bbs/tavrell/data/tavrell.dat"), 7).lastUser, "JOHN Q CALLER");
+  const std::string doorList = dir.read("bbs/tavrell/data/tavrell.dat");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    const int doorOfNode[] = {0, round == 0 ? 7 : 8, round == 0 ? 8 : 7};
+    for (const int node : {1, 2}) {
+      dir.write("bbs/node" + std::to_string(node) + "/DOOR.SYS", dropFor(node));
+    }
+    std::vector<std::unique_ptr<RunningProgram>> running;
+    for (const int node : {1, 2}) running.push_back(startDoor(node, doorOfNode[node]));
+    for (const int node : {1, 2}) {
+      SCOPED_TRACE("node " + std::to_string(node));
+      const auto result = running[static_cast<std::size_t>(node - 1)]->finish();
+      EXPECT_EQ(result.exitStatus, 0) << result.err;
+      EXPECT_EQ(result.err, "");
+      std::string converted = dropFor(node);
+      converted.replace(converted.find("\r\nRIP\r\n"), 7, "\r\nGR\r\n");
+      EXPECT_EQ(result.out, converted);
+    }
+    const std::string list = dir.read("bbs/tavrell/data/tavrell.dat");
+    for (const int node : {1, 2}) {
+      const DoorEntry entry = entryOf(list, doorOfNode[node]);
+      EXPECT_EQ(entry.lastUser, node == 1 ? "ANN CALLER" : "BOB CALLER");
+      EXPECT_EQ(entry.useCount, entryOf(doorList, doorOfNode[node]).useCount + round + 1);
+    }
+  }
+  EXPECT_EQ(dir.read("bbs/tavrell/ERRORS1.LOG"), "");
+  EXPECT_EQ(dir.read("bbs/tavrell/ERRORS2.LOG"), "");
+
+  // A DOOR32.SYS where the host was to write a DOOR.SYS: refused, and why is
+  // in node 1's ERRORS1.LOG; the door starts all the same.
+  const std::string list = dir.read("bbs/tavrell/data/tavrell.dat");
+  const std::string door32 = "2\r\n5\r\n38400\r\nHost\r\n1\r\nAnn\r\nANN\r\n50\r\n58\r\n1\r\n1\r\n";
+  dir.write("bbs/node1/DOOR.SYS", door32);
+  const auto failed = startDoor(1, 7)->finish();
+  EXPECT_EQ(failed.exitStatus, 0) << failed.err;
+  EXPECT_EQ(failed.out, door32);
+  const std::string log = dir.read("bbs/tavrell/ERRORS1.LOG");
+  EXPECT_EQ(log.find("tavrell: " + dropPath(1) +
+                     ", the drop file on line 2 of trcfg.001, is by "
+                     "its name a DOOR.SYS but holds a DOOR32.SYS"),
+            0U)
+      << log;
+  EXPECT_EQ(dir.read("bbs/tavrell/data/tavrell.dat"), list);
 }
 #endif
 

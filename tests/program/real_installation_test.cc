@@ -243,23 +243,58 @@ TEST_F(RealInstallation, ALinkInPlaceOfTheLockFileIsRefused) {
   EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);
 }
 
+// The first folder on the way to `path` that other users may not pass, or
+// the empty text.
+std::string closedFolderOnTheWay(const std::filesystem::path& path) {
+  for (std::filesystem::path folder = path.parent_path();; folder = folder.parent_path()) {
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) {
+      return folder.string();
+    }
+    if (folder == folder.root_path() || folder.empty()) return "";
+  }
+}
+
 // Two system users who share one group, made for the test and removed after
-// it; needs root.
+// it; needs root. They run a copy of the program in a folder of its own,
+// since the checkout may stand where only root may enter.
 class TwoUsers : public RealInstallation {
  protected:
   TwoUsers() : prefix("tvr" + std::to_string(::getpid())) {
-    if (::geteuid() != 0) return;
+    if (::geteuid() != 0) {
+      cannot = "needs root to make the two users";
+      return;
+    }
+    program = (programFolder.path() / "tavrell").string();
+    std::filesystem::copy_file(TAVRELL_EXE, program);
+    ::chmod(programFolder.path().c_str(), 0755);
+    ::chmod(program.c_str(), 0755);
+    for (const std::filesystem::path& path : {dir.path(), std::filesystem::path(program)}) {
+      const std::string closed = closedFolderOnTheWay(path);
+      if (!closed.empty()) {
+        cannot = "other users cannot enter " + closed + ", which holds " + path.string() +
+                 "; give TMPDIR a folder that they may enter";
+        return;
+      }
+    }
     const std::string group = prefix + "g";
-    made = std::system(("groupadd " + group + " && useradd -M -U -s /usr/sbin/nologin -G " + group +
-                        " " + prefix + "a && useradd -M -U -s /usr/sbin/nologin -G " + group + " " +
-                        prefix + "b")
-                           .c_str()) == 0;
+    const int status = std::system(
+        ("groupadd " + group + " && useradd -M -U -s /usr/sbin/nologin -G " + group + " " + prefix +
+         "a && useradd -M -U -s /usr/sbin/nologin -G " + group + " " + prefix + "b")
+            .c_str());
     const ::group* shared = ::getgrnam(group.c_str());
-    if (!made || shared == nullptr) return;
+    if (status != 0 || shared == nullptr) {
+      cannot = "this machine cannot make users and groups (groupadd and useradd: status " +
+               std::to_string(status) + ")";
+      return;
+    }
     gid = shared->gr_gid;
     for (const char* user : {"a", "b"}) {
       const ::passwd* entry = ::getpwnam((prefix + user).c_str());
-      if (entry == nullptr) return;
+      if (entry == nullptr) {
+        cannot = "user " + prefix + user + " was made but cannot be found";
+        return;
+      }
       users.push_back(*entry);
     }
   }
@@ -285,11 +320,11 @@ class TwoUsers : public RealInstallation {
           ::chdir(dir.path().c_str()) != 0) {
         ::_exit(126);
       }
-      std::vector<char*> argv{const_cast<char*>(TAVRELL_EXE)};
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
       for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
       argv.push_back(nullptr);
-      ::execv(TAVRELL_EXE, argv.data());
+      ::execv(program.c_str(), argv.data());
       ::_exit(127);
     }
     ::close(err[1]);
@@ -362,7 +397,9 @@ class TwoUsers : public RealInstallation {
 
   mode_t folderMode = 02770;
   std::string prefix;
-  bool made = false;
+  ScratchDir programFolder;
+  std::string program;  // the copy the users run
+  std::string cannot;   // why the test cannot run here, or empty
   gid_t gid = 0;
   std::vector< ::passwd> users;
 };
@@ -371,8 +408,7 @@ class TwoUsers : public RealInstallation {
 // 0660: every run succeeds, and every file stays 0660 in that group, the
 // lock file that the first run makes included.
 TEST_F(TwoUsers, NodesOfTwoUsersOfOneGroupTakeTurns) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make the two users";
-  ASSERT_TRUE(made && users.size() == 2) << "cannot make the test's users and group";
+  if (!cannot.empty()) GTEST_SKIP() << cannot;
   shareInstallation();
   takeTurns();
 }
@@ -381,8 +417,7 @@ TEST_F(TwoUsers, NodesOfTwoUsersOfOneGroupTakeTurns) {
 // run gives each replaced file, and the lock file it makes, the group of the
 // file before it.
 TEST_F(TwoUsers, WithoutSetgidFoldersTheFilesKeepTheirGroup) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make the two users";
-  ASSERT_TRUE(made && users.size() == 2) << "cannot make the test's users and group";
+  if (!cannot.empty()) GTEST_SKIP() << cannot;
   folderMode = 0770;
   shareInstallation();
   takeTurns();

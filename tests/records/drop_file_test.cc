@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
+#include "console_texts.h"
 #include "fake_platform.h"
 #include "files/run_failure.h"
+#include "host_drop_files.h"
 
 namespace tavrell {
 namespace {
@@ -168,11 +173,16 @@ TEST(DropFile, EveryKindKeepsEveryByteButTheTextOfTheAskedLine) {
     std::string speedText;
   };
   std::vector<std::string> doorSys(30, "0");
+  doorSys[0] = "COM1:";
   doorSys[1] = "57600";
   doorSys[9] = "JOHN Q CALLER";
   doorSys[19] = "RIP";
   std::vector<std::string> icyDoorSys = doorSys;
+  // IcyBoard's: the four flags in lines 5 to 8, the name in line 9.
   icyDoorSys[4] = "N";
+  icyDoorSys[5] = "Y";
+  icyDoorSys[6] = "N";
+  icyDoorSys[7] = "Y";
   icyDoorSys[8] = "ANN SMITH";
   icyDoorSys[18] = "RIP";
   const std::vector<Kind> kinds = {
@@ -363,6 +373,9 @@ TEST(DropFile, IcyBoardsDoorSysIsReadAsIcyBoardLaysItOut) {
   icy[0] = "COM1:";
   icy[1] = "57600";
   icy[4] = "Y";
+  icy[5] = "Y";
+  icy[6] = "N";
+  icy[7] = "Y";
   icy[8] = "ANN SMITH";
   icy[9] = "TOWN";
   icy[18] = "RIP";  // IcyBoard writes GR; a RIP here is converted all the same
@@ -379,6 +392,73 @@ TEST(DropFile, IcyBoardsDoorSysIsReadAsIcyBoardLaysItOut) {
   EXPECT_EQ(platform.files["DOOR.SYS"], lines(after));
   EXPECT_EQ(platform.consoleText,
             std::string(51, '.') + "Setting RIP to GR\n" + std::string(51, '.'));
+}
+
+// Only the whole pattern of lines 5 to 9 marks IcyBoard's layout: its four
+// flags in 5 to 8 and the name in 9. A Y or N in line 5 is also what the
+// original layout has there, with a fifth flag in 9 and the name in 10.
+TEST(DropFile, IcyBoardsLayoutOnlyByFourFlagsAndNoFifth) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> lines5to10;
+    DropFileKind kind;
+    std::string caller;
+    std::string graphicsAfterNr;  // line 20 after /NR, whose line 19 and 20 are RIP
+  };
+  const Case cases[] = {
+      {"IcyBoard: four flags, then the name",
+       {"Y", "N", "Y", "Y", "ANN", "TOWN"},
+       DropFileKind::ICYBOARD_DOOR_SYS,
+       "ANN",
+       "RIP"},
+      {"original: five flags, then the name",
+       {"N", "Y", "N", "Y", "Y", "BOB"},
+       DropFileKind::DOOR_SYS,
+       "BOB",
+       "GR"},
+      {"original, locked: five flags",
+       {"Y", "Y", "Y", "Y", "N", "BOB"},
+       DropFileKind::DOOR_SYS,
+       "BOB",
+       "GR"},
+      {"a speed in line 5, four flags",
+       {"38400", "Y", "N", "Y", "Y", "BOB"},
+       DropFileKind::DOOR_SYS,
+       "BOB",
+       "GR"},
+      {"a Y in line 5 alone",
+       {"Y", "0", "0", "0", "0", "BOB"},
+       DropFileKind::DOOR_SYS,
+       "BOB",
+       "GR"},
+      {"three flags", {"Y", "Y", "Y", "38400", "ANN", "BOB"}, DropFileKind::DOOR_SYS, "BOB", "GR"},
+      {"flags in lower case",
+       {"y", "n", "y", "y", "ANN", "BOB"},
+       DropFileKind::DOOR_SYS,
+       "BOB",
+       "GR"},
+      {"an IcyBoard caller named N",
+       {"Y", "N", "Y", "Y", "N", "TOWN"},
+       DropFileKind::DOOR_SYS,
+       "TOWN",
+       "GR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> drop(52, "0");
+    drop[0] = "COM1:";
+    std::copy(c.lines5to10.begin(), c.lines5to10.end(), drop.begin() + 4);
+    drop[18] = "RIP";
+    drop[19] = "RIP";
+    FakePlatform platform;
+    platform.files["DOOR.SYS"] = lines(drop);
+    const DropFile read =
+        adjustDropFile(platform, configFor("DOOR.SYS"), deriveRunOptions("*1 /NR"));
+    EXPECT_EQ(read.kind, c.kind);
+    EXPECT_EQ(read.callerName, c.caller);
+    EXPECT_EQ(read.line(20), c.graphicsAfterNr);
+    EXPECT_EQ(read.line(19), c.kind == DropFileKind::ICYBOARD_DOOR_SYS ? "GR" : "RIP");
+  }
 }
 
 TEST(DropFile, ConsoleShowsADotPerLineReadAndWritten) {
@@ -406,6 +486,156 @@ TEST(DropFile, AByteOrderMarkIsNotPartOfTheFirstLine) {
   const DropFile drop = adjustDropFile(platform, configFor("DOOR32.SYS"), deriveRunOptions("*1"));
   EXPECT_EQ(drop.line(1), "2");
   EXPECT_EQ(drop.lines.size(), 1U);
+}
+
+// Every host's drop file under every kind of name, the cases nearest the
+// edge of the refusal, and the refusals: a file whose content plainly is the
+// other kind than its name is refused after it is read, and stays untouched;
+// no file a host writes under its own name is refused.
+TEST(DropFile, AFileOfTheOtherKindIsRefusedAndNoHostsOwnFileIs) {
+  enum Content { DOOR_SYS_LINES, DOOR32_LINES, DORINFO_LINES };
+  const auto contentOf = [](DropFileKind kind) {
+    switch (kind) {
+      case DropFileKind::DOOR32_SYS:
+        return DOOR32_LINES;
+      case DropFileKind::DORINFO_DEF:
+      case DropFileKind::ICYBOARD_DORINFO:
+        return DORINFO_LINES;
+      default:
+        return DOOR_SYS_LINES;
+    }
+  };
+  constexpr std::optional<DropFileKind> REFUSED;
+  struct Name {
+    std::string fileName;
+    DropFileKind kind;  // what the name says
+    // By content, DOOR.SYS, DOOR32.SYS, DORINFO; content of the name's own
+    // kind is read in the layout its host wrote (IcyBoard's included).
+    std::optional<DropFileKind> outcome[3];
+  };
+  // A DORINFO name takes any content: the refusal covers only the two kinds
+  // that hosts confuse.
+  const Name names[] = {
+      {"DOOR.SYS",
+       DropFileKind::DOOR_SYS,
+       {DropFileKind::DOOR_SYS, REFUSED, DropFileKind::DOOR_SYS}},
+      {"CHAIN.TXT",
+       DropFileKind::DOOR_SYS,
+       {DropFileKind::DOOR_SYS, REFUSED, DropFileKind::DOOR_SYS}},
+      {"door32.sys",
+       DropFileKind::DOOR32_SYS,
+       {REFUSED, DropFileKind::DOOR32_SYS, DropFileKind::DOOR32_SYS}},
+      {"DORINFO1.DEF",
+       DropFileKind::DORINFO_DEF,
+       {DropFileKind::DORINFO_DEF, DropFileKind::DORINFO_DEF, DropFileKind::DORINFO_DEF}},
+  };
+  struct Case {
+    std::string name;
+    std::string fileName;
+    std::string bytes;
+    std::optional<DropFileKind> kind;  // empty: refused
+    std::string caller;                // checked when not empty
+  };
+  std::vector<Case> cases;
+  for (const testing::HostDropFile& host : testing::hostDropFiles()) {
+    const Content content = contentOf(host.kind);
+    for (const Name& name : names) {
+      const bool own = dropFileKindOfName(host.fileName) == name.kind;
+      cases.push_back({host.name + " as " + name.fileName, name.fileName,
+                       testing::joinedLines(host.lines, host.lineEnd),
+                       own ? std::optional(host.kind) : name.outcome[content],
+                       own ? host.caller : ""});
+    }
+  }
+  const std::vector<std::string> door32 = {"2",     "-1", "115200", "Board", "1", "Real Name",
+                                           "alias", "30", "546",    "1",     "1"};
+  std::vector<std::string> shortDoorSys(10, "0");
+  shortDoorSys[0] = "COM0:";
+  shortDoorSys[9] = "SHORT FILE";
+  const std::vector<Case> edges = {
+      // The nearest a DOOR.SYS comes to a DOOR32.SYS: few lines, no digit alone.
+      {"a DOOR.SYS of 10 lines, line 1 COM0:", "DOOR.SYS",
+       testing::joinedLines(shortDoorSys, "\r\n"), DropFileKind::DOOR_SYS, "SHORT FILE"},
+      {"a DOOR32.SYS with a blank line 1", "DOOR32.SYS",
+       testing::joinedLines(testing::withLine(door32, 1, ""), "\r\n"), DropFileKind::DOOR32_SYS,
+       "alias"},
+      {"a DOOR32.SYS with \"COM\" later in line 1", "DOOR32.SYS",
+       testing::joinedLines(testing::withLine(door32, 1, "2 COM"), "\r\n"),
+       DropFileKind::DOOR32_SYS, "alias"},
+      {"DOOR32.SYS lines and a 12th, named DOOR.SYS", "DOOR.SYS",
+       testing::joinedLines(door32, "\r\n") + "\r\n", DropFileKind::DOOR_SYS, ""},
+      {"line 1 \"02\" is no lone digit", "DOOR.SYS",
+       testing::joinedLines(testing::withLine(door32, 1, "02"), "\r\n"), DropFileKind::DOOR_SYS,
+       ""},
+      {"line 1 \"3\" is no comm type", "DOOR.SYS",
+       testing::joinedLines(testing::withLine(door32, 1, "3"), "\r\n"), DropFileKind::DOOR_SYS, ""},
+      // Refused: blanks at either end of the digit count for nothing, nor do
+      // missing lines or the letter case of COM.
+      {"line 1 \" 1 \" with blanks, named DOOR.SYS", "DOOR.SYS",
+       testing::joinedLines(testing::withLine(door32, 1, " 1 "), "\n"), REFUSED, ""},
+      {"a lone \"0\", named door.sys", "door.sys", "0\r\n", REFUSED, ""},
+      {"a DOOR.SYS with \"com1:\", named DOOR32.SYS", "DOOR32.SYS",
+       testing::joinedLines(testing::withLine(shortDoorSys, 1, "com1:"), "\r\n"), REFUSED, ""},
+  };
+  cases.insert(cases.end(), edges.begin(), edges.end());
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform platform;
+    platform.files[c.fileName] = c.bytes;
+    NodeConfig config;
+    config.dropFilePath = ConfiguredPath(c.fileName, "the drop file", "on line 2 of trcfg.001");
+    const RunOptions options = deriveRunOptions("*1 /NR /BD");
+    if (!c.kind) {
+      const std::string failure =
+          testing::failureOf([&] { adjustDropFile(platform, config, options); });
+      EXPECT_NE(
+          failure.find(c.fileName + ", the drop file on line 2 of trcfg.001, is by its name a "),
+          std::string::npos)
+          << failure;
+      EXPECT_EQ(platform.files[c.fileName], c.bytes);
+      EXPECT_EQ(platform.consoleText.find_first_not_of('.'), std::string::npos);
+      continue;
+    }
+    const DropFile drop = adjustDropFile(platform, config, options);
+    EXPECT_EQ(drop.kind, *c.kind);
+    if (!c.caller.empty()) {
+      EXPECT_EQ(drop.callerName, c.caller);
+    }
+  }
+}
+
+// The diagnostic of a refusal says which file, what its name and its content
+// say, and what to change; the console shows the dots of the lines read.
+TEST(DropFile, ARefusalNamesTheFileBothKindsAndWhatToChange) {
+  struct Case {
+    std::string fileName;
+    std::string bytes;
+    std::string diagnostic;
+  };
+  const Case cases[] = {
+      {"NODE1\\DOOR.SYS", "2\r\n-1\r\n115200\r\nB\r\n1\r\nN\r\nA\r\n30\r\n546\r\n1\r\n1\r\n",
+       "NODE1\\DOOR.SYS, the drop file on line 2 of trcfg.001, is by its name a DOOR.SYS but holds "
+       "a DOOR32.SYS (its line 1 is \"2\" and it has 11 lines): set the host's drop-file type to "
+       "DOOR.SYS, or give the path of the host's DOOR32.SYS on line 2 of trcfg.001"},
+      {"NODE1\\DOOR32.SYS", "COM1:\r\n38400\r\n8\r\n",
+       "NODE1\\DOOR32.SYS, the drop file on line 2 of trcfg.001, is by its name a DOOR32.SYS but "
+       "holds a DOOR.SYS (its line 1 begins with \"COM\"): set the host's drop-file type to "
+       "DOOR32.SYS, or give the path of the host's DOOR.SYS on line 2 of trcfg.001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fileName);
+    FakePlatform platform;
+    platform.files[c.fileName] = c.bytes;
+    NodeConfig config;
+    config.dropFilePath = ConfiguredPath(c.fileName, "the drop file", "on line 2 of trcfg.001");
+    EXPECT_EQ(
+        testing::failureOf([&] { adjustDropFile(platform, config, deriveRunOptions("*1 /NR")); }),
+        c.diagnostic);
+    EXPECT_EQ(platform.consoleText,
+              std::string(
+                  static_cast<std::size_t>(std::count(c.bytes.begin(), c.bytes.end(), '\n')), '.'));
+  }
 }
 
 TEST(DropFile, AMissingDropFileFails) {

@@ -1,6 +1,6 @@
 #include "view/interpret/rip_screen.h"
 
-#include "view/interpret/terminal.h"
+#include "view/interpret/rip_interpreter.h"
 #include "view/parse/host_text.h"
 
 namespace tavrell::view {
@@ -20,7 +20,7 @@ RipScreen interpretRip(std::string_view page, const TextWidth& strokedWidth,
                        const IconSource& icons) {
   std::vector<RipProblem> problems;
   const std::vector<RipCommand> commands = parseRip(page, problems);
-  Terminal terminal(strokedWidth, icons);
+  RipInterpreter terminal(strokedWidth, icons);
   for (const RipProblem& problem : problems) {
     terminal.skip(problem.message);
   }

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "view/interpret/display_list.h"
+#include "view/terminal/display_list.h"
 
 namespace tavrell::view {
 

@@ -90,101 +90,171 @@ std::size_t nameLength(std::string_view body) {
   return std::min(body.size(), length + 1);
 }
 
+bool isColour(int value) { return value <= 15; }
+
+bool onScreen(int x, int y) { return x < SCREEN_WIDTH && y < SCREEN_HEIGHT; }
+
+// The corners n[at] to n[at + 3] in order and on the screen; four zeros too
+// when `emptyAllowed`.
+bool isBox(const std::vector<int>& n, std::size_t at, bool emptyAllowed) {
+  if (emptyAllowed && n[at] == 0 && n[at + 1] == 0 && n[at + 2] == 0 && n[at + 3] == 0) {
+    return true;
+  }
+  return n[at] <= n[at + 2] && n[at + 1] <= n[at + 3] && onScreen(n[at + 2], n[at + 3]);
+}
+
+std::string outsideTheScreen(const std::vector<int>& n, std::size_t at) {
+  std::string text = "(";
+  text += std::to_string(n[at]) + ", " + std::to_string(n[at + 1]) + ") to (" +
+          std::to_string(n[at + 2]) + ", " + std::to_string(n[at + 3]) +
+          ") lies outside the 640 x 350 screen";
+  return text;
+}
+
+std::string notAColour(int value) { return "colour " + std::to_string(value) + " is not 0 to 15"; }
+
+std::string textWindowProblem(const std::vector<int>& n) {
+  static constexpr int COLUMNS[] = {80, 91, 80, 91, 40};
+  static constexpr int ROWS[] = {43, 43, 25, 25, 25};
+  // A window of four zeros is no window: its wrap and size mean nothing.
+  const bool off = n[0] == 0 && n[1] == 0 && n[2] == 0 && n[3] == 0;
+  if (off) return "";
+  if (n[5] > 4) return "text size " + std::to_string(n[5]) + " is not 0 to 4";
+  if (n[4] > 1) return "wrap " + std::to_string(n[4]) + " is not 0 or 1";
+  if (n[0] > n[2] || n[1] > n[3] || n[2] >= COLUMNS[n[5]] || n[3] >= ROWS[n[5]]) {
+    return "the window (" + std::to_string(n[0]) + ", " + std::to_string(n[1]) + ") to (" +
+           std::to_string(n[2]) + ", " + std::to_string(n[3]) + ") does not fit " +
+           std::to_string(COLUMNS[n[5]]) + " x " + std::to_string(ROWS[n[5]]) + " cells";
+  }
+  return "";
+}
+
+std::string viewportProblem(const std::vector<int>& n) {
+  return isBox(n, 0, true) ? "" : outsideTheScreen(n, 0);
+}
+
+std::string buttonProblem(const std::vector<int>& n) {
+  if (n[4] > 255) return "hotkey " + std::to_string(n[4]) + " is not a character code 0 to 255";
+  if (n[5] > 3) return "button flags " + std::to_string(n[5]) + " are not 0 to 3";
+  const bool atACorner = n[2] == 0 && n[3] == 0 && onScreen(n[0], n[1]);
+  return isBox(n, 0, false) || atACorner ? "" : outsideTheScreen(n, 0);
+}
+
+std::string mouseProblem(const std::vector<int>& n) {
+  if (n[5] > 1 || n[6] > 1) return "the invert and clear flags are 0 or 1";
+  return isBox(n, 1, false) ? "" : outsideTheScreen(n, 1);
+}
+
+std::string getImageProblem(const std::vector<int>& n) {
+  return isBox(n, 0, false) ? "" : outsideTheScreen(n, 0);
+}
+
+std::string copyRegionProblem(const std::vector<int>& n) {
+  if (!isBox(n, 0, false)) return outsideTheScreen(n, 0);
+  return n[5] + n[3] - n[1] < SCREEN_HEIGHT ? "" : "the copy would leave the screen";
+}
+
+std::string colourProblem(const std::vector<int>& n) {
+  return isColour(n[0]) ? "" : notAColour(n[0]);
+}
+
+std::string paletteProblem(const std::vector<int>& n) {
+  for (int value : n) {
+    if (value > 63) return "palette value " + std::to_string(value) + " is not 0 to 63";
+  }
+  return "";
+}
+
+std::string onePaletteProblem(const std::vector<int>& n) {
+  if (!isColour(n[0])) return notAColour(n[0]);
+  return n[1] <= 63 ? "" : "palette value " + std::to_string(n[1]) + " is not 0 to 63";
+}
+
+std::string writeModeProblem(const std::vector<int>& n) {
+  return n[0] <= 1 ? "" : "write mode " + std::to_string(n[0]) + " is not 0 or 1";
+}
+
+std::string fontStyleProblem(const std::vector<int>& n) {
+  if (n[0] > LAST_FONT) return "font " + std::to_string(n[0]) + " is not 0 to 10";
+  if (n[1] > 1) return "direction " + std::to_string(n[1]) + " is not 0 or 1";
+  if (n[2] < 1 || n[2] > LARGEST_FONT_SIZE) {
+    return "size " + std::to_string(n[2]) + " is not 1 to 10";
+  }
+  return "";
+}
+
+std::string lineStyleProblem(const std::vector<int>& n) {
+  if (n[0] > 4) return "line style " + std::to_string(n[0]) + " is not 0 to 4";
+  if (n[2] != 1 && n[2] != 3) return "thickness " + std::to_string(n[2]) + " is not 1 or 3";
+  return "";
+}
+
+std::string fillStyleProblem(const std::vector<int>& n) {
+  if (n[0] > 11) return "fill pattern " + std::to_string(n[0]) + " is not 0 to 11";
+  return isColour(n[1]) ? "" : notAColour(n[1]);
+}
+
+// Rows take their low eight bits; the standard's own example goes past 255.
+std::string fillPatternProblem(const std::vector<int>& n) {
+  return isColour(n[8]) ? "" : notAColour(n[8]);
+}
+
+std::string fillProblem(const std::vector<int>& n) {
+  return isColour(n[2]) ? "" : "border colour " + std::to_string(n[2]) + " is not 0 to 15";
+}
+
+std::string pointCountProblem(const std::vector<int>& n) {
+  return n[0] >= 2 && n[0] <= 512 ? "" : std::to_string(n[0]) + " points, not 2 to 512";
+}
+
+std::string pasteModeProblem(const std::vector<int>& n) {
+  return n[2] <= 4 ? "" : "paste mode " + std::to_string(n[2]) + " is not 0 to 4";
+}
+
+std::string buttonStyleProblem(const std::vector<int>& n) {
+  if (n[2] > 4) return "label orientation " + std::to_string(n[2]) + " is not 0 to 4";
+  for (std::size_t i : {5, 6, 7, 8, 9, 12, 13}) {
+    if (!isColour(n[i])) return notAColour(n[i]);
+  }
+  return "";
+}
+
+// The commands whose numbers have ranges, each with its check; the others'
+// numbers take any value.
+struct RangeCheck {
+  RipOp op;
+  std::string (*problem)(const std::vector<int>& numbers);
+};
+constexpr RangeCheck RANGE_CHECKS[] = {
+    {RipOp::TEXT_WINDOW, textWindowProblem},
+    {RipOp::VIEWPORT, viewportProblem},
+    {RipOp::COLOR, colourProblem},
+    {RipOp::SET_PALETTE, paletteProblem},
+    {RipOp::ONE_PALETTE, onePaletteProblem},
+    {RipOp::WRITE_MODE, writeModeProblem},
+    {RipOp::FONT_STYLE, fontStyleProblem},
+    {RipOp::POLYGON, pointCountProblem},
+    {RipOp::FILL_POLYGON, pointCountProblem},
+    {RipOp::POLYLINE, pointCountProblem},
+    {RipOp::FILL, fillProblem},
+    {RipOp::LINE_STYLE, lineStyleProblem},
+    {RipOp::FILL_STYLE, fillStyleProblem},
+    {RipOp::FILL_PATTERN, fillPatternProblem},
+    {RipOp::MOUSE, mouseProblem},
+    {RipOp::GET_IMAGE, getImageProblem},
+    {RipOp::PUT_IMAGE, pasteModeProblem},
+    {RipOp::LOAD_ICON, pasteModeProblem},
+    {RipOp::BUTTON_STYLE, buttonStyleProblem},
+    {RipOp::BUTTON, buttonProblem},
+    {RipOp::COPY_REGION, copyRegionProblem},
+};
+
 // What the numbers of one command must hold, besides being MegaNums.
 std::string outOfRange(const RipCommand& c) {
-  const std::vector<int>& n = c.numbers;
-  const auto colour = [](int value) { return value <= 15; };
-  const auto point = [](int x, int y) { return x < SCREEN_WIDTH && y < SCREEN_HEIGHT; };
-  const auto box = [&](int at, bool emptyAllowed) {
-    if (emptyAllowed && n[at] == 0 && n[at + 1] == 0 && n[at + 2] == 0 && n[at + 3] == 0) {
-      return true;
-    }
-    return n[at] <= n[at + 2] && n[at + 1] <= n[at + 3] && point(n[at + 2], n[at + 3]);
-  };
-  const auto corners = [&](int at) {
-    std::string text = "(";
-    text += std::to_string(n[at]) + ", " + std::to_string(n[at + 1]) + ") to (" +
-            std::to_string(n[at + 2]) + ", " + std::to_string(n[at + 3]) +
-            ") lies outside the 640 x 350 screen";
-    return text;
-  };
-  switch (c.op) {
-    case RipOp::TEXT_WINDOW: {
-      static constexpr int COLUMNS[] = {80, 91, 80, 91, 40};
-      static constexpr int ROWS[] = {43, 43, 25, 25, 25};
-      // A window of four zeros is no window: its wrap and size mean nothing.
-      const bool off = n[0] == 0 && n[1] == 0 && n[2] == 0 && n[3] == 0;
-      if (off) return "";
-      if (n[5] > 4) return "text size " + std::to_string(n[5]) + " is not 0 to 4";
-      if (n[4] > 1) return "wrap " + std::to_string(n[4]) + " is not 0 or 1";
-      if (n[0] > n[2] || n[1] > n[3] || n[2] >= COLUMNS[n[5]] || n[3] >= ROWS[n[5]]) {
-        return "the window (" + std::to_string(n[0]) + ", " + std::to_string(n[1]) + ") to (" +
-               std::to_string(n[2]) + ", " + std::to_string(n[3]) + ") does not fit " +
-               std::to_string(COLUMNS[n[5]]) + " x " + std::to_string(ROWS[n[5]]) + " cells";
-      }
-      return "";
-    }
-    case RipOp::VIEWPORT:
-      return box(0, true) ? "" : corners(0);
-    case RipOp::BUTTON:
-      if (n[4] > 255) return "hotkey " + std::to_string(n[4]) + " is not a character code 0 to 255";
-      if (n[5] > 3) return "button flags " + std::to_string(n[5]) + " are not 0 to 3";
-      return box(0, false) || (n[2] == 0 && n[3] == 0 && point(n[0], n[1])) ? "" : corners(0);
-    case RipOp::MOUSE:
-      if (n[5] > 1 || n[6] > 1) return "the invert and clear flags are 0 or 1";
-      return box(1, false) ? "" : corners(1);
-    case RipOp::GET_IMAGE:
-      return box(0, false) ? "" : corners(0);
-    case RipOp::COLOR:
-      return colour(n[0]) ? "" : "colour " + std::to_string(n[0]) + " is not 0 to 15";
-    case RipOp::SET_PALETTE:
-      for (int value : n) {
-        if (value > 63) return "palette value " + std::to_string(value) + " is not 0 to 63";
-      }
-      return "";
-    case RipOp::ONE_PALETTE:
-      if (!colour(n[0])) return "colour " + std::to_string(n[0]) + " is not 0 to 15";
-      return n[1] <= 63 ? "" : "palette value " + std::to_string(n[1]) + " is not 0 to 63";
-    case RipOp::WRITE_MODE:
-      return n[0] <= 1 ? "" : "write mode " + std::to_string(n[0]) + " is not 0 or 1";
-    case RipOp::FONT_STYLE:
-      if (n[0] > LAST_FONT) return "font " + std::to_string(n[0]) + " is not 0 to 10";
-      if (n[1] > 1) return "direction " + std::to_string(n[1]) + " is not 0 or 1";
-      if (n[2] < 1 || n[2] > LARGEST_FONT_SIZE) {
-        return "size " + std::to_string(n[2]) + " is not 1 to 10";
-      }
-      return "";
-    case RipOp::LINE_STYLE:
-      if (n[0] > 4) return "line style " + std::to_string(n[0]) + " is not 0 to 4";
-      if (n[2] != 1 && n[2] != 3) return "thickness " + std::to_string(n[2]) + " is not 1 or 3";
-      return "";
-    case RipOp::FILL_STYLE:
-      if (n[0] > 11) return "fill pattern " + std::to_string(n[0]) + " is not 0 to 11";
-      return colour(n[1]) ? "" : "colour " + std::to_string(n[1]) + " is not 0 to 15";
-    case RipOp::FILL_PATTERN:
-      // Rows take their low eight bits; the standard's own example goes past 255.
-      return colour(n[8]) ? "" : "colour " + std::to_string(n[8]) + " is not 0 to 15";
-    case RipOp::FILL:
-      return colour(n[2]) ? "" : "border colour " + std::to_string(n[2]) + " is not 0 to 15";
-    case RipOp::POLYGON:
-    case RipOp::FILL_POLYGON:
-    case RipOp::POLYLINE:
-      return n[0] >= 2 && n[0] <= 512 ? "" : std::to_string(n[0]) + " points, not 2 to 512";
-    case RipOp::PUT_IMAGE:
-    case RipOp::LOAD_ICON:
-      return n[2] <= 4 ? "" : "paste mode " + std::to_string(n[2]) + " is not 0 to 4";
-    case RipOp::BUTTON_STYLE:
-      if (n[2] > 4) return "label orientation " + std::to_string(n[2]) + " is not 0 to 4";
-      for (std::size_t i : {5, 6, 7, 8, 9, 12, 13}) {
-        if (!colour(n[i])) return "colour " + std::to_string(n[i]) + " is not 0 to 15";
-      }
-      return "";
-    case RipOp::COPY_REGION:
-      if (!box(0, false)) return corners(0);
-      return n[5] + n[3] - n[1] < SCREEN_HEIGHT ? "" : "the copy would leave the screen";
-    default:
-      return "";
+  for (const RangeCheck& check : RANGE_CHECKS) {
+    if (check.op == c.op) return check.problem(c.numbers);
   }
+  return "";
 }
 
 // One command from its body, or a problem.

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "view/interpret/display_list.h"
 #include "view/render/bitmap_font.h"
 #include "view/render/stroked_font.h"
+#include "view/terminal/display_list.h"
 
 namespace tavrell::view {
 

@@ -138,8 +138,7 @@ TEST(RipScreen, WhatCannotBeDrawnIsNamedOnceAndTheRestIsDrawn) {
   const RipScreen screen =
       interpretRip("!|*|j00|c0E|X0505|j11\r\n!|1U0K78H8\r\n!|1D00700x,6:?q?\r\n!|X0606 x\r\n");
   EXPECT_EQ(screen.skipped,
-            (std::vector<std::string>{"unknown command |j", "|1U: the parameters are cut short",
-                                      "|1D: defines a text variable"}));
+            (std::vector<std::string>{"unknown command |j", "|1U: the parameters are cut short"}));
   int pixels = 0;
   for (const Primitive& p : screen.primitives) pixels += p.kind == Primitive::Kind::Pixel;
   EXPECT_EQ(pixels, 2);
@@ -218,7 +217,8 @@ TEST(TavrellView, BadInputGivesAnErrorAndNoPicture) {
 }
 
 // RIP art draws whatever it holds: what cannot be drawn is named on
-// standard error, once each, and the picture is written.
+// standard error, once each, and the picture is written; a query is taken
+// silently.
 TEST(TavrellView, AnyRipFileDrawsAndNamesWhatItLeavesOut) {
   const tavrell::testing::ScratchDir dir;
   dir.write("art.rip",
@@ -231,7 +231,6 @@ TEST(TavrellView, AnyRipFileDrawsAndNamesWhatItLeavesOut) {
   EXPECT_EQ(result.err,
             "tavrell-view: art.rip: not drawn: unknown command |j\n"
             "tavrell-view: art.rip: not drawn: |1U: the parameters are cut short\n"
-            "tavrell-view: art.rip: not drawn: |1<ESC>: asks the caller's terminal\n"
             "tavrell-view: art.rip: not drawn: icon MISSING is missing\n");
   EXPECT_EQ(dir.read("out.png").substr(1, 3), "PNG");
 }

@@ -6,20 +6,12 @@
 #include <vector>
 
 #include "view/interpret/rip_screen.h"
+#include "view/mega_num.h"
 #include "view/render/bitmap_font.h"
 #include "view/render/stroked_font.h"
 
 namespace tavrell::view {
 namespace {
-
-// A MegaNum of `width` digits.
-std::string M(int value, int width = 2) {
-  static constexpr char DIGITS[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  std::string digits(static_cast<std::size_t>(width), '0');
-  for (int i = width - 1; i >= 0; --i, value /= 36)
-    digits[static_cast<std::size_t>(i)] = DIGITS[value % 36];
-  return digits;
-}
 
 // Two small icons for the scripts that load them: a 2 x 2 one of colours
 // 1, 2, 3, 4 and a 3 x 1 one in colour 9.

@@ -1,4 +1,5 @@
-#include "view/interpret/terminal.h"
+// Buttons: the base image, the effects round it, and the label placed by
+// the style's orientation.
 
 #include <gtest/gtest.h>
 
@@ -6,18 +7,10 @@
 #include <vector>
 
 #include "view/interpret/rip_screen.h"
+#include "view/mega_num.h"
 
 namespace tavrell::view {
 namespace {
-
-std::string M(int value, int width = 2) {
-  static constexpr char DIGITS[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  std::string digits(static_cast<std::size_t>(width), '0');
-  for (int i = width - 1; i >= 0; --i, value /= 36) {
-    digits[static_cast<std::size_t>(i)] = DIGITS[value % 36];
-  }
-  return digits;
-}
 
 // A button style: plain, with `flags` besides, bevel `bevel`; bright 15,
 // dark 8, surface 7, corners 3.
@@ -131,41 +124,72 @@ TEST(Buttons, ClipboardAndIconButtonsTakeTheirImagesSize) {
   EXPECT_EQ(icon.skipped, (std::vector<std::string>{"icon NONE is missing"}));
 }
 
-TEST(Terminal, StateCommandsChangeWhatFollows) {
-  // The palette in force at the end recolours the whole picture; a reset
-  // brings back the default one.
-  const RipScreen palette = interpretRip("!|*|Q" + std::string(32, '0') + "|a0F1Q");
-  EXPECT_EQ(palette.palette[15], 62);
-  EXPECT_EQ(palette.palette[14], 0);
-  EXPECT_EQ(interpretRip("!|a0F1Q|*").palette, DEFAULT_PALETTE);
-
-  // Mouse fields from RIP_MOUSE, in screen coordinates; RIP_KILL_MOUSE_FIELDS
-  // forgets them.
-  const RipScreen mouse =
-      interpretRip("!|*|v0A0A" + M(600) + M(300) + "|1M00" + "0102" + "0304" + "1000000hi^M");
-  ASSERT_EQ(mouse.mouseFields.size(), 1U);
-  EXPECT_EQ(mouse.mouseFields[0].rect, (Rect{11, 12, 13, 14}));
-  EXPECT_EQ(mouse.mouseFields[0].hostCommand, "hi^M");
-  EXPECT_TRUE(interpretRip("!|*|1M0001020304100000x|1K").mouseFields.empty());
-
-  // After RIP_NO_MORE nothing is drawn.
-  const RipScreen ended = interpretRip("!|*|#|X0505");
-  EXPECT_EQ(ended.primitives.size(), 1U);
+std::vector<Primitive> ofKind(const RipScreen& screen, Primitive::Kind kind) {
+  std::vector<Primitive> found;
+  for (const Primitive& p : screen.primitives) {
+    if (p.kind == kind) found.push_back(p);
+  }
+  return found;
 }
 
-// Each level-1 command a picture cannot show is taken, skipped and named
-// once; the commands after it still draw.
-TEST(Terminal, CommandsAPictureCannotShowAreNamedOnce) {
-  const RipScreen screen = interpretRip(
-      "!|*|1W0SAVED.ICN|1D00700x,6:?q?|1\x1b"
-      "0000$DATE$|1R00000000SCENE.RIP|1F000000FILE.TXT|9\x1b"
-      "00000000|1D00700y,6:?q?|X0505\r\n");
-  EXPECT_EQ(screen.skipped,
-            (std::vector<std::string>{
-                "|1W: writes an icon file on the caller's disk", "|1D: defines a text variable",
-                "|1<ESC>: asks the caller's terminal", "|1R: reads a scene from the caller's disk",
-                "|1F: asks about a file on the caller's disk", "|9<ESC>: starts a file transfer"}));
-  EXPECT_EQ(screen.primitives.back().kind, Primitive::Kind::Pixel);
+// The label "Go" (16 x 8 in the 8 x 8 font, capitals to the baseline 7
+// rows) of a plain button from (100, 100) to (200, 150), whose surface is
+// (100, 100) to (199, 149): centred on the surface, or beside the whole
+// image, bevel included, with one pixel between.
+TEST(Buttons, TheLabelStandsWhereTheStylesOrientationPutsIt) {
+  struct Case {
+    const char* what;
+    int orientation;
+    int bevel;
+    Rect label;
+  };
+  const Case cases[] = {
+      {"above", 0, 0, {142, 91, 157, 98}},
+      {"to the left", 1, 0, {83, 122, 98, 129}},
+      {"in the centre", 2, 0, {142, 122, 157, 129}},
+      {"to the right", 3, 0, {201, 122, 216, 129}},
+      {"below", 4, 0, {142, 151, 157, 158}},
+      {"above a bevel of 3", 0, 3, {142, 88, 157, 95}},
+      {"to the left of a bevel of 3", 1, 3, {80, 122, 95, 129}},
+      {"centred within a bevel of 3", 2, 3, {142, 122, 157, 129}},
+      {"to the right of a bevel of 3", 3, 3, {204, 122, 219, 129}},
+      {"below a bevel of 3", 4, 3, {142, 154, 157, 161}},
+  };
+  for (const Case& c : cases) {
+    const std::string script = "!|*|1B0000" + M(c.orientation) + M(256 | 512, 4) + M(c.bevel) +
+                               "0F00" + "0F08070000000F03000000|1U" + M(100) + M(100) + M(200) +
+                               M(150) + "0000<>Go<>";
+    SCOPED_TRACE(std::string(c.what) + ": " + script);
+    const std::vector<Primitive> texts = ofKind(interpretRip(script), Primitive::Kind::Text);
+    ASSERT_EQ(texts.size(), 1U);
+    EXPECT_EQ(texts[0].text, "Go");
+    EXPECT_EQ(texts[0].rect, c.label);
+  }
+}
+
+// An icon button whose icon is absent keeps its corners: nothing is drawn
+// in its area, and the bevel, the label and the mouse field stand round it.
+// Its name is given once, however many buttons want it.
+TEST(Buttons, AMissingIconLeavesItsAreaEmptyAndIsNamedOnce) {
+  const std::string style =
+      "|1B000004" + M(128 | 512 | 1024, 4) + "020F00" + "0F08070000000F03000000";
+  const RipScreen screen =
+      interpretRip("!|*" + style + "|1U" + M(50) + M(60) + M(90) + M(80) + "0000GONE<>Go<>G|1U" +
+                       M(150) + M(60) + M(190) + M(80) + "0000GONE<>On<>O",
+                   {}, [](const std::string&) { return nullptr; });
+  EXPECT_EQ(screen.skipped, (std::vector<std::string>{"icon GONE is missing"}));
+  EXPECT_TRUE(ofKind(screen, Primitive::Kind::Image).empty());
+  const std::vector<Primitive> f = fills(screen);
+  ASSERT_EQ(f.size(), 13U);                      // the screen's reset, six bevel parts a button
+  EXPECT_EQ(f[1].rect, (Rect{48, 58, 91, 59}));  // the bright top of the first bevel
+  EXPECT_EQ(f[1].colour, 15);
+  EXPECT_EQ(f[3].rect, (Rect{48, 80, 91, 81}));  // its dark bottom
+  const std::vector<Primitive> texts = ofKind(screen, Primitive::Kind::Text);
+  ASSERT_EQ(texts.size(), 2U);
+  EXPECT_EQ(texts[0].rect, (Rect{62, 83, 77, 90}));  // below the bevel
+  ASSERT_EQ(screen.mouseFields.size(), 2U);
+  EXPECT_EQ(screen.mouseFields[0].rect, (Rect{48, 58, 91, 81}));
+  EXPECT_EQ(screen.mouseFields[1].rect, (Rect{148, 58, 191, 81}));
 }
 
 }  // namespace
