@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/host_codes.h"
+#include "base/host_codes.h"
 #include "records/door_list.h"
 
 namespace tavrell::testing {

@@ -1,0 +1,120 @@
+#include "base/dos_path.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace tavrell {
+
+namespace {
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+char foldedCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A path taken apart as it is read, without copies: its drive, whether it
+// is absolute, then its names one by one.
+class PathNames {
+ public:
+  explicit PathNames(std::string_view path) : rest_(path) {
+    if (rest_.size() >= 2 && rest_[1] == ':' &&
+        ((rest_[0] >= 'A' && rest_[0] <= 'Z') || (rest_[0] >= 'a' && rest_[0] <= 'z'))) {
+      drive = rest_.substr(0, 2);
+      rest_.remove_prefix(2);
+    }
+    absolute = !rest_.empty() && isSeparator(rest_.front());
+  }
+
+  /// The next name; empty names (doubled separators) are passed over.
+  bool next(std::string_view& name) {
+    while (!rest_.empty() && isSeparator(rest_.front())) rest_.remove_prefix(1);
+    if (rest_.empty()) return false;
+    std::size_t end = 0;
+    while (end < rest_.size() && !isSeparator(rest_[end])) ++end;
+    name = rest_.substr(0, end);
+    rest_.remove_prefix(end);
+    return true;
+  }
+
+  std::string_view drive;
+  bool absolute = false;
+
+ private:
+  std::string_view rest_;
+};
+
+}  // namespace
+
+DosPath splitDosPath(std::string_view path) {
+  PathNames names(path);
+  DosPath split;
+  split.drive = names.drive;
+  split.absolute = names.absolute;
+  for (std::string_view name; names.next(name);) split.names.emplace_back(name);
+  return split;
+}
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (foldedCase(a[i]) != foldedCase(b[i])) return false;
+  }
+  return true;
+}
+
+bool sameDosPath(std::string_view a, std::string_view b) {
+  PathNames first(a);
+  PathNames second(b);
+  if (first.absolute != second.absolute || !sameNameIgnoringCase(first.drive, second.drive)) {
+    return false;
+  }
+  std::string_view firstName;
+  std::string_view secondName;
+  for (;;) {
+    const bool more = first.next(firstName);
+    if (more != second.next(secondName)) return false;
+    if (!more) return true;
+    if (!sameNameIgnoringCase(firstName, secondName)) return false;
+  }
+}
+
+std::string pickName(std::string_view wanted, const std::vector<std::string>& entries) {
+  std::string best;
+  for (const std::string& entry : entries) {
+    if (entry == wanted) return entry;
+    if (sameNameIgnoringCase(entry, wanted) && (best.empty() || entry < best)) {
+      best = entry;
+    }
+  }
+  return best;
+}
+
+std::string temporaryNameFor(std::string_view name) {
+  constexpr std::string_view PREFIX = ".";
+  constexpr std::string_view SUFFIX = ".tavrell-new";
+  const std::size_t room = MAX_NAME_LENGTH - PREFIX.size() - SUFFIX.size();
+  if (name.size() <= room) {
+    // Appended one by one: GCC 12 warns falsely of overlapping copies in
+    // chains of operator+.
+    std::string temporary;
+    temporary.reserve(PREFIX.size() + name.size() + SUFFIX.size());
+    temporary.append(PREFIX).append(name).append(SUFFIX);
+    return temporary;
+  }
+  // A name this long keeps its head and a fingerprint of the whole (FNV-1a),
+  // so two long names that share a head still get two temporary files.
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ULL;
+  char fingerprint[18];
+  std::snprintf(fingerprint, sizeof fingerprint, "-%016llx", static_cast<unsigned long long>(hash));
+  const std::size_t head = room - (sizeof fingerprint - 1);
+  return std::string(PREFIX) + std::string(name.substr(0, head)) + fingerprint +
+         std::string(SUFFIX);
+}
+
+std::string_view whyNoFileName(std::string_view path) {
+  if (path.empty()) return "the path is empty";
+  if (path.back() == '\\' || path.back() == '/') return "the path names a folder, not a file";
+  return {};
+}
+
+}  // namespace tavrell

@@ -1,0 +1,57 @@
+#include "platform/text_io.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace tavrell {
+
+TextReader openRead(FileReader& files, const ConfiguredPath& path, std::size_t maxBytes) {
+  FileContents contents = files.readFile(path.dosPath, maxBytes, path.origin());
+  if (contents.bytes.starts_with(BYTE_ORDER_MARK)) contents.bytes.erase(0, BYTE_ORDER_MARK.size());
+  return TextReader(std::move(contents.bytes), std::move(contents.shownName));
+}
+
+TextWriter::TextWriter(std::unique_ptr<OutputFile> file, std::string_view lineEnd)
+    : file_(std::move(file)), lineEnd_(lineEnd) {
+  bytes_.reserve(1 << 14);  // a menu of 100 doors, without growing
+}
+
+void TextWriter::writeIntegerLine(int value) {
+  char text[16];
+  text[0] = value < 0 ? '-' : ' ';
+  char* end = std::to_chars(text + 1, text + sizeof text, std::abs(static_cast<long>(value))).ptr;
+  *end++ = ' ';
+  bytes_.append(text, static_cast<std::size_t>(end - text));
+  endLine();
+}
+
+void TextWriter::flush() {
+  if (!file_ || flushed_) return;
+  file_->write(bytes_);
+  flushed_ = true;
+}
+
+void TextWriter::close() {
+  if (!file_) return;
+  flush();
+  file_->replace();
+  file_.reset();
+}
+
+std::unique_ptr<OutputFile> TextWriter::prepare() {
+  flush();
+  return std::move(file_);
+}
+
+char* putLongBytes(char* to, std::string_view bytes) {
+  std::memcpy(to, bytes.data(), bytes.size());
+  return to + bytes.size();
+}
+
+TextWriter openWrite(FileWriter& files, const ConfiguredPath& path, std::string_view lineEnd) {
+  return TextWriter(files.createFile(path.dosPath, path.origin()), lineEnd);
+}
+
+}  // namespace tavrell
