@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/text_file.h"
@@ -42,6 +43,12 @@ struct RecordedUse {
 struct DoorTable {
   std::vector<DoorEntry> entries;  // door n at index n-1, at most MAX_DOORS
   std::optional<RecordedUse> recorded;
+  /// The door list's bytes as read, and where each entry's lines stand in
+  /// them (start, end), for the writer: an entry whose lines are still just
+  /// what writing it gives is copied as it stands. Empty for a table made
+  /// otherwise.
+  std::string readBytes;
+  std::vector<std::pair<std::size_t, std::size_t>> readSpans;
 
   int doorCount() const { return static_cast<int>(entries.size()); }
 };
