@@ -283,9 +283,7 @@ DoorTable loadAndRecord(FileReader& files, Clock& clock, Console& console, const
   return table;
 }
 
-void appendDoorEntry(std::string& out, const DoorEntry& entry) {
-  appendEntry(out, entry, "\r\n");
-}
+void appendDoorEntry(std::string& out, const DoorEntry& entry) { appendEntry(out, entry, "\r\n"); }
 
 std::unique_ptr<OutputFile> prepareDoorList(FileWriter& files, Console& console,
                                             const NodeConfig& config, const DoorTable& table) {
