@@ -144,7 +144,7 @@ class MenuFiles {
     const std::string_view textRow = std::string_view(text).substr(rowStart);
     for (MenuCopyFile& copy : copies_) copy.writeLine(textRow);
     text_.endLine();
-    console_.console(".");
+    ++rowsWritten_;
   }
 
   void fullPageEnd(bool morePages) {
@@ -171,6 +171,8 @@ class MenuFiles {
   // Added in the order they are to replace the old files: the copies
   // after the two menus.
   void finish(PendingFiles& outputs) {
+    // A dot a door, shown together: nothing between the rows can fail.
+    consoleDots(console_, rowsWritten_);
     rip_.writeLine(RIP_END);
     outputs.add(rip_.prepare());
     outputs.add(text_.prepare());
@@ -194,6 +196,7 @@ class MenuFiles {
   TextWriter rip_;
   TextWriter text_;
   std::vector<MenuCopyFile> copies_;
+  std::size_t rowsWritten_ = 0;
 };
 
 }  // namespace
