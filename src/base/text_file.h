@@ -47,6 +47,8 @@ class TextReader {
   const std::string& shownName() const { return shownName_; }
   /// Where the next read begins, in the bytes the file is read from.
   std::size_t position() const { return pos_; }
+  /// Those bytes, as they stand.
+  std::string_view bytes() const { return bytes_; }
   /// Those bytes, taken from the reader, which reads nothing after.
   std::string takeBytes() {
     pos_ = 0;
