@@ -134,18 +134,7 @@ class MenuFiles {
     textLine(TXT_SEPARATOR);
   }
 
-  void door(int row, int doorNumber, const DoorEntry& entry) {
-    // Built in place: the rows are most of the menus' bytes.
-    appendRipRow(rip_.lineBuffer(), row, doorNumber, entry);
-    rip_.endLine();
-    std::string& text = text_.lineBuffer();
-    const std::size_t rowStart = text.size();
-    appendTextRow(text, row, doorNumber, entry);
-    const std::string_view textRow = std::string_view(text).substr(rowStart);
-    for (MenuCopyFile& copy : copies_) copy.writeLine(textRow);
-    text_.endLine();
-    ++rowsWritten_;
-  }
+  void door(int row, int doorNumber, const DoorEntry& entry);
 
   void fullPageEnd(bool morePages) {
     rip_.writeLine(morePages ? RIP_EXIT_MORE : RIP_EXIT_LAST);
@@ -201,15 +190,22 @@ class MenuFiles {
 
 }  // namespace
 
-void appendRipRow(std::string& line, int row, int doorNumber, const DoorEntry& entry) {
+namespace {
+
+// The RIP row of a door and `lineEnd` added to `line`; returns where its use
+// columns stand in `line`, which the text row copies.
+std::size_t putRipRow(std::string& line, int row, int doorNumber, const DoorEntry& entry,
+                      std::string_view lineEnd) {
   static constexpr std::string_view TIME_GAP = "   ";
   static constexpr std::string_view COMMAND = "<>S";
   static constexpr std::string_view END = "^M";
   const std::string_view button = RIP_ROW_BUTTON[static_cast<std::size_t>(row - 1)];
   char digits[MAX_NUMBER_DIGITS];
   const std::string_view choice = isOffLine(entry) ? "L" : numberIn(digits, doorNumber);
+  const std::size_t useAt = line.size() + button.size() + NAME_WIDTH;
   RowWriter columns(line, button.size() + NAME_WIDTH + useColumnsLength(entry) + TIME_GAP.size() +
-                              DATE_TIME_WIDTH + COMMAND.size() + choice.size() + END.size());
+                              DATE_TIME_WIDTH + COMMAND.size() + choice.size() + END.size() +
+                              lineEnd.size());
   columns.text(button);
   columns.column(entry.name, NAME_WIDTH);
   columns.useColumns(entry);
@@ -218,9 +214,14 @@ void appendRipRow(std::string& line, int row, int doorNumber, const DoorEntry& e
   columns.text(COMMAND);
   columns.text(choice);
   columns.text(END);
+  columns.text(lineEnd);
+  return useAt;
 }
 
-void appendTextRow(std::string& line, int row, int doorNumber, const DoorEntry& entry) {
+// The text row of a door and `lineEnd` added to `line`; `useColumns` are
+// the door's use columns as its RIP row has them, or empty to lay them out.
+void putTextRow(std::string& line, int row, int doorNumber, const DoorEntry& entry,
+                std::string_view useColumns, std::string_view lineEnd) {
   static constexpr std::size_t NUMBER_WIDTH = 3;
   static constexpr std::string_view EVEN_ROW = "@0A@";
   static constexpr std::string_view ODD_ROW = "@0F@";
@@ -231,17 +232,49 @@ void appendTextRow(std::string& line, int row, int doorNumber, const DoorEntry& 
   const std::size_t numberBlanks = NUMBER_WIDTH - std::min(number.size(), NUMBER_WIDTH);
   RowWriter columns(line, TXT_ROW_EDGE.size() + numberBlanks + EVEN_ROW.size() + number.size() + 1 +
                               TEXT_NAME_WIDTH + useColumnsLength(entry) + TIME_GAP +
-                              DATE_TIME_WIDTH + TXT_ROW_EDGE.size());
+                              DATE_TIME_WIDTH + TXT_ROW_EDGE.size() + lineEnd.size());
   columns.text(TXT_ROW_EDGE);
   columns.blanks(numberBlanks);
   columns.text(row % 2 == 0 ? EVEN_ROW : ODD_ROW);
   columns.text(number);
   columns.blanks(1);
   columns.column(entry.name, TEXT_NAME_WIDTH);
-  columns.useColumns(entry);
+  if (useColumns.empty()) {
+    columns.useColumns(entry);
+  } else {
+    columns.text(useColumns);
+  }
   columns.blanks(TIME_GAP);
   columns.column(entry.lastTime, DATE_TIME_WIDTH);
   columns.text(TXT_ROW_EDGE);
+  columns.text(lineEnd);
+}
+
+// Built in place, line ends and all: the rows are most of the menus' bytes.
+// The use columns are laid out once, for the RIP row, and copied.
+void MenuFiles::door(int row, int doorNumber, const DoorEntry& entry) {
+  const std::string& rip = rip_.lineBuffer();
+  const std::size_t useAt = putRipRow(rip_.lineBuffer(), row, doorNumber, entry, rip_.lineEnd());
+  std::string& text = text_.lineBuffer();
+  const std::size_t rowStart = text.size();
+  putTextRow(text, row, doorNumber, entry,
+             std::string_view(rip).substr(useAt, useColumnsLength(entry)), text_.lineEnd());
+  if (!copies_.empty()) {
+    const std::string_view textRow =
+        std::string_view(text).substr(rowStart, text.size() - rowStart - text_.lineEnd().size());
+    for (MenuCopyFile& copy : copies_) copy.writeLine(textRow);
+  }
+  ++rowsWritten_;
+}
+
+}  // namespace
+
+void appendRipRow(std::string& line, int row, int doorNumber, const DoorEntry& entry) {
+  putRipRow(line, row, doorNumber, entry, {});
+}
+
+void appendTextRow(std::string& line, int row, int doorNumber, const DoorEntry& entry) {
+  putTextRow(line, row, doorNumber, entry, {}, {});
 }
 
 std::string ripRowLine(int row, int doorNumber, const DoorEntry& entry) {
