@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <span>
 #include <vector>
 
 #include "base/host_codes.h"
@@ -101,6 +102,26 @@ class MenuCopyFile {
   int attribute_ = NO_COLOUR_YET;
 };
 
+constexpr std::string_view CLEAR_SCREEN = "@0B@ @CLS@";
+// The lines that head a page of each menu; the empty one stands for the
+// line that clears the screen, where the configuration asks for it.
+constexpr std::string_view RIP_PAGE_HEADER[] = {"",
+                                                "@NOPAUSE@",
+                                                RIP_SCREEN_RESET,
+                                                RIP_TITLE,
+                                                RIP_NOGRAPHICS_LABEL,
+                                                RIP_ANSI_LABEL,
+                                                RIP_COLUMN_HEADER,
+                                                RIP_ROW_BUTTON_STYLE};
+constexpr std::string_view TXT_PAGE_HEADER[] = {"",
+                                                "@NOPAUSE@",
+                                                TXT_TOP,
+                                                TXT_TITLE,
+                                                TXT_NOGRAPHICS_LABEL,
+                                                TXT_ANSI_LABEL,
+                                                TXT_COLUMN_HEADER,
+                                                TXT_SEPARATOR};
+
 class MenuFiles {
  public:
   // Every output is opened, and so checked, before the first line.
@@ -113,25 +134,20 @@ class MenuFiles {
     for (const MenuCopy& copy : config.menuCopies) copies_.emplace_back(files, copy);
   }
 
+  // The same lines head every page: laid out once a run, then copied.
   void pageHeader() {
-    if (config_.clearScreen) {
-      rip_.writeLine("@0B@ @CLS@");
-      textLine("@0B@ @CLS@");
+    if (ripHeader_.empty()) {
+      ripHeader_ = pageHeaderLines(RIP_PAGE_HEADER, rip_.lineEnd());
+      textHeader_ = pageHeaderLines(TXT_PAGE_HEADER, text_.lineEnd());
     }
-    rip_.writeLine("@NOPAUSE@");
-    rip_.writeLine(RIP_SCREEN_RESET);
-    rip_.writeLine(RIP_TITLE);
-    rip_.writeLine(RIP_NOGRAPHICS_LABEL);
-    rip_.writeLine(RIP_ANSI_LABEL);
-    rip_.writeLine(RIP_COLUMN_HEADER);
-    rip_.writeLine(RIP_ROW_BUTTON_STYLE);
-    textLine("@NOPAUSE@");
-    textLine(TXT_TOP);
-    textLine(TXT_TITLE);
-    textLine(TXT_NOGRAPHICS_LABEL);
-    textLine(TXT_ANSI_LABEL);
-    textLine(TXT_COLUMN_HEADER);
-    textLine(TXT_SEPARATOR);
+    rip_.lineBuffer() += ripHeader_;
+    if (copies_.empty()) {
+      text_.lineBuffer() += textHeader_;
+      return;
+    }
+    for (const std::string_view line : TXT_PAGE_HEADER) {
+      if (!line.empty() || config_.clearScreen) textLine(line.empty() ? CLEAR_SCREEN : line);
+    }
   }
 
   void door(int row, int doorNumber, const DoorEntry& entry);
@@ -169,6 +185,17 @@ class MenuFiles {
   }
 
  private:
+  std::string pageHeaderLines(std::span<const std::string_view> lines,
+                              std::string_view lineEnd) const {
+    std::string header;
+    for (const std::string_view line : lines) {
+      if (line.empty() && !config_.clearScreen) continue;
+      header += line.empty() ? CLEAR_SCREEN : line;
+      header += lineEnd;
+    }
+    return header;
+  }
+
   // A line of the text menu, to the menu and to each copy.
   void textLine(std::string_view line) {
     text_.writeLine(line);
@@ -186,6 +213,8 @@ class MenuFiles {
   TextWriter text_;
   std::vector<MenuCopyFile> copies_;
   std::size_t rowsWritten_ = 0;
+  std::string ripHeader_;
+  std::string textHeader_;
 };
 
 }  // namespace
