@@ -192,6 +192,23 @@ std::string TextReader::readFixedField(std::size_t width, std::string_view what)
 }
 
 std::int16_t TextReader::readIntegerField(std::string_view what) {
+  // A count as the program writes it, " 12 " and a line end, read at once.
+  {
+    const char* const data = bytes_.data();
+    const std::size_t size = bytes_.size();
+    std::size_t at = pos_ + (pos_ < size && data[pos_] == ' ' ? 1 : 0);
+    const std::size_t start = at;
+    int value = 0;
+    for (; at < size && at - start < 5 && data[at] >= '0' && data[at] <= '9'; ++at) {
+      value = value * 10 + (data[at] - '0');
+    }
+    if (at > start && value <= 32767 && at + 1 < size && data[at] == ' ' &&
+        isLineEnd(data[at + 1])) {
+      pos_ = at + 1;
+      skipLineEnd();
+      return static_cast<std::int16_t>(value);
+    }
+  }
   skipBlanks();
   requireData(what);
   const std::size_t start = pos_;
