@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "fake_platform.h"
-#include "files/system_platform.h"
 #include "program/run_sequence.h"
+#include "system/system_platform.h"
 
 namespace {
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
+#include <vector>
 
-#include "files/run_failure.h"
+#include "base/run_failure.h"
 
 namespace tavrell::testing {
 
@@ -33,6 +36,18 @@ inline std::string failureOf(const std::function<void()>& action) {
     return failure.what();
   }
   return "no failure";
+}
+
+/// An action that must fail, and the diagnostic it must fail with.
+struct FailureCase {
+  std::string name;
+  std::function<void()> action;
+  std::string diagnostic;
+};
+
+/// Expects each action to fail with its diagnostic, naming the case that does not.
+inline void expectFailures(const std::vector<FailureCase>& cases) {
+  for (const FailureCase& c : cases) EXPECT_EQ(failureOf(c.action), c.diagnostic) << c.name;
 }
 
 }  // namespace tavrell::testing

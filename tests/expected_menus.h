@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "files/host_codes.h"
+#include "base/host_codes.h"
 #include "records/door_list.h"
 
 namespace tavrell::testing {

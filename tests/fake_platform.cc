@@ -1,28 +1,31 @@
 #include "fake_platform.h"
 
+#include <algorithm>
 #include <utility>
 
-#include "files/configured_path.h"
-#include "files/dos_path.h"
-#include "files/run_failure.h"
+#include "base/configured_path.h"
+#include "base/dos_path.h"
+#include "base/run_failure.h"
+#include "base/values.h"
 
 namespace tavrell {
 namespace {
 
 class FakeOutputFile : public OutputFile {
  public:
-  FakeOutputFile(FakePlatform& platform, std::string path)
+  FakeOutputFile(FakePlatform& platform, std::string path, std::string key)
       : platform_(platform),
         path_(std::move(path)),
+        key_(std::move(key)),
         folder_(path_.substr(0, path_.find_last_of('\\') + 1)) {}
-  ~FakeOutputFile() override { platform_.openForWrite.erase(path_); }
+  ~FakeOutputFile() override { platform_.openForWrite.erase(key_); }
 
   void write(std::string_view bytes) override { bytes_ = bytes; }
   void replace() override {
     if (platform_.replaceFails.count(path_) != 0) {
       throw RunFailure("cannot replace " + path_ + ": Operation not permitted");
     }
-    platform_.files[path_] = bytes_;
+    platform_.files[platform_.nameForWrite(path_)] = bytes_;
     platform_.events.push_back("replace " + path_);
   }
   void flushFolder() override { platform_.events.push_back("flush " + folder_); }
@@ -32,6 +35,7 @@ class FakeOutputFile : public OutputFile {
  private:
   FakePlatform& platform_;
   std::string path_;
+  std::string key_;
   std::string folder_;
   std::string bytes_;
 };
@@ -40,21 +44,31 @@ class FakeLock : public LockFile {
  public:
   FakeLock(FakePlatform& platform, std::string path)
       : platform_(platform), path_(std::move(path)) {}
-  ~FakeLock() override { platform_.locksHeld.erase(path_); }
+  ~FakeLock() override {
+    if (held_) platform_.locksHeld.erase(path_);
+  }
 
   bool tryLock(std::chrono::microseconds patience) override {
-    if (platform_.lockedByOthers.count(path_) != 0) {
+    if (held_) return true;
+    if (namedIn(platform_.lockedByOthers) || namedIn(platform_.locksHeld)) {
       platform_.steadyClock += patience;
       return false;
     }
     platform_.locksHeld.insert(path_);
+    held_ = true;
     return true;
   }
   const std::string& shownName() const override { return path_; }
 
  private:
+  bool namedIn(const std::set<std::string>& paths) const {
+    return std::any_of(paths.begin(), paths.end(),
+                       [&](const std::string& path) { return sameDosPath(path, path_); });
+  }
+
   FakePlatform& platform_;
   std::string path_;
+  bool held_ = false;
 };
 
 class FakeRecordFile : public RecordFile {
@@ -91,24 +105,60 @@ class FakeRecordFile : public RecordFile {
   std::string path_;
 };
 
+// One text for every path that names one file.
+std::string writeKey(const std::string& path) {
+  const DosPath split = splitDosPath(path);
+  std::string key = split.absolute ? "\\" : "";
+  key.insert(0, upperCase(split.drive));
+  for (std::size_t i = 0; i < split.names.size(); ++i) {
+    if (i > 0) key += '\\';
+    key += upperCase(split.names[i]);
+  }
+  return key;
+}
+
 }  // namespace
+
+std::string FakePlatform::storedName(const std::string& path) const {
+  if (files.count(path) != 0) return path;
+  for (const auto& [name, bytes] : files) {
+    if (sameDosPath(name, path)) return name;  // the map is sorted: the byte-wise first
+  }
+  return {};
+}
+
+std::string FakePlatform::nameForWrite(const std::string& path) const {
+  if (std::string stored = storedName(path); !stored.empty()) return stored;
+  const std::size_t slash = path.find_last_of("\\/");
+  if (slash == std::string::npos) return path;
+  const std::string_view folder = std::string_view(path).substr(0, slash);
+  for (const auto& [name, bytes] : files) {
+    const std::size_t end = name.find_last_of("\\/");
+    if (end != std::string::npos && sameDosPath(std::string_view(name).substr(0, end), folder)) {
+      return name.substr(0, end) + path.substr(slash);
+    }
+  }
+  return path;
+}
 
 std::unique_ptr<RecordFile> FakePlatform::openRecordFile(const std::string& path,
                                                          const std::string&, bool forAppending,
                                                          std::string_view origin) {
-  if (files.count(path) == 0) {
+  std::string name = storedName(path);
+  if (name.empty()) {
     if (!forAppending) {
       throw RunFailure("cannot open " + withOrigin(path + " for reading", origin) +
                        ": No such file or directory");
     }
-    files[path];
+    name = nameForWrite(path);
+    files[name];
   }
-  return std::make_unique<FakeRecordFile>(*this, path);
+  return std::make_unique<FakeRecordFile>(*this, name);
 }
 
 FileContents FakePlatform::readFile(const std::string& path, std::size_t maxBytes,
                                     std::string_view origin) {
-  const auto found = files.find(path);
+  const auto found = files.find(storedName(path));
   if (found == files.end()) {
     throw RunFailure("cannot open " + withOrigin(path + " for reading", origin) +
                      ": No such file or directory");
@@ -119,16 +169,18 @@ FileContents FakePlatform::readFile(const std::string& path, std::size_t maxByte
 
 void FakePlatform::removeLeftover(const std::string& path) {
   const std::size_t slash = path.find_last_of('\\') + 1;  // npos + 1 is 0
-  files.erase(path.substr(0, slash) + temporaryNameFor(path.substr(slash)));
+  files.erase(storedName(path.substr(0, slash) + temporaryNameFor(path.substr(slash))));
 }
 
 std::unique_ptr<OutputFile> FakePlatform::createFile(const std::string& path,
                                                      std::string_view origin) {
-  if (!openForWrite.insert(path).second) {
+  std::string key = writeKey(path);
+  if (!openForWrite.insert(key).second) {
     throw RunFailure("cannot open " + withOrigin(path + " for writing", origin) +
-                     ": it is already open");
+                     ": it is already open for writing in this run");
   }
-  return std::make_unique<FakeOutputFile>(*this, path);
+  removeLeftover(path);  // as on the real ones, a crashed run's temporary file goes
+  return std::make_unique<FakeOutputFile>(*this, path, std::move(key));
 }
 
 std::unique_ptr<LockFile> FakePlatform::openLock(const std::string& path,

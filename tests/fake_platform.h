@@ -5,20 +5,23 @@
 #include <string>
 #include <vector>
 
-#include "files/platform.h"
+#include "platform/platform.h"
 
 namespace tavrell {
 
-/// An in-memory platform: files by path exactly as given, a clock the test
-/// sets, the console as one text with "\n" line ends, and the warnings.
+/// An in-memory platform: files by path, a clock the test sets, the console
+/// as one text with "\n" line ends, and the warnings. A path finds a file as
+/// on the real systems: the exact name first, otherwise the byte-wise first
+/// whose path is the same DOS path ("\\" and "/" alike, letter case ignored);
+/// a new file takes the path as written.
 class FakePlatform : public Platform {
  public:
   std::map<std::string, std::string> files;
   std::string consoleText;
   LocalTime clock{2026, 12, 6, 14, 5, 0};
   int clockReadings = 0;
-  std::set<std::string> lockedByOthers;  // tryLock of these fails
-  std::set<std::string> locksHeld;
+  std::set<std::string> lockedByOthers;               // tryLock of these fails
+  std::set<std::string> locksHeld;                    // a second lock on one of these fails
   std::map<std::string, std::string> lockLikePaths;   // each lock opened, and its likePath
   std::chrono::steady_clock::time_point steadyClock;  // moved on by waiting for a lock alone
   int consoleFlushes = 0;
@@ -39,7 +42,14 @@ class FakePlatform : public Platform {
   void flushConsole() override { ++consoleFlushes; }
   void warning(std::string_view text) override { warnings.emplace_back(text); }
 
-  std::set<std::string> openForWrite;
+  /// The key in `files` of the file that `path` names, or the empty text.
+  std::string storedName(const std::string& path) const;
+  /// The key under which a file written to `path` is kept: the file's own
+  /// when there is one, otherwise the name as written in the folder as the
+  /// other files spell it.
+  std::string nameForWrite(const std::string& path) const;
+
+  std::set<std::string> openForWrite;  // in upper case, with "\\" between names
   std::set<std::string> replaceFails;  // replacing these fails
   std::set<std::string> appendFails;   // appending to these fails, as on a full disk
   std::size_t recordBytesRead = 0;     // by readAt of every record file

@@ -67,6 +67,21 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
                          const std::filesystem::path& directory,
                          StandardOutput output = StandardOutput::CAPTURED);
 
+#ifndef _WIN32
+/// What a run's write past its file size limit does.
+enum class PastTheLimit {
+  WRITE_FAILS,  // as on a full disk: SIGXFSZ ignored, the write fails
+  RUN_ENDS,     // SIGXFSZ ends the run, wherever in its writing it is
+};
+
+/// Runs `program` with `arguments` in `directory`, its standard streams on
+/// /dev/null and no file allowed past `limit` bytes, and waits for it. The
+/// exit status, or 128 and the signal that ended it.
+int runWithFileSizeLimit(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::filesystem::path& directory, unsigned long long limit,
+                         PastTheLimit past);
+#endif
+
 /// Console text as the platform writes it: "\n" line ends become "\r\n" on
 /// Windows.
 std::string consoleLines(std::string text);

@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # Fails when a file under src/ includes one from a floor above its own, or
-# when the core includes the previewer. Floors, lowest first:
-#   files (text rules, values, DOS paths, platform), run, records, menu, program.
-# view/ stands apart: it may use files/ and itself, and nothing in the core uses
-# it. Within it, floors again, lowest first: base (error type, fonts' tables,
-# CP437, file bytes), parse, terminal (a RIP terminal's state and the display
-# list it draws on), interpret (the RIP commands' handlers and their dispatch),
-# render, modes (what each of the program's modes does), and view_main.cc (the
-# options) on top.
-# stats/ (tavrell-stats) stands above the core's records/: it may use files/,
-# run/ and records/, and nothing in the core uses it. Within it, lowest
-# first: tally (reading and counting), write (tables, page, chart), and
-# stats_main.cc on top.
+# when the core includes the previewer, or when doc/architecture.md does not
+# name a folder under src/. Floors, lowest first:
+#   base (text rules, values, DOS paths, host codes, the run failure; no I/O),
+#   platform (the seam, pending files, text files through the seam),
+#   system (the seam's POSIX and Windows implementations),
+#   dialects (a text menu line in another host's codes),
+#   config, records, menu, program.
+# view/ stands apart: it may use base/, platform/ and itself, and nothing in
+# the core uses it. Within it, floors again, lowest first: base (error type,
+# fonts' tables, CP437), parse, with host_codes and door_list beside it,
+# terminal (a RIP terminal's state and the display list it draws on),
+# interpret (the RIP commands' handlers and their dispatch), render, modes
+# (what each of the program's modes does), and view_main.cc (the options) on
+# top.
+# stats/ (tavrell-stats) stands above the core's records/: it may use base/,
+# platform/, system/, config/ and records/, and nothing in the core uses it.
+# Within it, lowest first: tally (reading and counting), write (tables, page,
+# chart), and stats_main.cc on top.
 set -u
 cd "$(dirname "$0")/../src" || exit 2
 
@@ -20,6 +26,8 @@ view_floor() {
   case "$1" in
     view/base/*) echo 0 ;;
     view/parse/*) echo 1 ;;
+    view/door_list/*) echo 1 ;;
+    view/host_codes/*) echo 1 ;;
     view/terminal/*) echo 2 ;;
     view/interpret/*) echo 3 ;;
     view/render/*) echo 4 ;;
@@ -41,11 +49,14 @@ stats_floor() {
 
 floor() {
   case "$1" in
-    files) echo 0 ;;
-    run) echo 1 ;;
-    records) echo 2 ;;
-    menu) echo 3 ;;
-    program) echo 4 ;;
+    base) echo 0 ;;
+    platform) echo 1 ;;
+    system) echo 2 ;;
+    dialects) echo 3 ;;
+    config) echo 4 ;;
+    records) echo 5 ;;
+    menu) echo 6 ;;
+    program) echo 7 ;;
     view) echo view ;;
     stats) echo stats ;;
     *) echo unknown ;;
@@ -79,8 +90,8 @@ while IFS= read -r match; do
       elif [ "$to_view" -gt "$from_view" ]; then
         problem="points at a floor of view/ above its own"
       fi
-    elif [ "$to" != 0 ]; then
-      problem="the previewer may use only files/"
+    elif [ "$to" -gt 1 ]; then
+      problem="the previewer may use only base/ and platform/"
     fi
   elif [ "$from" = stats ]; then
     if [ "$to" = stats ]; then
@@ -93,8 +104,8 @@ while IFS= read -r match; do
       elif [ "$to_stats" -gt "$from_stats" ]; then
         problem="points at a floor of stats/ above its own"
       fi
-    elif [ "$to" = view ] || [ "$to" -gt 2 ]; then
-      problem="the report may use only files/, run/ and records/"
+    elif [ "$to" = view ] || [ "$to" -gt 5 ]; then
+      problem="the report may use only base/, platform/, system/, dialects/, config/ and records/"
     fi
   elif [ "$to" = stats ]; then
     problem="the core must not use the report"
@@ -118,5 +129,13 @@ if ! loops=$(awk '$1 != $2' "$edges" | tsort 2>&1 >/dev/null); then
   bad=1
 fi
 
-[ "$bad" -eq 0 ] && echo "layers: every include points at its own floor or one below"
+# Every folder under src/ is named on the page that describes the floors.
+while IFS= read -r folder; do
+  if ! grep -qF "\`src/$folder/\`" ../doc/architecture.md; then
+    echo "src/$folder/: not named in doc/architecture.md" >&2
+    bad=1
+  fi
+done < <(find . -mindepth 1 -type d | sed 's#^\./##' | sort)
+
+[ "$bad" -eq 0 ] && echo "layers: every include points at its own floor or one below, every folder is in doc/architecture.md"
 exit "$bad"

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "files/host_codes.h"
-#include "files/text_file.h"
-#include "files/values.h"
+#include "base/host_codes.h"
+#include "base/values.h"
+#include "dialects/dialect_line.h"
 #include "menu/menu_templates.h"
+#include "platform/text_io.h"
 
 namespace tavrell {
 namespace {
@@ -49,65 +50,7 @@ std::string choice(int doorNumber, const DoorEntry& entry) {
   return isOffLine(entry) ? "L" : plainNumberText(doorNumber);
 }
 
-constexpr int NO_COLOUR_YET = -1;
-
-// A code of the text menu at the start of `text`: how many bytes it takes
-// and what the dialect writes for it. Zero bytes: no code stands there.
-struct Translated {
-  std::size_t length = 0;
-  std::string_view code;
-};
-
-Translated functionCodeAt(std::string_view text, const DialectCodes& codes) {
-  const std::pair<std::string_view, std::string_view> functions[] = {
-      {WILDCAT_CLEAR_SCREEN, codes.clearScreen}, {WILDCAT_PAUSE, codes.pause},
-      {WILDCAT_NO_PAUSE, codes.noPause},         {WILDCAT_FIRST_NAME, codes.firstName},
-      {WILDCAT_MINUTES_LEFT, codes.minutesLeft},
-  };
-  for (const auto& [wildcat, code] : functions) {
-    if (text.substr(0, wildcat.size()) != wildcat) continue;
-    // A value the dialect cannot show is never asked for: the text menu
-    // writes these two only in the sentence a copy then leaves out, so one
-    // here came with a door's data and stays as it is.
-    if (code.empty() && (wildcat == WILDCAT_FIRST_NAME || wildcat == WILDCAT_MINUTES_LEFT)) {
-      return {};
-    }
-    return {wildcat.size(), code};
-  }
-  return {};
-}
-
 }  // namespace
-
-void appendInDialect(std::string& out, const DialectCodes& codes, std::string_view wildcatLine,
-                     int& attribute) {
-  if (codes.colourEachLine && attribute != NO_COLOUR_YET && !wildcatColourAt(wildcatLine)) {
-    out += colourCode(codes.colours, attribute);
-  }
-  std::size_t plainStart = 0;
-  for (std::size_t i = wildcatLine.find('@'); i < wildcatLine.size();
-       i = wildcatLine.find('@', i)) {
-    const std::string_view rest = wildcatLine.substr(i);
-    if (const std::optional<int> colour = wildcatColourAt(rest)) {
-      out.append(wildcatLine.substr(plainStart, i - plainStart));
-      out += colourCode(codes.colours, *colour);
-      attribute = *colour;
-      i += 4;
-      plainStart = i;
-      continue;
-    }
-    const Translated function = functionCodeAt(rest, codes);
-    if (function.length == 0) {
-      ++i;
-      continue;
-    }
-    out.append(wildcatLine.substr(plainStart, i - plainStart));
-    out += function.code;
-    i += function.length;
-    plainStart = i;
-  }
-  out.append(wildcatLine.substr(plainStart));
-}
 
 namespace {
 
@@ -115,8 +58,8 @@ namespace {
 // from the text menu's own lines.
 class MenuCopyFile {
  public:
-  MenuCopyFile(Platform& platform, const MenuCopy& copy)
-      : codes_(dialectCodes(copy.dialect)), file_(openWrite(platform, copy.path)) {}
+  MenuCopyFile(FileWriter& files, const MenuCopy& copy)
+      : codes_(dialectCodes(copy.dialect)), file_(openWrite(files, copy.path)) {}
 
   void writeLine(std::string_view wildcatLine) {
     appendInDialect(file_.lineBuffer(), codes_, wildcatLine, attribute_);
@@ -138,13 +81,13 @@ class MenuCopyFile {
 class MenuFiles {
  public:
   // Every output is opened, and so checked, before the first line.
-  MenuFiles(Platform& platform, const NodeConfig& config)
-      : platform_(platform),
+  MenuFiles(FileWriter& files, Console& console, const NodeConfig& config)
+      : console_(console),
         config_(config),
-        rip_(openWrite(platform, config.ripMenuPath)),
-        text_(openWrite(platform, config.textMenuPath)) {
+        rip_(openWrite(files, config.ripMenuPath)),
+        text_(openWrite(files, config.textMenuPath)) {
     copies_.reserve(config.menuCopies.size());
-    for (const MenuCopy& copy : config.menuCopies) copies_.emplace_back(platform, copy);
+    for (const MenuCopy& copy : config.menuCopies) copies_.emplace_back(files, copy);
   }
 
   void pageHeader() {
@@ -178,7 +121,7 @@ class MenuFiles {
     const std::string_view textRow = std::string_view(text).substr(rowStart);
     for (MenuCopyFile& copy : copies_) copy.writeLine(textRow);
     text_.endLine();
-    platform_.console(".");
+    console_.console(".");
   }
 
   void fullPageEnd(bool morePages) {
@@ -223,7 +166,7 @@ class MenuFiles {
     for (MenuCopyFile& copy : copies_) copy.writeTimeLeft();
   }
 
-  Platform& platform_;
+  Console& console_;
   const NodeConfig& config_;
   TextWriter rip_;
   TextWriter text_;
@@ -265,9 +208,9 @@ std::string textRowLine(int row, int doorNumber, const DoorEntry& entry) {
   return line;
 }
 
-void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config,
-                PendingFiles& outputs) {
-  MenuFiles menus(platform, config);
+void writeMenus(FileWriter& files, Console& console, const DoorTable& table,
+                const NodeConfig& config, PendingFiles& outputs) {
+  MenuFiles menus(files, console, config);
   menus.pageHeader();
   const int doorCount = table.doorCount();
   int row = 0;
@@ -284,9 +227,10 @@ void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& co
   menus.finish(outputs);
 }
 
-void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config) {
+void writeMenus(FileWriter& files, Console& console, const DoorTable& table,
+                const NodeConfig& config) {
   PendingFiles outputs;
-  writeMenus(platform, table, config, outputs);
+  writeMenus(files, console, table, config, outputs);
   outputs.commit();
 }
 

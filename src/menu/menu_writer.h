@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "files/host_codes.h"
-#include "files/pending_files.h"
-#include "files/platform.h"
+#include "base/host_codes.h"
+#include "config/node_config.h"
+#include "platform/pending_files.h"
+#include "platform/platform.h"
 #include "records/door_list.h"
-#include "run/node_config.h"
 
 namespace tavrell {
 
@@ -18,18 +18,13 @@ std::string textRowLine(int row, int doorNumber, const DoorEntry& entry);
 void appendRipRow(std::string& line, int row, int doorNumber, const DoorEntry& entry);
 void appendTextRow(std::string& line, int row, int doorNumber, const DoorEntry& entry);
 
-/// Adds to `out` one line of the text menu, written in Wildcat's codes, as
-/// `codes` writes it. `attribute` carries the colour from line to line, for
-/// the dialects that state it again on every line; it starts at -1.
-void appendInDialect(std::string& out, const DialectCodes& codes, std::string_view wildcatLine,
-                     int& attribute);
-
 /// Writes both menu files and the text menu's copies anew, ten doors to a
 /// page, one "." per door, and adds them to `outputs`, complete on disk but
 /// not yet replacing the old ones.
-void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config,
-                PendingFiles& outputs);
+void writeMenus(FileWriter& files, Console& console, const DoorTable& table,
+                const NodeConfig& config, PendingFiles& outputs);
 /// The same, replacing the old menus at once.
-void writeMenus(Platform& platform, const DoorTable& table, const NodeConfig& config);
+void writeMenus(FileWriter& files, Console& console, const DoorTable& table,
+                const NodeConfig& config);
 
 }  // namespace tavrell

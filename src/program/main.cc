@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <exception>
 
-#include "files/system_platform.h"
+#include "config/run_options.h"
 #include "program/run_sequence.h"
-#include "run/run_options.h"
+#include "system/system_platform.h"
 
 int main(int argc, char* argv[]) {
 #ifdef SIGPIPE

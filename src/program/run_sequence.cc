@@ -2,36 +2,36 @@
 
 #include <optional>
 
-#include "files/pending_files.h"
-#include "files/values.h"
+#include "base/values.h"
+#include "config/node_config.h"
+#include "config/run_options.h"
 #include "menu/menu_writer.h"
+#include "platform/pending_files.h"
 #include "records/door_list.h"
 #include "records/drop_file.h"
 #include "records/history.h"
-#include "run/node_config.h"
-#include "run/run_options.h"
 
 namespace tavrell {
 namespace {
 
-void writeUsage(Platform& platform) {
-  platform.consoleLine("Tavrell params are  *xx  /NR #nn");
-  platform.consoleLine("  *xx = Door Number");
-  platform.consoleLine("  #nn = Node Number Default is node 01");
-  platform.consoleLine("  /NR = Door is not a RIP door and tavrell will convert door.sys");
-  platform.consoleLine("  /BD = Set bauds above 14400 to 19200");
-  platform.consoleLine("  In any order....        ");
-  platform.consoleLine("  If no params are given TR will run in the Init mode.");
+void writeUsage(Console& console) {
+  console.consoleLine("Tavrell params are  *xx  /NR #nn");
+  console.consoleLine("  *xx = Door Number");
+  console.consoleLine("  #nn = Node Number Default is node 01");
+  console.consoleLine("  /NR = Door is not a RIP door and tavrell will convert door.sys");
+  console.consoleLine("  /BD = Set bauds above 14400 to 19200");
+  console.consoleLine("  In any order....        ");
+  console.consoleLine("  If no params are given TR will run in the Init mode.");
 }
 
 // In a Unix shell "*01" is a file-name pattern and "#2" begins a comment, so
 // the usage shown on request says how to quote them.
-void writeHelp(Platform& platform) {
-  writeUsage(platform);
-  platform.consoleLine("");
-  platform.consoleLine("In a Unix shell, quote the door and node: tavrell '*01' '#2'");
-  platform.consoleLine("(unquoted, *01 is a file-name pattern and #2 begins a comment).");
-  platform.consoleLine("The manual page tavrell(1) and the README describe the files.");
+void writeHelp(Console& console) {
+  writeUsage(console);
+  console.consoleLine("");
+  console.consoleLine("In a Unix shell, quote the door and node: tavrell '*01' '#2'");
+  console.consoleLine("(unquoted, *01 is a file-name pattern and #2 begins a comment).");
+  console.consoleLine("The manual page tavrell(1) and the README describe the files.");
 }
 
 }  // namespace
@@ -51,26 +51,26 @@ void runTavrell(Platform& platform, std::string_view commandTail) {
 
   platform.console("Tavrell AT Work.....");
   platform.consoleLine("Version # 1.1 12/06/94");
-  const NodeConfig config = loadNodeConfig(platform, options.nodeNumber);
+  const NodeConfig config = loadNodeConfig(platform, platform, options.nodeNumber);
 
   DropFile dropFile;
   if (!options.initMode) {
     // What a run killed while rewriting this node's drop file left goes
     // with the node's next run, rewrite or not.
     platform.removeLeftover(config.dropFilePath.dosPath);
-    dropFile = adjustDropFile(platform, config, options);
+    dropFile = adjustDropFile(platform, platform, platform, config, options);
   }
 
   {
     // Held until every file is replaced: the menus show what this run recorded.
-    const auto lock = lockDoorList(platform, config);
-    const DoorTable table = loadAndRecord(platform, config, options, dropFile);
+    const auto lock = lockDoorList(platform, platform, platform, config);
+    const DoorTable table = loadAndRecord(platform, platform, platform, config, options, dropFile);
     // All or nothing: every file is complete on disk before any is replaced,
     // and the door list, which records the use, is replaced last. A run that
     // fails before that has recorded nothing, and may simply run again.
     PendingFiles outputs;
-    std::unique_ptr<OutputFile> doorList = prepareDoorList(platform, config, table);
-    writeMenus(platform, table, config, outputs);
+    std::unique_ptr<OutputFile> doorList = prepareDoorList(platform, platform, config, table);
+    writeMenus(platform, platform, table, config, outputs);
     // The use goes into the history on disk before any file is replaced, and
     // replacing the door list commits it there too.
     std::optional<PendingHistoryLine> history;

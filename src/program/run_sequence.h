@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "files/platform.h"
+#include "platform/platform.h"
 
 namespace tavrell {
 

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cmath>
 
-#include "files/run_failure.h"
-#include "files/text_file.h"
-#include "files/values.h"
+#include "base/run_failure.h"
+#include "base/values.h"
+#include "platform/text_io.h"
 
 namespace tavrell {
 namespace {
@@ -54,12 +54,12 @@ std::string lackingValue(const TextReader& file, std::size_t valuesRead) {
 
 // A door run that records nothing still rebuilds the menus, but says why
 // its door went uncounted.
-void warnOfNoUse(Platform& platform, const DoorTable& table, const RunOptions& options) {
+void warnOfNoUse(Console& console, const DoorTable& table, const RunOptions& options) {
   const float door = options.doorNumber;
   const std::string named = "door " + plainNumberText(door);
   if (door >= 1 && door <= static_cast<float>(table.doorCount()) && door == std::floor(door)) {
     if (isOffLine(table.entries[static_cast<std::size_t>(door) - 1])) {
-      platform.warning(named + " is off line: no use recorded");
+      console.warning(named + " is off line: no use recorded");
     }
     return;
   }
@@ -70,7 +70,7 @@ void warnOfNoUse(Platform& platform, const DoorTable& table, const RunOptions& o
   if (!containsText(options.commandLine, "*")) {
     text += "; the command line has no *xx (in a Unix shell, quote it: '*03')";
   }
-  platform.warning(text);
+  console.warning(text);
 }
 
 void recordUse(DoorEntry& entry, const DropFile& dropFile, const LocalTime& now) {
@@ -93,14 +93,15 @@ std::string doorListLockPath(const NodeConfig& config) {
   return config.dataDir.dosPath + "\\tavrell.lck";
 }
 
-std::unique_ptr<HeldLock> lockDoorList(Platform& platform, const NodeConfig& config) {
-  std::unique_ptr<LockFile> lock = platform.openLock(
+std::unique_ptr<HeldLock> lockDoorList(LockOpener& locks, Clock& clock, Console& console,
+                                       const NodeConfig& config) {
+  std::unique_ptr<LockFile> lock = locks.openLock(
       doorListLockPath(config), doorListPath(config).dosPath, config.dataDir.described());
   if (lock->tryLock({})) return lock;
-  platform.flushConsole();  // the dots so far show while the run waits
+  console.flushConsole();  // the dots so far show while the run waits
   // A wait may end early (a signal), so the run waits again for the rest.
-  const auto deadline = platform.steadyNow() + LOCK_WAIT;
-  for (auto now = platform.steadyNow(); now < deadline; now = platform.steadyNow()) {
+  const auto deadline = clock.steadyNow() + LOCK_WAIT;
+  for (auto now = clock.steadyNow(); now < deadline; now = clock.steadyNow()) {
     using std::chrono::microseconds;
     if (lock->tryLock(std::chrono::duration_cast<microseconds>(deadline - now))) return lock;
   }
@@ -124,9 +125,9 @@ std::string neutralisedCallerName(std::string_view name) {
   return std::string(trimmedBlanks(safe));
 }
 
-DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunOptions& options,
-                        const DropFile& dropFile) {
-  TextReader file = openRead(platform, doorListPath(config), MAX_DOOR_LIST_BYTES);
+DoorTable loadAndRecord(FileReader& files, Clock& clock, Console& console, const NodeConfig& config,
+                        const RunOptions& options, const DropFile& dropFile) {
+  TextReader file = openRead(files, doorListPath(config), MAX_DOOR_LIST_BYTES);
   DoorTable table;
   table.entries.reserve(MAX_DOORS);
   // Editors leave empty lines at the end; they hold no door.
@@ -156,19 +157,19 @@ DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunO
 
     DoorEntry& added = table.entries.back();
     if (static_cast<float>(table.doorCount()) == options.doorNumber && !isOffLine(added)) {
-      RecordedUse use{table.doorCount(), added, platform.now()};
+      RecordedUse use{table.doorCount(), added, clock.now()};
       recordUse(added, dropFile, use.when);
       table.recorded = std::move(use);
     }
   }
-  if (!options.initMode) warnOfNoUse(platform, table, options);
-  platform.console(".");
+  if (!options.initMode) warnOfNoUse(console, table, options);
+  console.console(".");
   return table;
 }
 
-std::unique_ptr<OutputFile> prepareDoorList(Platform& platform, const NodeConfig& config,
-                                            const DoorTable& table) {
-  TextWriter file = openWrite(platform, doorListPath(config));
+std::unique_ptr<OutputFile> prepareDoorList(FileWriter& files, Console& console,
+                                            const NodeConfig& config, const DoorTable& table) {
+  TextWriter file = openWrite(files, doorListPath(config));
   for (const DoorEntry& entry : table.entries) {
     writeStored(file, entry.name);
     writeStored(file, entry.lastUser);
@@ -178,7 +179,7 @@ std::unique_ptr<OutputFile> prepareDoorList(Platform& platform, const NodeConfig
     writeStored(file, entry.lastTime);
   }
   std::unique_ptr<OutputFile> prepared = file.prepare();
-  platform.console(".");
+  console.console(".");
   return prepared;
 }
 

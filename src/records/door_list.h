@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "files/platform.h"
+#include "config/node_config.h"
+#include "config/run_options.h"
+#include "platform/platform.h"
 #include "records/drop_file.h"
-#include "run/node_config.h"
-#include "run/run_options.h"
 
 namespace tavrell {
 
@@ -53,7 +53,8 @@ std::string doorListLockPath(const NodeConfig& config);
 
 /// Holds the door list for this run alone, so runs of several nodes at once
 /// each see the uses recorded before them.
-std::unique_ptr<HeldLock> lockDoorList(Platform& platform, const NodeConfig& config);
+std::unique_ptr<HeldLock> lockDoorList(LockOpener& locks, Clock& clock, Console& console,
+                                       const NodeConfig& config);
 
 /// The caller's name as it may be recorded: its first 29 characters, with
 /// every byte that is markup in the door list or the menus made a blank, and
@@ -62,12 +63,12 @@ std::string neutralisedCallerName(std::string_view name);
 
 /// Reads the door list and records the use of door `options.doorNumber` by
 /// the caller of `dropFile`, unless that door is off line.
-DoorTable loadAndRecord(Platform& platform, const NodeConfig& config, const RunOptions& options,
-                        const DropFile& dropFile);
+DoorTable loadAndRecord(FileReader& files, Clock& clock, Console& console, const NodeConfig& config,
+                        const RunOptions& options, const DropFile& dropFile);
 
 /// Writes the whole table, six lines a door, beside the door list and flushes
 /// it; the door list changes only when the caller replaces it.
-std::unique_ptr<OutputFile> prepareDoorList(Platform& platform, const NodeConfig& config,
-                                            const DoorTable& table);
+std::unique_ptr<OutputFile> prepareDoorList(FileWriter& files, Console& console,
+                                            const NodeConfig& config, const DoorTable& table);
 
 }  // namespace tavrell

@@ -2,11 +2,12 @@
 
 #include <utility>
 
-#include "files/configured_path.h"
-#include "files/dos_path.h"
-#include "files/run_failure.h"
-#include "files/text_file.h"
-#include "files/values.h"
+#include "base/configured_path.h"
+#include "base/dos_path.h"
+#include "base/run_failure.h"
+#include "base/text_file.h"
+#include "base/values.h"
+#include "platform/text_io.h"
 
 namespace tavrell {
 namespace {
@@ -180,14 +181,15 @@ DropFileKind dropFileKindOfName(std::string_view path) {
   return DropFileKind::DOOR_SYS;
 }
 
-DropFile adjustDropFile(Platform& platform, const NodeConfig& config, const RunOptions& options) {
-  const FileContents contents = platform.readFile(config.dropFilePath.dosPath, MAX_DROP_FILE_BYTES,
-                                                  config.dropFilePath.origin());
+DropFile adjustDropFile(FileReader& reader, FileWriter& writer, Console& console,
+                        const NodeConfig& config, const RunOptions& options) {
+  const FileContents contents = reader.readFile(config.dropFilePath.dosPath, MAX_DROP_FILE_BYTES,
+                                                config.dropFilePath.origin());
   const std::vector<LineSpan> spans = lineSpans(contents.bytes);
   DropFile drop;
   drop.lines.reserve(spans.size());
   for (const LineSpan& span : spans) {
-    platform.console(".");
+    console.console(".");
     drop.lines.push_back(lineText(contents.bytes, span));
   }
   const DropFileKind byName = dropFileKindOfName(config.dropFilePath.dosPath);
@@ -200,7 +202,7 @@ DropFile adjustDropFile(Platform& platform, const NodeConfig& config, const RunO
   std::vector<std::pair<std::size_t, std::string>> changes;
   if (options.notRip && layout.graphicsLine != 0 &&
       drop.line(layout.graphicsLine) == layout.ripValue) {
-    platform.consoleLine(layout.notRipMessage);
+    console.consoleLine(layout.notRipMessage);
     changes.emplace_back(layout.graphicsLine - 1, layout.notRipValue);
   }
   std::string speed = drop.line(layout.speedLine);
@@ -217,8 +219,8 @@ DropFile adjustDropFile(Platform& platform, const NodeConfig& config, const RunO
     bytes.replace(span.start, span.end - span.start, text);
     drop.lines[index] = std::move(text);
   }
-  platform.createFile(config.dropFilePath.dosPath, config.dropFilePath.origin())->commit(bytes);
-  for (std::size_t i = 0; i < drop.lines.size(); ++i) platform.console(".");
+  writer.createFile(config.dropFilePath.dosPath, config.dropFilePath.origin())->commit(bytes);
+  for (std::size_t i = 0; i < drop.lines.size(); ++i) console.console(".");
   return drop;
 }
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "files/platform.h"
-#include "run/node_config.h"
-#include "run/run_options.h"
+#include "config/node_config.h"
+#include "config/run_options.h"
+#include "platform/platform.h"
 
 namespace tavrell {
 
@@ -43,6 +43,7 @@ DropFileKind dropFileKindOfName(std::string_view path);
 /// whose content plainly is the other kind than its name says (a DOOR32.SYS
 /// named DOOR.SYS, a DOOR.SYS named DOOR32.SYS) fails after it is read, and
 /// stays untouched.
-DropFile adjustDropFile(Platform& platform, const NodeConfig& config, const RunOptions& options);
+DropFile adjustDropFile(FileReader& reader, FileWriter& writer, Console& console,
+                        const NodeConfig& config, const RunOptions& options);
 
 }  // namespace tavrell

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <utility>
 
-#include "files/run_failure.h"
-#include "files/values.h"
+#include "base/run_failure.h"
+#include "base/values.h"
 #include "records/cp437_text.h"
 
 namespace tavrell {
@@ -320,7 +320,7 @@ bool parseHistoryLine(std::string_view line, HistoryRecord& record, std::string&
   return true;
 }
 
-PendingHistoryLine::PendingHistoryLine(Platform& platform, const NodeConfig& config,
+PendingHistoryLine::PendingHistoryLine(RecordFileOpener& files, const NodeConfig& config,
                                        const RunOptions& options, const DoorTable& table) {
   const RecordedUse& use = *table.recorded;
   const DoorEntry& entry = table.entries[static_cast<std::size_t>(use.door) - 1];
@@ -335,8 +335,8 @@ PendingHistoryLine::PendingHistoryLine(Platform& platform, const NodeConfig& con
   record.caller = caller;
   record.uses = entry.useCount;
 
-  file_ = platform.openRecordFile(config.historyPath.dosPath, doorListPath(config).dosPath, true,
-                                  config.historyPath.origin());
+  file_ = files.openRecordFile(config.historyPath.dosPath, doorListPath(config).dosPath, true,
+                               config.historyPath.origin());
   settleLastLine(*file_, table);
   sizeBefore_ = file_->size();
   std::string bytes;

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "files/platform.h"
+#include "config/node_config.h"
+#include "config/run_options.h"
+#include "platform/platform.h"
 #include "records/door_list.h"
-#include "run/node_config.h"
-#include "run/run_options.h"
 
 namespace tavrell {
 
@@ -54,7 +54,7 @@ bool parseHistoryLine(std::string_view line, HistoryRecord& record, std::string&
 /// dropped when not. Destroyed before `complete`, it takes its line back.
 class PendingHistoryLine {
  public:
-  PendingHistoryLine(Platform& platform, const NodeConfig& config, const RunOptions& options,
+  PendingHistoryLine(RecordFileOpener& files, const NodeConfig& config, const RunOptions& options,
                      const DoorTable& table);
   ~PendingHistoryLine();
   PendingHistoryLine(const PendingHistoryLine&) = delete;

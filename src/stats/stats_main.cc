@@ -22,14 +22,14 @@
 #include <unistd.h>
 #endif
 
-#include "files/run_failure.h"
-#include "files/system_platform.h"
+#include "base/run_failure.h"
+#include "config/node_config.h"
 #include "records/history.h"
-#include "run/node_config.h"
 #include "stats/tally/stats_source.h"
 #include "stats/tally/usage_report.h"
 #include "stats/write/chart.h"
 #include "stats/write/report_writers.h"
+#include "system/system_platform.h"
 
 namespace {
 
@@ -177,12 +177,12 @@ StatsSource openSource(Platform& platform, const std::optional<std::string>& pla
   if (const std::optional<int> node = nodeOfConfigName(path);
       node && !std::filesystem::is_directory(path)) {
     if (path.has_parent_path()) std::filesystem::current_path(path.parent_path());
-    return sourceFromNodeConfig(platform, static_cast<float>(*node));
+    return sourceFromNodeConfig(platform, platform, static_cast<float>(*node));
   }
   if (!std::filesystem::is_directory(path)) {
     throw RunFailure(path.string() + " is neither a folder nor a node configuration trcfg.NNN");
   }
-  return sourceFromDataFolder(platform, path.string());
+  return sourceFromDataFolder(platform, platform, path.string());
 }
 
 // The console of the core's platform is a run's; the report has its own.

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "view/base/view_error.h"
+#include "view/door_list/door_list_check.h"
 #include "view/modes/view_modes.h"
-#include "view/parse/door_list_check.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include <cstdlib>
 
+#include "base/run_failure.h"
+#include "config/node_config.h"
 #include "fake_platform.h"
-#include "files/run_failure.h"
 #include "program/run_sequence.h"
 #include "records/door_list.h"
 #include "records/drop_file.h"
-#include "run/node_config.h"
 
 namespace {
 
@@ -30,7 +30,9 @@ int entriesIn(const std::string& doorList) {
   NodeConfig config;
   config.dataDir.dosPath = "DATA";
   try {
-    return loadAndRecord(platform, config, tavrell::RunOptions{}, tavrell::DropFile{}).doorCount();
+    return loadAndRecord(platform, platform, platform, config, tavrell::RunOptions{},
+                         tavrell::DropFile{})
+        .doorCount();
   } catch (const RunFailure&) {
     return -1;
   }
@@ -49,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FakePlatform platform;
   platform.files["trcfg.001"] = ownConfig ? config : FIXED_CONFIG;
   try {
-    tavrell::loadNodeConfig(platform, 1);
+    tavrell::loadNodeConfig(platform, platform, 1);
   } catch (const RunFailure&) {
   }
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "view/host_codes/host_dialect.h"
+#include "view/host_codes/host_text.h"
 #include "view/interpret/rip_screen.h"
-#include "view/parse/host_dialect.h"
-#include "view/parse/host_text.h"
 #include "view/parse/rip_icon.h"
 #include "view/parse/rip_script.h"
 #include "view/render/bitmap_font.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/host_codes.h"
+#include "base/host_codes.h"
 
 namespace tavrell::testing {
 

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
+#include "base/run_failure.h"
 #include "expected_menus.h"
 #include "fake_platform.h"
-#include "files/run_failure.h"
 #include "menu/menu_templates.h"
 
 namespace tavrell {
@@ -107,7 +107,7 @@ TEST_F(WriteMenusTest, WholeFilesForEveryPageShape) {
       config.clearScreen = clearScreen;
       DoorTable table;
       table.entries = sampleDoors(count);
-      writeMenus(fresh, table, config);
+      writeMenus(fresh, fresh, table, config);
       const ExpectedMenus expected = expectedMenus(table.entries, clearScreen);
       EXPECT_EQ(fresh.files[config.ripMenuPath.dosPath], expected.rip);
       EXPECT_EQ(fresh.files[config.textMenuPath.dosPath], expected.text);
@@ -118,14 +118,14 @@ TEST_F(WriteMenusTest, WholeFilesForEveryPageShape) {
 
 TEST_F(WriteMenusTest, PageShapesReadAsTheyShould) {
   DoorTable table;
-  writeMenus(platform, table, config);
+  writeMenus(platform, platform, table, config);
   const std::string& emptyRip = platform.files[config.ripMenuPath.dosPath];
   EXPECT_EQ(emptyRip.find("@PAUSE@"), std::string::npos);
   EXPECT_EQ(emptyRip.substr(emptyRip.size() - 21), RIP_END + "\r\n");
   EXPECT_EQ(platform.files[config.textMenuPath.dosPath].find(TXT_BOTTOM), std::string::npos);
 
   table.entries = sampleDoors(11);
-  writeMenus(platform, table, config);
+  writeMenus(platform, platform, table, config);
   const std::string& rip = platform.files[config.ripMenuPath.dosPath];
   EXPECT_NE(rip.find(crlf(RIP_EXIT_MORE) + crlf(RIP_RELIST) + crlf(RIP_NEXT_PAGE)),
             std::string::npos);
@@ -138,7 +138,7 @@ TEST_F(WriteMenusTest, OneFileNamedTwiceFailsBeforeAnyLine) {
   DoorTable table;
   table.entries = sampleDoors(3);
   PendingFiles outputs;
-  EXPECT_THROW(writeMenus(platform, table, config, outputs), RunFailure);
+  EXPECT_THROW(writeMenus(platform, platform, table, config, outputs), RunFailure);
   EXPECT_TRUE(platform.files.empty());
   EXPECT_EQ(platform.consoleText, "");
 }
@@ -150,7 +150,7 @@ TEST_F(WriteMenusTest, TheOldMenusStayUntilTheCallerCommits) {
   table.entries = sampleDoors(3);
   {
     PendingFiles outputs;
-    writeMenus(platform, table, config, outputs);
+    writeMenus(platform, platform, table, config, outputs);
     EXPECT_EQ(platform.consoleText, "...");
   }
   EXPECT_EQ(platform.files[config.ripMenuPath.dosPath], "old rip\r\n");

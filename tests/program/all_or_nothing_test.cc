@@ -219,25 +219,10 @@ TEST_F(AllOrNothing, AMenuThatCannotBeWrittenRecordsNoUse) {
 }
 
 #ifndef _WIN32
-// Runs a door run with no file allowed past `limit` bytes, as on a full
-// disk: the write that would pass it fails.
+// A door run with no file allowed past `limit` bytes, as on a full disk.
 int runOnAFullDisk(const std::filesystem::path& directory, rlim_t limit) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit size{limit, limit};
-    ::setrlimit(RLIMIT_FSIZE, &size);
-    ::execl(TAVRELL_EXE, TAVRELL_EXE, "*03", nullptr);
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return testing::runWithFileSizeLimit(TAVRELL_EXE, {"*03"}, directory, limit,
+                                       testing::PastTheLimit::WRITE_FAILS);
 }
 
 TEST_F(AllOrNothing, AFullDiskRecordsNoUseAndReplacesNoMenu) {

@@ -82,7 +82,7 @@ std::vector<DoorEntry> doorsOf(const std::string& doorListBytes) {
   platform.files["D\\tavrell.dat"] = doorListBytes;
   NodeConfig config;
   config.dataDir.dosPath = "D";
-  return loadAndRecord(platform, config, RunOptions{}, DropFile{}).entries;
+  return loadAndRecord(platform, platform, platform, config, RunOptions{}, DropFile{}).entries;
 }
 
 class EndToEnd : public ::testing::Test {
@@ -489,28 +489,6 @@ TEST_F(KilledRuns, KilledAtAnyMomentLeaveWholeFiles) {
 }
 
 #ifndef _WIN32
-// Runs the program with no file allowed past `limit` bytes: the write that
-// would pass it ends the run with SIGXFSZ, wherever in its writing that is.
-void runWithFileSizeLimit(const std::filesystem::path& directory, rlim_t limit) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    ::signal(SIGXFSZ, SIG_DFL);
-    const rlimit noCore{0, 0};
-    ::setrlimit(RLIMIT_CORE, &noCore);
-    const rlimit size{limit, limit};
-    ::setrlimit(RLIMIT_FSIZE, &size);
-    ::execl(TAVRELL_EXE, TAVRELL_EXE, "*03", "/NR", "/BD", nullptr);
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-}
-
 TEST_F(KilledRuns, StoppedByAFileSizeLimitAtManySizesLeaveWholeFiles) {
   std::vector<rlim_t> limits;
   std::uintmax_t largest = 0;
@@ -525,7 +503,9 @@ TEST_F(KilledRuns, StoppedByAFileSizeLimitAtManySizesLeaveWholeFiles) {
     SCOPED_TRACE("files limited to " + std::to_string(limit) + " bytes");
     beforeKilledRun();
     const auto started = std::chrono::system_clock::now();
-    runWithFileSizeLimit(dir.path(), limit);
+    // The write that would pass the limit ends the run, wherever in its writing.
+    testing::runWithFileSizeLimit(TAVRELL_EXE, {"*03", "/NR", "/BD"}, dir.path(), limit,
+                                  testing::PastTheLimit::RUN_ENDS);
     expectWholeFiles(started);
     goodRun();
   }
@@ -537,8 +517,10 @@ TEST_F(KilledRuns, StoppedByAFileSizeLimitAtManySizesLeaveWholeFiles) {
     SCOPED_TRACE("the history limited to " + std::to_string(more) + " more bytes");
     beforeKilledRun();
     const auto started = std::chrono::system_clock::now();
-    runWithFileSizeLimit(dir.path(),
-                         std::filesystem::file_size(dir.path() / "data/history.csv") + more);
+    testing::runWithFileSizeLimit(
+        TAVRELL_EXE, {"*03", "/NR", "/BD"}, dir.path(),
+        std::filesystem::file_size(dir.path() / "data/history.csv") + more,
+        testing::PastTheLimit::RUN_ENDS);
     expectWholeFiles(started);
     goodRun();
   }

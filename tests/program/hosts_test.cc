@@ -40,7 +40,7 @@ DoorEntry entryOf(const std::string& doorList, int door) {
   platform.files["D\\tavrell.dat"] = doorList;
   NodeConfig config;
   config.dataDir.dosPath = "D";
-  return loadAndRecord(platform, config, RunOptions{}, DropFile{})
+  return loadAndRecord(platform, platform, platform, config, RunOptions{}, DropFile{})
       .entries.at(static_cast<std::size_t>(door - 1));
 }
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/run_failure.h"
 #include "console_texts.h"
 #include "fake_platform.h"
-#include "files/run_failure.h"
 
 namespace tavrell {
 namespace {

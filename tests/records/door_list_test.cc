@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/run_failure.h"
 #include "console_texts.h"
 #include "fake_platform.h"
-#include "files/run_failure.h"
 
 namespace tavrell {
 namespace {
@@ -43,8 +43,9 @@ class DoorListTest : public ::testing::Test {
   DoorTable run(const std::string& tail, const std::string& caller = "JOHN Q CALLER") {
     DropFile drop;
     drop.callerName = caller;
-    DoorTable table = loadAndRecord(platform, config, deriveRunOptions(tail), drop);
-    prepareDoorList(platform, config, table)->replace();
+    DoorTable table =
+        loadAndRecord(platform, platform, platform, config, deriveRunOptions(tail), drop);
+    prepareDoorList(platform, platform, config, table)->replace();
     return table;
   }
 
@@ -218,7 +219,7 @@ TEST_F(DoorListTest, BadFilesFailBeforeAnythingIsWritten) {
 TEST_F(DoorListTest, ALockHeldByAnotherRunIsWaitedForTenSecondsThenFails) {
   platform.lockedByOthers.insert("DATA\\tavrell.lck");
   const auto start = platform.steadyClock;
-  EXPECT_EQ(failureOf([&] { lockDoorList(platform, config); }),
+  EXPECT_EQ(failureOf([&] { lockDoorList(platform, platform, platform, config); }),
             "the door list is locked by another run: gave up waiting for DATA\\tavrell.lck "
             "after 10000 ms");
   const auto waited = platform.steadyClock - start;
@@ -230,7 +231,7 @@ TEST_F(DoorListTest, ALockHeldByAnotherRunIsWaitedForTenSecondsThenFails) {
   EXPECT_TRUE(platform.locksHeld.empty());
 
   platform.lockedByOthers.clear();
-  const auto held = lockDoorList(platform, config);
+  const auto held = lockDoorList(platform, platform, platform, config);
   EXPECT_EQ(platform.locksHeld, std::set<std::string>{"DATA\\tavrell.lck"});
 }
 
@@ -309,7 +310,8 @@ TEST(CallerName, AHostileCallerCannotTakeTheDoorOffLine) {
   platform.files[LIST] = doorN(1);
   DropFile drop;
   drop.callerName = "** OFF LINE **";
-  const DoorTable first = loadAndRecord(platform, config, deriveRunOptions("*1"), drop);
+  const DoorTable first =
+      loadAndRecord(platform, platform, platform, config, deriveRunOptions("*1"), drop);
   EXPECT_FALSE(isOffLine(first.entries[0]));
 }
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/run_failure.h"
 #include "console_texts.h"
 #include "fake_platform.h"
-#include "files/run_failure.h"
 #include "host_drop_files.h"
 
 namespace tavrell {
@@ -80,7 +80,8 @@ TEST(DropFile, RewritesOnlyWhenAConversionApplies) {
     SCOPED_TRACE(c.name);
     FakePlatform platform;
     platform.files["NODE1\\DOOR.SYS"] = c.before;
-    const DropFile drop = adjustDropFile(platform, configFor(), deriveRunOptions(c.tail));
+    const DropFile drop =
+        adjustDropFile(platform, platform, platform, configFor(), deriveRunOptions(c.tail));
     EXPECT_EQ(platform.files["NODE1\\DOOR.SYS"], c.after.empty() ? c.before : c.after);
     EXPECT_EQ(drop.callerName, "FIRST LAST");
   }
@@ -115,7 +116,8 @@ TEST(DropFile, ARewriteChangesOnlyTheTextOfTheAskedLine) {
       const RunOptions options = deriveRunOptions(tail);
       FakePlatform platform;
       platform.files["DOOR.SYS"] = c.head + c.caller + c.middle + "RIP" + c.tail;
-      const DropFile drop = adjustDropFile(platform, configFor("DOOR.SYS"), options);
+      const DropFile drop =
+          adjustDropFile(platform, platform, platform, configFor("DOOR.SYS"), options);
       std::string expected = c.head;
       if (options.limitSpeed) expected.replace(expected.find("38400"), 5, "19200");
       expected += c.caller + c.middle + (options.notRip ? "GR" : "RIP") + c.tail;
@@ -150,8 +152,8 @@ TEST(DropFile, NamesWithControlBytesMoveNoLineInARewrite) {
     const std::string before = speed + lines3to9 + c.caller + "\r\n" + c.tail;
     FakePlatform platform;
     platform.files["DOOR.SYS"] = before;
-    const DropFile drop =
-        adjustDropFile(platform, configFor("DOOR.SYS"), deriveRunOptions("*1 /NR /BD"));
+    const DropFile drop = adjustDropFile(platform, platform, platform, configFor("DOOR.SYS"),
+                                         deriveRunOptions("*1 /NR /BD"));
     EXPECT_EQ(drop.line(20), c.graphicsBefore);
     std::string expected = before;
     expected.replace(expected.find("38400"), 5, "19200");
@@ -262,7 +264,7 @@ TEST(DropFile, EveryKindKeepsEveryByteButTheTextOfTheAskedLine) {
         };
         FakePlatform platform;
         platform.files[kind.fileName] = file(false);
-        adjustDropFile(platform, configFor(kind.fileName), options);
+        adjustDropFile(platform, platform, platform, configFor(kind.fileName), options);
         EXPECT_EQ(platform.files[kind.fileName], file(true));
       }
     }
@@ -358,7 +360,8 @@ TEST(DropFile, EachKindReadsAndConvertsItsOwnLines) {
     SCOPED_TRACE(c.name);
     FakePlatform platform;
     platform.files[c.path] = c.before;
-    const DropFile drop = adjustDropFile(platform, configFor(c.path), deriveRunOptions(c.tail));
+    const DropFile drop =
+        adjustDropFile(platform, platform, platform, configFor(c.path), deriveRunOptions(c.tail));
     EXPECT_EQ(drop.kind, c.kind);
     EXPECT_EQ(drop.callerName, c.caller);
     EXPECT_EQ(platform.files[c.path], c.after.empty() ? c.before : c.after);
@@ -385,8 +388,8 @@ TEST(DropFile, IcyBoardsDoorSysIsReadAsIcyBoardLaysItOut) {
   after[18] = "GR";
   FakePlatform platform;
   platform.files["DOOR.SYS"] = lines(icy);
-  const DropFile drop =
-      adjustDropFile(platform, configFor("DOOR.SYS"), deriveRunOptions("*1 /NR /BD"));
+  const DropFile drop = adjustDropFile(platform, platform, platform, configFor("DOOR.SYS"),
+                                       deriveRunOptions("*1 /NR /BD"));
   EXPECT_EQ(drop.kind, DropFileKind::ICYBOARD_DOOR_SYS);
   EXPECT_EQ(drop.callerName, "ANN SMITH");
   EXPECT_EQ(platform.files["DOOR.SYS"], lines(after));
@@ -452,8 +455,8 @@ TEST(DropFile, IcyBoardsLayoutOnlyByFourFlagsAndNoFifth) {
     drop[19] = "RIP";
     FakePlatform platform;
     platform.files["DOOR.SYS"] = lines(drop);
-    const DropFile read =
-        adjustDropFile(platform, configFor("DOOR.SYS"), deriveRunOptions("*1 /NR"));
+    const DropFile read = adjustDropFile(platform, platform, platform, configFor("DOOR.SYS"),
+                                         deriveRunOptions("*1 /NR"));
     EXPECT_EQ(read.kind, c.kind);
     EXPECT_EQ(read.callerName, c.caller);
     EXPECT_EQ(read.line(20), c.graphicsAfterNr);
@@ -464,13 +467,14 @@ TEST(DropFile, IcyBoardsLayoutOnlyByFourFlagsAndNoFifth) {
 TEST(DropFile, ConsoleShowsADotPerLineReadAndWritten) {
   FakePlatform platform;
   platform.files["NODE1\\DOOR.SYS"] = dropBytes("2400", "RIP", "\r\n", 21);
-  adjustDropFile(platform, configFor(), deriveRunOptions("*1 /NR"));
+  adjustDropFile(platform, platform, platform, configFor(), deriveRunOptions("*1 /NR"));
   EXPECT_EQ(platform.consoleText,
             std::string(21, '.') + "Setting RIP to GR\n" + std::string(21, '.'));
 
   FakePlatform unchanged;
   unchanged.files["NODE1\\DOOR.SYS"] = "a\r\nb\r\n";
-  const DropFile drop = adjustDropFile(unchanged, configFor(), deriveRunOptions("*1 /NR"));
+  const DropFile drop =
+      adjustDropFile(unchanged, unchanged, unchanged, configFor(), deriveRunOptions("*1 /NR"));
   EXPECT_EQ(unchanged.consoleText, "..");
   EXPECT_EQ(drop.line(2), "b");
   EXPECT_EQ(drop.line(3), "");
@@ -483,7 +487,8 @@ TEST(DropFile, AByteOrderMarkIsNotPartOfTheFirstLine) {
   platform.files["DOOR32.SYS"] =
       "\xEF\xBB\xBF"
       "2\r\n";
-  const DropFile drop = adjustDropFile(platform, configFor("DOOR32.SYS"), deriveRunOptions("*1"));
+  const DropFile drop =
+      adjustDropFile(platform, platform, platform, configFor("DOOR32.SYS"), deriveRunOptions("*1"));
   EXPECT_EQ(drop.line(1), "2");
   EXPECT_EQ(drop.lines.size(), 1U);
 }
@@ -587,8 +592,8 @@ TEST(DropFile, AFileOfTheOtherKindIsRefusedAndNoHostsOwnFileIs) {
     config.dropFilePath = ConfiguredPath(c.fileName, "the drop file", "on line 2 of trcfg.001");
     const RunOptions options = deriveRunOptions("*1 /NR /BD");
     if (!c.kind) {
-      const std::string failure =
-          testing::failureOf([&] { adjustDropFile(platform, config, options); });
+      const std::string failure = testing::failureOf(
+          [&] { adjustDropFile(platform, platform, platform, config, options); });
       EXPECT_NE(
           failure.find(c.fileName + ", the drop file on line 2 of trcfg.001, is by its name a "),
           std::string::npos)
@@ -597,7 +602,7 @@ TEST(DropFile, AFileOfTheOtherKindIsRefusedAndNoHostsOwnFileIs) {
       EXPECT_EQ(platform.consoleText.find_first_not_of('.'), std::string::npos);
       continue;
     }
-    const DropFile drop = adjustDropFile(platform, config, options);
+    const DropFile drop = adjustDropFile(platform, platform, platform, config, options);
     EXPECT_EQ(drop.kind, *c.kind);
     if (!c.caller.empty()) {
       EXPECT_EQ(drop.callerName, c.caller);
@@ -629,9 +634,10 @@ TEST(DropFile, ARefusalNamesTheFileBothKindsAndWhatToChange) {
     platform.files[c.fileName] = c.bytes;
     NodeConfig config;
     config.dropFilePath = ConfiguredPath(c.fileName, "the drop file", "on line 2 of trcfg.001");
-    EXPECT_EQ(
-        testing::failureOf([&] { adjustDropFile(platform, config, deriveRunOptions("*1 /NR")); }),
-        c.diagnostic);
+    EXPECT_EQ(testing::failureOf([&] {
+                adjustDropFile(platform, platform, platform, config, deriveRunOptions("*1 /NR"));
+              }),
+              c.diagnostic);
     EXPECT_EQ(platform.consoleText,
               std::string(
                   static_cast<std::size_t>(std::count(c.bytes.begin(), c.bytes.end(), '\n')), '.'));
@@ -640,7 +646,8 @@ TEST(DropFile, ARefusalNamesTheFileBothKindsAndWhatToChange) {
 
 TEST(DropFile, AMissingDropFileFails) {
   FakePlatform platform;
-  EXPECT_THROW(adjustDropFile(platform, configFor(), deriveRunOptions("*1")), RunFailure);
+  EXPECT_THROW(adjustDropFile(platform, platform, platform, configFor(), deriveRunOptions("*1")),
+               RunFailure);
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "files/platform.h"
+#include "config/node_config.h"
+#include "platform/platform.h"
 #include "records/door_list.h"
-#include "run/node_config.h"
 
 namespace tavrell::stats {
 
@@ -18,9 +18,9 @@ struct StatsSource {
 };
 
 /// From a data folder: its tavrell.dat and history.csv.
-StatsSource sourceFromDataFolder(Platform& platform, const std::string& folder);
+StatsSource sourceFromDataFolder(FileReader& files, Clock& clock, const std::string& folder);
 /// From the node configuration of `node` in the current folder, as a run
 /// of that node reads it.
-StatsSource sourceFromNodeConfig(Platform& platform, float node);
+StatsSource sourceFromNodeConfig(FileReader& files, Clock& clock, float node);
 
 }  // namespace tavrell::stats

@@ -1,7 +1,7 @@
 #include "view/interpret/rip_screen.h"
 
+#include "view/host_codes/host_text.h"
 #include "view/interpret/rip_interpreter.h"
-#include "view/parse/host_text.h"
 
 namespace tavrell::view {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "files/host_codes.h"
+#include "base/host_codes.h"
 
 namespace tavrell::view {
 namespace {

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "view/base/file_bytes.h"
+#include "platform/whole_file.h"
 #include "view/base/view_error.h"
+#include "view/door_list/door_list_check.h"
+#include "view/host_codes/host_dialect.h"
 #include "view/interpret/rip_screen.h"
-#include "view/parse/door_list_check.h"
-#include "view/parse/host_dialect.h"
 #include "view/parse/rip_icon.h"
 #include "view/parse/rip_script.h"
 #include "view/render/bitmap_font.h"

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "files/host_codes.h"
-#include "view/parse/host_text.h"
+#include "base/host_codes.h"
+#include "view/host_codes/host_text.h"
 
 namespace tavrell::view {
 

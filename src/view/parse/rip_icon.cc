@@ -2,20 +2,11 @@
 
 #include <filesystem>
 
-#include "view/base/file_bytes.h"
+#include "base/values.h"
+#include "platform/whole_file.h"
 #include "view/base/view_error.h"
 
 namespace tavrell::view {
-namespace {
-
-std::string upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
-}  // namespace
 
 std::optional<RipIcon> decodeIcon(std::string_view bytes) {
   if (bytes.size() < 4) return std::nullopt;
@@ -43,7 +34,7 @@ std::optional<RipIcon> decodeIcon(std::string_view bytes) {
 }
 
 const RipIcon* IconFolder::find(const std::string& name) {
-  std::string key = upper(name);
+  std::string key = upperCase(name);
   if (key.find('.') == std::string::npos) key += ".ICN";
   if (const auto known = icons_.find(key); known != icons_.end()) {
     return known->second ? &*known->second : nullptr;
@@ -52,7 +43,7 @@ const RipIcon* IconFolder::find(const std::string& name) {
   if (folder_.empty()) return nullptr;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
-    if (upper(entry.path().filename().string()) != key) continue;
+    if (upperCase(entry.path().filename().string()) != key) continue;
     try {
       icon = decodeIcon(readFileBytes(entry.path().string()));
     } catch (const ViewError&) {

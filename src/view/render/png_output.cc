@@ -1,6 +1,6 @@
 #include "view/render/png_output.h"
 
-#include "view/base/file_bytes.h"
+#include "platform/whole_file.h"
 #include "view/base/view_error.h"
 
 namespace tavrell::view {

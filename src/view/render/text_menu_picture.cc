@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "view/base/file_bytes.h"
+#include "platform/whole_file.h"
 #include "view/base/view_error.h"
 
 namespace tavrell::view {

@@ -7,7 +7,7 @@
 #include "menu/menu_templates.h"
 #include "menu/menu_writer.h"
 #include "scratch.h"
-#include "view/parse/host_text.h"
+#include "view/host_codes/host_text.h"
 #include "view/render/bitmap_font.h"
 #include "view/render/painter.h"
 #include "view/render/stroked_font.h"
@@ -22,7 +22,7 @@ std::string ripMenuOf(int doors) {
   config.textMenuPath.dosPath = "M.TXT";
   DoorTable table;
   table.entries = tavrell::testing::sampleDoors(doors);
-  writeMenus(platform, table, config);
+  writeMenus(platform, platform, table, config);
   return platform.files["M.RIP"];
 }
 

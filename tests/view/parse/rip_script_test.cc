@@ -31,7 +31,7 @@ TEST(RipCheck, EveryMenuTheWriterMakesIsClean) {
     config.clearScreen = count % 2 == 0;
     DoorTable table;
     table.entries = tavrell::testing::sampleDoors(count);
-    writeMenus(platform, table, config);
+    writeMenus(platform, platform, table, config);
     const std::vector<RipProblem> problems = checkRip(platform.files["M.RIP"]);
     EXPECT_TRUE(problems.empty()) << count << " doors: line " << problems.front().line << ": "
                                   << problems.front().message;

@@ -92,7 +92,7 @@ TEST(CopiesPicture, LibansiloveDrawsTheAnsiAndPcboardCopiesAsTheTextMenu) {
   config.clearScreen = true;
   config.menuCopies = {{HostDialect::ANSI, "M.ANS", 0}, {HostDialect::PCBOARD, "M.PCB", 0}};
   FakePlatform platform;
-  writeMenus(platform, table, config);
+  writeMenus(platform, platform, table, config);
 
   ScratchDir dir;
   // tavrell-view draws the text menu's first page with the host's macros

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "base/local_time.h"
+
+namespace tavrell {
+
+/// The value of a number written in text. Blanks, tabs, LFs and CRs are
+/// ignored wherever they stand; reading stops at the first byte that cannot
+/// continue the number; text without a digit is 0.
+double numberValue(std::string_view text);
+
+/// Sign character (blank or "-") and digits: 5 gives " 5", -5 gives "-5".
+std::string integerText(int value);
+/// The same for a single-precision value: at most 7 significant digits, no
+/// zero before the point, exponent form for very large or small values.
+std::string numberText(float value);
+/// The texts above without their leading blank.
+std::string plainNumberText(int value);
+std::string plainNumberText(float value);
+
+/// a-z become A-Z; every other byte stays. The one upper-casing rule: names,
+/// command lines and host codes are compared with it.
+inline char upperCaseLetter(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+std::string upperCase(std::string_view text);
+
+/// The value of a hexadecimal digit, either case, or -1 for any other byte.
+int hexDigitValue(char c);
+
+/// `text` without the blanks at either end.
+std::string_view trimmedBlanks(std::string_view text);
+
+/// 1-based position of the first `needle` in `haystack`; 0 when absent or
+/// when `needle` is empty.
+std::size_t findText(std::string_view haystack, std::string_view needle);
+bool containsText(std::string_view haystack, std::string_view needle);
+
+/// "MM-DD-YYYY" and "HH:MM:SS".
+std::string dateText(const LocalTime& time);
+std::string timeText(const LocalTime& time);
+
+/// The command tail as the program works with it: leading blanks removed,
+/// cut at the first CR or NUL, letters in upper case.
+std::string commandLineFrom(std::string_view commandTail);
+
+/// `text` cut to `width` bytes or filled up with blanks to it.
+std::string fitText(std::string_view text, std::size_t width);
+
+}  // namespace tavrell

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "base/configured_path.h"
+#include "base/host_codes.h"
+#include "platform/platform.h"
+
+namespace tavrell {
+
+/// One more copy of the text menu, in another host's display codes.
+struct MenuCopy {
+  HostDialect dialect = HostDialect::ANSI;
+  ConfiguredPath path;
+  std::size_t line = 0;  // the line of the node configuration that asks for it
+};
+
+/// Where one node's files are, from its configuration file, each path with
+/// the line it came from.
+struct NodeConfig {
+  ConfiguredPath dataDir;       // directory of the door list, no trailing "\"
+  ConfiguredPath dropFilePath;  // the host's door.sys for this node
+  ConfiguredPath ripMenuPath;
+  ConfiguredPath textMenuPath;
+  bool clearScreen = false;  // start every menu page with "@CLS@"
+  /// From the fifth value on, each KIND=PATH value, in the file's order.
+  std::vector<MenuCopy> menuCopies;
+  /// Where each recorded use is appended: history.csv in the data folder, or
+  /// a HISTORY=PATH value; no path at all with HISTORY=OFF.
+  ConfiguredPath historyPath;
+};
+
+/// "trcfg." and the node number, at least three digits: trcfg.001.
+std::string nodeConfigFileName(float nodeNumber);
+
+/// Reads the node's configuration file from the current directory.
+NodeConfig loadNodeConfig(FileReader& files, Console& console, float nodeNumber);
+
+}  // namespace tavrell

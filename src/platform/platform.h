@@ -1,0 +1,174 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/local_time.h"
+
+namespace tavrell {
+
+/// The bytes of a file read whole, and how to name the file in diagnostics.
+struct FileContents {
+  std::string bytes;
+  std::string shownName;
+};
+
+/// The diagnostic of an input larger than any real one of its kind.
+inline std::string tooLargeDiagnostic(const std::string& shownName, std::size_t maxBytes) {
+  return "cannot read " + shownName + ": larger than " + std::to_string(maxBytes) +
+         " bytes, more than such a file ever holds";
+}
+
+/// A file being written. Opening it finds every problem with the path at
+/// once; nothing reaches the target until `replace`, and a file destroyed
+/// before that leaves the target as it was.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  /// Writes `bytes` as the whole new content and flushes them to disk; the
+  /// target still holds its old bytes.
+  virtual void write(std::string_view bytes) = 0;
+  /// Replaces the target with what `write` wrote.
+  virtual void replace() = 0;
+  /// Puts the replacement itself on disk: flushes the target's folder.
+  virtual void flushFolder() = 0;
+  /// The folder the target stands in; one text for one folder.
+  virtual const std::string& folder() const = 0;
+  virtual const std::string& shownName() const = 0;
+
+  /// Replaces the target with exactly `bytes`.
+  void commit(std::string_view bytes) {
+    write(bytes);
+    replace();
+  }
+};
+
+/// A file of records that grows at its end: read at any place, appended to,
+/// cut back. Every failure throws RunFailure naming the file.
+class RecordFile {
+ public:
+  virtual ~RecordFile() = default;
+  virtual std::uint64_t size() = 0;
+  /// At most `count` bytes from `offset`; fewer only at the file's end.
+  virtual std::string readAt(std::uint64_t offset, std::size_t count) = 0;
+  /// Writes `bytes` at the file's end; `sync` puts them on disk.
+  virtual void append(std::string_view bytes) = 0;
+  virtual void sync() = 0;
+  /// Cuts the file to `size` bytes.
+  virtual void truncate(std::uint64_t size) = 0;
+  virtual const std::string& shownName() const = 0;
+};
+
+/// An exclusive lock, held until destroyed.
+class HeldLock {
+ public:
+  virtual ~HeldLock() = default;
+};
+
+/// A lock file open for this run. The lock is taken by `tryLock` and held
+/// until the object is destroyed.
+class LockFile : public HeldLock {
+ public:
+  /// Takes the lock. While another run holds it, waits at most `patience`
+  /// for it to let go (not at all when zero), and is false when it still
+  /// holds it; the wait may also end sooner.
+  virtual bool tryLock(std::chrono::microseconds patience) = 0;
+  virtual const std::string& shownName() const = 0;
+};
+
+// The seam between the program and the system, cut by job so that a
+// signature says what a step touches: a step that only reads is handed a
+// FileReader, never a FileWriter. Paths are given as the configuration files
+// write them, DOS style; `origin` says where a path came from ("the RIP menu
+// on line 3 of trcfg.001", or empty) and is named in the diagnostics about
+// it. Every failure throws RunFailure.
+
+/// Reads files whole.
+class FileReader {
+ public:
+  virtual ~FileReader() = default;
+  /// The whole file, which must be a regular file of at most `maxBytes`
+  /// bytes: anything else (a FIFO, a device, a file far too large for what
+  /// it holds) fails at once, without waiting for data.
+  virtual FileContents readFile(const std::string& path, std::size_t maxBytes,
+                                std::string_view origin) = 0;
+};
+
+/// Writes files whole, each replacing its target only when committed.
+class FileWriter {
+ public:
+  virtual ~FileWriter() = default;
+  /// At most one file may be open for writing under one name at a time.
+  virtual std::unique_ptr<OutputFile> createFile(const std::string& path,
+                                                 std::string_view origin) = 0;
+  /// Removes the temporary file that a run killed while replacing `path`
+  /// left beside it, if there is one.
+  virtual void removeLeftover(const std::string& path) = 0;
+};
+
+/// Opens lock files, so that runs of several nodes take turns.
+class LockOpener {
+ public:
+  virtual ~LockOpener() = default;
+  /// Opens the lock file `path`, never through a symbolic link. When it has
+  /// to make it, it gives it the mode and group of `likePath`, so that every
+  /// user who may write that file may take the lock. `folder` names the
+  /// folder that holds it ("the data folder DATA on line 1 of trcfg.001"); a
+  /// folder that does not exist is reported as such.
+  virtual std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath,
+                                             std::string_view folder) = 0;
+};
+
+/// Opens files of records, such as the history of uses.
+class RecordFileOpener {
+ public:
+  virtual ~RecordFileOpener() = default;
+  /// For appending, a missing file is made, with the mode and group of
+  /// `likePath` as the lock file is; for reading alone, a missing file fails.
+  virtual std::unique_ptr<RecordFile> openRecordFile(const std::string& path,
+                                                     const std::string& likePath, bool forAppending,
+                                                     std::string_view origin) = 0;
+};
+
+/// The system's clocks.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  /// One reading of the calendar clock.
+  virtual LocalTime now() = 0;
+  /// A clock for waiting, which never goes back.
+  virtual std::chrono::steady_clock::time_point steadyNow() = 0;
+};
+
+/// The console: progress for the sysop, and warnings.
+class Console {
+ public:
+  virtual ~Console() = default;
+  /// Console text without a line end. It may be held back until
+  /// `flushConsole`, which the run calls before a diagnostic and at its end.
+  virtual void console(std::string_view text) = 0;
+  /// Console text and a line end.
+  virtual void consoleLine(std::string_view text) = 0;
+  /// Shows all console text held back.
+  virtual void flushConsole() = 0;
+  /// A warning: "tavrell: ", `text` and a line end for standard error, held
+  /// back with the console text and shown after it. A run that does all it
+  /// was asked to writes none.
+  virtual void warning(std::string_view text) = 0;
+};
+
+/// Everything a whole run needs from the system, which only the run
+/// sequence and `main` hold. The console is a virtual base, so that an
+/// implementation may take it from a console class of its own.
+class Platform : public FileReader,
+                 public FileWriter,
+                 public LockOpener,
+                 public RecordFileOpener,
+                 public Clock,
+                 public virtual Console {};
+
+}  // namespace tavrell

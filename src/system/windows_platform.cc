@@ -1,0 +1,427 @@
+#include "system/windows_platform.h"
+
+#include <windows.h>
+
+#include <ctime>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "base/configured_path.h"
+#include "base/dos_path.h"
+#include "base/run_failure.h"
+#include "base/values.h"
+
+namespace tavrell {
+namespace {
+
+// The reasons worded as on the other platforms, so diagnostics read alike.
+std::string systemReason(DWORD code = ::GetLastError()) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+      return "No such file or directory";
+    case ERROR_ACCESS_DENIED:
+      return "Permission denied";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return "No space left on device";
+    default:
+      break;
+  }
+  char* text = nullptr;
+  const DWORD length = ::FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string reason = length > 0 ? std::string(text, length) : "error " + std::to_string(code);
+  ::LocalFree(text);
+  reason.erase(reason.find_last_not_of(" \r\n.") + 1);
+  return reason;
+}
+
+std::string fullPath(const std::string& path) {
+  char buffer[MAX_PATH * 4];
+  const DWORD length = ::GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
+  if (length == 0 || length >= sizeof buffer) return path;
+  return std::string(buffer, length);
+}
+
+void writeAll(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD written = 0;
+    if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) {
+      throw std::system_error(static_cast<int>(::GetLastError()), std::system_category());
+    }
+    bytes.remove_prefix(written);
+  }
+}
+
+void writeStream(DWORD stream, std::string_view text) {
+  HANDLE out = ::GetStdHandle(stream);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
+  try {
+    writeAll(out, text);
+  } catch (const std::system_error&) {
+    // A console that cannot be written to must not end the run.
+  }
+}
+
+void writeConsole(std::string_view text) { writeStream(STD_OUTPUT_HANDLE, text); }
+void writeWarnings(std::string_view text) { writeStream(STD_ERROR_HANDLE, text); }
+
+}  // namespace
+
+// Writes into a file beside the target and moves it over the target, so
+// the target holds either its old bytes or all the new ones.
+class WindowsOutputFile : public OutputFile {
+ public:
+  WindowsOutputFile(WindowsPlatform& platform, std::string key, std::string target,
+                    std::string described, std::string temporary, HANDLE file)
+      : platform_(platform),
+        key_(std::move(key)),
+        target_(std::move(target)),
+        described_(std::move(described)),
+        temporary_(std::move(temporary)),
+        folder_(upperCase(temporary_.substr(0, temporary_.find_last_of("\\/") + 1))),
+        file_(file) {}
+
+  ~WindowsOutputFile() override {
+    if (file_ != INVALID_HANDLE_VALUE) ::CloseHandle(file_);
+    if (!replaced_) ::DeleteFileA(temporary_.c_str());
+    platform_.filesBeingWritten_.erase(key_);
+  }
+
+  void write(std::string_view bytes) override {
+    try {
+      writeAll(file_, bytes);
+    } catch (const std::system_error& error) {
+      throw RunFailure("cannot write " + described_ + ": " +
+                       systemReason(static_cast<DWORD>(error.code().value())));
+    }
+    if (!::FlushFileBuffers(file_)) {
+      throw RunFailure("cannot write " + described_ + ": " + systemReason());
+    }
+    ::CloseHandle(std::exchange(file_, INVALID_HANDLE_VALUE));
+  }
+
+  void replace() override {
+    // The old file's attributes stay with the name.
+    const DWORD attributes = ::GetFileAttributesA(target_.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0) {
+      ::SetFileAttributesA(temporary_.c_str(), attributes);
+    }
+    if (!::MoveFileExA(temporary_.c_str(), target_.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      throw RunFailure("cannot replace " + described_ + ": " + systemReason());
+    }
+    replaced_ = true;
+  }
+
+  // The move was written through to disk, the folder's entry with it.
+  void flushFolder() override {}
+
+  const std::string& folder() const override { return folder_; }
+  const std::string& shownName() const override { return target_; }
+
+ private:
+  WindowsPlatform& platform_;
+  std::string key_;
+  std::string target_;
+  std::string described_;
+  std::string temporary_;
+  std::string folder_;
+  HANDLE file_;
+  bool replaced_ = false;
+};
+
+FileContents WindowsPlatform::readFile(const std::string& path, std::size_t maxBytes,
+                                       std::string_view origin) {
+  FileContents contents{{}, path};
+  const std::string shown = withOrigin(path, origin);
+  HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    throw RunFailure("cannot open " + withOrigin(path + " for reading", origin) + ": " +
+                     systemReason());
+  }
+  // A device (CON, NUL, COM1) or a pipe would wait for data, holding the run.
+  LARGE_INTEGER size{};
+  const DWORD type = ::GetFileType(file);
+  if (type != FILE_TYPE_DISK) {
+    ::CloseHandle(file);
+    throw RunFailure("cannot read " + shown + ": it is " +
+                     (type == FILE_TYPE_PIPE ? "a pipe" : "a device") + ", not a regular file");
+  }
+  if (!::GetFileSizeEx(file, &size) || static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
+    ::CloseHandle(file);
+    throw RunFailure(tooLargeDiagnostic(shown, maxBytes));
+  }
+  char buffer[16384];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
+      const std::string reason = systemReason();
+      ::CloseHandle(file);
+      throw RunFailure("cannot read " + shown + ": " + reason);
+    }
+    if (got == 0) break;
+    contents.bytes.append(buffer, got);
+    if (contents.bytes.size() > maxBytes) {  // it grew while read
+      ::CloseHandle(file);
+      throw RunFailure(tooLargeDiagnostic(shown, maxBytes));
+    }
+  }
+  ::CloseHandle(file);
+  return contents;
+}
+
+namespace {
+
+std::string temporaryBeside(const std::string& full) {
+  const std::size_t slash = full.find_last_of("\\/");  // npos + 1 is 0: no folder part
+  return full.substr(0, slash + 1) + temporaryNameFor(full.substr(slash + 1));
+}
+
+// Even read-only; a symbolic link goes itself, unfollowed.
+void removeTemporary(const std::string& temporary) {
+  if (!::DeleteFileA(temporary.c_str()) && ::GetLastError() == ERROR_ACCESS_DENIED &&
+      ::SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL)) {
+    ::DeleteFileA(temporary.c_str());
+  }
+}
+
+HANDLE createTemporary(const std::string& temporary) {
+  // Writers of one file take turns, so whatever stands under this name was
+  // left by a crashed run. It goes first.
+  removeTemporary(temporary);
+  return ::CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+void WindowsPlatform::removeLeftover(const std::string& path) {
+  removeTemporary(temporaryBeside(fullPath(path)));
+}
+
+std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path,
+                                                        std::string_view origin) {
+  if (const std::string_view why = whyNoFileName(path); !why.empty()) {
+    throw RunFailure("cannot create " + withOrigin("\"" + path + "\"", origin) + ": " +
+                     std::string(why));
+  }
+  const std::string shown = withOrigin(path, origin);
+  const std::string full = fullPath(path);
+  std::string key = upperCase(full);
+  if (filesBeingWritten_.count(key) != 0) {
+    throw RunFailure("cannot open " + withOrigin(path + " for writing", origin) +
+                     ": it is already open for writing in this run");
+  }
+  // Everything that would stop the move shows now, before a byte is written.
+  const DWORD attributes = ::GetFileAttributesA(full.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    throw RunFailure("cannot create " + shown + ": Is a directory");
+  }
+  if (attributes == INVALID_FILE_ATTRIBUTES && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
+    throw RunFailure("cannot create " + shown + ": " + systemReason());
+  }
+  // One temporary file per target, named after it: writers of one file take
+  // turns, and the next one reuses whatever a crashed run left.
+  const std::string temporary = temporaryBeside(full);
+  HANDLE file = createTemporary(temporary);
+  if (file == INVALID_HANDLE_VALUE) {
+    throw RunFailure("cannot create " + shown + ": " + systemReason());
+  }
+  filesBeingWritten_.insert(key);
+  return std::make_unique<WindowsOutputFile>(*this, std::move(key), path, shown, temporary, file);
+}
+
+namespace {
+
+// The lock goes with the handle, and the handle with the process.
+class WindowsLockFile : public LockFile {
+ public:
+  WindowsLockFile(HANDLE file, std::string shown) : file_(file), shown_(std::move(shown)) {}
+  ~WindowsLockFile() override { ::CloseHandle(file_); }
+
+  // A waiting request on a handle without overlapped I/O would wait for
+  // good, so a wait is made of short pauses between immediate requests.
+  bool tryLock(std::chrono::microseconds patience) override {
+    const auto end = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+      OVERLAPPED byteZero{};
+      if (::LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                       &byteZero)) {
+        return true;
+      }
+      const DWORD code = ::GetLastError();
+      if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) {
+        throw RunFailure("cannot lock " + shown_ + ": " + systemReason(code));
+      }
+      if (std::chrono::steady_clock::now() >= end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  const std::string& shownName() const override { return shown_; }
+
+ private:
+  HANDLE file_;
+  std::string shown_;
+};
+
+}  // namespace
+
+std::unique_ptr<LockFile> WindowsPlatform::openLock(const std::string& path, const std::string&,
+                                                    std::string_view folder) {
+  const std::string inFolder = folder.empty() ? std::string() : " in " + std::string(folder);
+  // A link in its place is opened as itself, and then refused.
+  HANDLE file =
+      ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    // The lock file is made when missing, so only its folder can be missing.
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_DRIVE) {
+      const std::string named =
+          folder.empty() ? "the folder of the lock file " + path : std::string(folder);
+      throw RunFailure(named + " does not exist");
+    }
+    throw RunFailure("cannot open the lock file " + path + inFolder + ": " + systemReason(code));
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    ::CloseHandle(file);
+    throw RunFailure("cannot open the lock file " + path + inFolder + ": not a regular file");
+  }
+  return std::make_unique<WindowsLockFile>(file, path);
+}
+
+namespace {
+
+// Shares reading, writing and deleting, so that a report may read the file
+// and a sysop rename it while a run appends.
+class WindowsRecordFile : public RecordFile {
+ public:
+  WindowsRecordFile(HANDLE file, std::string shown) : file_(file), shown_(std::move(shown)) {}
+  ~WindowsRecordFile() override { ::CloseHandle(file_); }
+  WindowsRecordFile(const WindowsRecordFile&) = delete;
+  WindowsRecordFile& operator=(const WindowsRecordFile&) = delete;
+
+  std::uint64_t size() override {
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file_, &size)) fail("read");
+    return static_cast<std::uint64_t>(size.QuadPart);
+  }
+
+  std::string readAt(std::uint64_t offset, std::size_t count) override {
+    std::string bytes(count, '\0');
+    std::size_t got = 0;
+    while (got < count) {
+      OVERLAPPED at{};
+      const std::uint64_t from = offset + got;
+      at.Offset = static_cast<DWORD>(from);
+      at.OffsetHigh = static_cast<DWORD>(from >> 32);
+      DWORD n = 0;
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count - got, 1u << 30));
+      if (!::ReadFile(file_, bytes.data() + got, chunk, &n, &at)) {
+        if (::GetLastError() == ERROR_HANDLE_EOF) break;
+        fail("read");
+      }
+      if (n == 0) break;
+      got += n;
+    }
+    bytes.resize(got);
+    return bytes;
+  }
+
+  void append(std::string_view bytes) override {
+    LARGE_INTEGER end{};
+    if (!::SetFilePointerEx(file_, LARGE_INTEGER{}, &end, FILE_END)) fail("write");
+    try {
+      writeAll(file_, bytes);
+    } catch (const std::system_error& error) {
+      throw RunFailure("cannot write " + shown_ + ": " +
+                       systemReason(static_cast<DWORD>(error.code().value())));
+    }
+  }
+
+  void sync() override {
+    if (!::FlushFileBuffers(file_)) fail("write");
+  }
+
+  void truncate(std::uint64_t size) override {
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(size);
+    if (!::SetFilePointerEx(file_, to, nullptr, FILE_BEGIN) || !::SetEndOfFile(file_)) {
+      fail("write");
+    }
+  }
+
+  const std::string& shownName() const override { return shown_; }
+
+ private:
+  [[noreturn]] void fail(const char* what) const {
+    throw RunFailure(std::string("cannot ") + what + " " + shown_ + ": " + systemReason());
+  }
+
+  HANDLE file_;
+  std::string shown_;
+};
+
+}  // namespace
+
+std::unique_ptr<RecordFile> WindowsPlatform::openRecordFile(const std::string& path,
+                                                            const std::string&, bool forAppending,
+                                                            std::string_view origin) {
+  const std::string shown = withOrigin(path, origin);
+  HANDLE file =
+      ::CreateFileA(path.c_str(), forAppending ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    forAppending ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    throw RunFailure("cannot open " +
+                     withOrigin(path + (forAppending ? " for appending" : " for reading"), origin) +
+                     ": " + systemReason());
+  }
+  if (::GetFileType(file) != FILE_TYPE_DISK) {
+    ::CloseHandle(file);
+    throw RunFailure("cannot open " + shown + ": it is a device, not a regular file");
+  }
+  return std::make_unique<WindowsRecordFile>(file, shown);
+}
+
+LocalTime WindowsPlatform::now() {
+  FILETIME instant{};
+  ::GetSystemTimePreciseAsFileTime(&instant);
+  const unsigned long long ticks =
+      (static_cast<unsigned long long>(instant.dwHighDateTime) << 32) | instant.dwLowDateTime;
+  constexpr unsigned long long TICKS_PER_SECOND = 10000000ULL;
+  constexpr unsigned long long UNIX_EPOCH_SECONDS = 11644473600ULL;  // from 1601
+  const __time64_t seconds = static_cast<__time64_t>(
+      (ticks + TICKS_PER_SECOND / 2) / TICKS_PER_SECOND - UNIX_EPOCH_SECONDS);
+  std::tm local{};
+  ::_localtime64_s(&local, &seconds);
+  // The local clock read as if it were UTC, less the instant: the offset.
+  std::tm asUtc = local;
+  const __time64_t wall = ::_mkgmtime64(&asUtc);
+  return LocalTime{local.tm_year + 1900,
+                   local.tm_mon + 1,
+                   local.tm_mday,
+                   local.tm_hour,
+                   local.tm_min,
+                   local.tm_sec,
+                   static_cast<int>((wall - seconds) / 60)};
+}
+
+std::chrono::steady_clock::time_point WindowsPlatform::steadyNow() {
+  return std::chrono::steady_clock::now();
+}
+
+WindowsPlatform::WindowsPlatform() : BufferedConsole(writeConsole, writeWarnings, "\r\n") {}
+
+}  // namespace tavrell

@@ -1,0 +1,62 @@
+#include "base/dos_path.h"
+
+#include <gtest/gtest.h>
+
+namespace tavrell {
+namespace {
+
+TEST(DosPath, BothSeparatorsSplitNames) {
+  struct Case {
+    std::string path;
+    bool absolute;
+    std::string drive;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"DATA\\TAVRELL.DAT", false, "", {"DATA", "TAVRELL.DAT"}},
+      {"data/menus\\doors.rip", false, "", {"data", "menus", "doors.rip"}},
+      {"\\tavrell.dat", true, "", {"tavrell.dat"}},
+      {"/srv//bbs\\", true, "", {"srv", "bbs"}},
+      {"C:\\BBS", true, "C:", {"BBS"}},
+      {"c:door.sys", false, "c:", {"door.sys"}},
+      {"..\\node1\\DOOR.SYS", false, "", {"..", "node1", "DOOR.SYS"}},
+      {"", false, "", {}},
+  };
+  for (const Case& c : cases) {
+    const DosPath split = splitDosPath(c.path);
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(split.absolute, c.absolute);
+    EXPECT_EQ(split.drive, c.drive);
+    EXPECT_EQ(split.names, c.names);
+  }
+}
+
+TEST(DosPath, ExactNameWinsThenTheFirstCaseFoldedMatch) {
+  const std::vector<std::string> entries = {"tavrell.dat", "TAVRELL.DAT", "Tavrell.Dat", "other"};
+  EXPECT_EQ(pickName("Tavrell.Dat", entries), "Tavrell.Dat");
+  EXPECT_EQ(pickName("TaVrElL.dAt", entries), "TAVRELL.DAT");
+  EXPECT_EQ(pickName("missing", entries), "");
+  EXPECT_EQ(pickName("\xE4", {"\xC4"}), "");  // only a-z fold
+}
+
+TEST(DosPath, EachNameHasOneTemporaryNameThatFitsInAFolder) {
+  EXPECT_EQ(temporaryNameFor("DOORS.RIP"), ".DOORS.RIP.tavrell-new");
+  const std::string longName(300, 'N');
+  const std::string twin = std::string(299, 'N') + "M";
+  const std::string temporary = temporaryNameFor(longName);
+  EXPECT_EQ(temporary.size(), MAX_NAME_LENGTH);
+  EXPECT_EQ(temporary.rfind(".NNNN", 0), 0U);
+  EXPECT_EQ(temporary.substr(temporary.size() - 12), ".tavrell-new");
+  EXPECT_NE(temporaryNameFor(twin), temporary);
+  EXPECT_EQ(temporaryNameFor(longName), temporary);
+}
+
+TEST(DosPath, APathToWriteMustEndInAName) {
+  EXPECT_EQ(whyNoFileName(""), "the path is empty");
+  EXPECT_EQ(whyNoFileName("MENUS\\"), "the path names a folder, not a file");
+  EXPECT_EQ(whyNoFileName("menus/"), "the path names a folder, not a file");
+  EXPECT_EQ(whyNoFileName("MENUS\\DOORS.TXT"), "");
+}
+
+}  // namespace
+}  // namespace tavrell

@@ -1,0 +1,202 @@
+#include "config/node_config.h"
+
+#include <gtest/gtest.h>
+
+#include "base/run_failure.h"
+#include "console_texts.h"
+#include "fake_platform.h"
+#include "platform/text_io.h"
+
+namespace tavrell {
+namespace {
+
+TEST(NodeConfigFileName, ThreeDigitsAtLeast) {
+  EXPECT_EQ(nodeConfigFileName(1), "trcfg.001");
+  EXPECT_EQ(nodeConfigFileName(12), "trcfg.012");
+  EXPECT_EQ(nodeConfigFileName(99), "trcfg.099");
+  EXPECT_EQ(nodeConfigFileName(0), "trcfg.000");
+}
+
+TEST(NodeConfig, ReadsFourPathsAndTheOptionalClearScreenFlag) {
+  struct Case {
+    std::string bytes;
+    bool clearScreen;
+  };
+  const std::string paths =
+      "C:\\BBS\\DOORS\r\nC:\\BBS\\NODE1\\DOOR.SYS\r\nMENU.RIP\r\nMENU.TXT\r\n";
+  const Case cases[] = {
+      {paths, false},           {paths + "y\r\n", true},
+      {paths + "Y", true},      {paths + "Yes\r\n", false},
+      {paths + "N\r\n", false}, {paths + "\r\n", false},
+  };
+  for (const Case& c : cases) {
+    FakePlatform platform;
+    platform.files["trcfg.001"] = c.bytes;
+    const NodeConfig config = loadNodeConfig(platform, platform, 1);
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(config.dataDir.dosPath, "C:\\BBS\\DOORS");
+    EXPECT_EQ(config.dropFilePath.dosPath, "C:\\BBS\\NODE1\\DOOR.SYS");
+    EXPECT_EQ(config.ripMenuPath.dosPath, "MENU.RIP");
+    EXPECT_EQ(config.textMenuPath.dosPath, "MENU.TXT");
+    EXPECT_EQ(config.clearScreen, c.clearScreen);
+    EXPECT_EQ(platform.consoleText, "..");
+  }
+}
+
+// Each path remembers the line it stands on, for the diagnostics about it.
+TEST(NodeConfig, PathsComeWithTheLineTheyStandOn) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> paths;  // as each path is described
+  };
+  const Case cases[] = {
+      {"DATA\r\nDOOR.SYS\r\nM.RIP\r\nM.TXT\r\n",
+       {"the data folder DATA on line 1 of trcfg.002",
+        "the drop file DOOR.SYS on line 2 of trcfg.002",
+        "the RIP menu M.RIP on line 3 of trcfg.002", "the text menu M.TXT on line 4 of trcfg.002"}},
+      {"\"DATA,1\"\nDROP,RIP\nTXT\n",
+       {"the data folder DATA,1 on line 1 of trcfg.002",
+        "the drop file DROP on line 2 of trcfg.002", "the RIP menu RIP on line 2 of trcfg.002",
+        "the text menu TXT on line 3 of trcfg.002"}},
+      {"DATA,DROP,RIP,TXT",
+       {"the data folder DATA on line 1 of trcfg.002", "the drop file DROP on line 1 of trcfg.002",
+        "the RIP menu RIP on line 1 of trcfg.002", "the text menu TXT on line 1 of trcfg.002"}},
+      {"\xEF\xBB\xBF"
+       "DATA\r\n\"TWO\r\nLINES\"\r\n  R\r\n,T",
+       {"the data folder DATA on line 1 of trcfg.002",
+        "the drop file TWO\r\nLINES on line 2 of trcfg.002",
+        "the RIP menu R on line 4 of trcfg.002", "the text menu on line 5 of trcfg.002"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    FakePlatform platform;
+    platform.files["trcfg.002"] = c.bytes;
+    const NodeConfig config = loadNodeConfig(platform, platform, 2);
+    EXPECT_EQ(
+        (std::vector<std::string>{config.dataDir.described(), config.dropFilePath.described(),
+                                  config.ripMenuPath.described(), config.textMenuPath.described()}),
+        c.paths);
+  }
+}
+
+TEST(NodeConfig, MenuCopiesComeWithTheLineTheyStandOn) {
+  FakePlatform platform;
+  platform.files["trcfg.001"] = "D,N\r\nR\r\nT\r\nY\r\nANSI=M.ANS,synchronet = M.MSG\r\n";
+  const NodeConfig config = loadNodeConfig(platform, platform, 1);
+  ASSERT_EQ(config.menuCopies.size(), 2U);
+  EXPECT_EQ(config.menuCopies[0].path.described(),
+            "the ANSI copy of the text menu M.ANS on line 5 of trcfg.001");
+  EXPECT_EQ(config.menuCopies[1].path.described(),
+            "the SYNCHRONET copy of the text menu M.MSG on line 5 of trcfg.001");
+}
+
+TEST(NodeConfig, PathOriginsAreNamedWhenTheFilesFail) {
+  FakePlatform platform;
+  platform.files["trcfg.003"] = "DATA\r\nNODE3\\DOOR.SYS\r\nM.RIP\r\nM.TXT\r\n";
+  const NodeConfig config = loadNodeConfig(platform, platform, 3);
+  EXPECT_EQ(testing::failureOf([&] { openRead(platform, config.dropFilePath, 1000); }),
+            "cannot open NODE3\\DOOR.SYS for reading, the drop file on line 2 of trcfg.003: No "
+            "such file or directory");
+}
+
+TEST(NodeConfig, MissingFileOrFieldFails) {
+  FakePlatform platform;
+  EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, platform, 12); }),
+            "cannot open trcfg.012 for reading, the configuration of node 12 in the current "
+            "folder (#nn chooses the node): No such file or directory");
+  platform.files["trcfg.001"] = "DATA\r\nDOOR.SYS\r\nMENU.RIP\r\n";
+  EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, platform, 1); }),
+            "trcfg.001: text menu path (field 4): the file ends before this value");
+  EXPECT_EQ(platform.consoleText, "");
+}
+
+}  // namespace
+}  // namespace tavrell
+
+namespace tavrell {
+namespace {
+
+const std::string PATHS = "DATA\r\nNODE1\\DOOR.SYS\r\nMENUS\\DOORS.RIP\r\nMENUS\\DOORS.TXT\r\n";
+
+TEST(NodeConfig, ValuesOfTheFormKindIsPathAskForMenuCopies) {
+  struct Case {
+    std::string name;
+    std::string rest;  // after the four paths
+    bool clearScreen;
+    std::string copies;  // "KIND path line;" for each copy
+  };
+  const Case cases[] = {
+      {"none", "", false, ""},
+      {"flag, then copies", "Y\r\nANSI=menus\\doors.ans\r\nSYNCHRONET=text\\menu\\xtrn1.msg\r\n",
+       true, "ANSI menus\\doors.ans 6;SYNCHRONET text\\menu\\xtrn1.msg 7;"},
+      {"a copy as the fifth value", "pcboard=MENUS\\DOORS.PCB\r\nMystic=X.ASC\r\n", false,
+       "PCBOARD MENUS\\DOORS.PCB 5;MYSTIC X.ASC 6;"},
+      {"blanks around the sign", "N\r\n  WWIV = gfiles\\doors.msg  \r\n", false,
+       "WWIV gfiles\\doors.msg 6;"},
+      {"a quoted path keeps its comma", "y\r\n\"RENEGADE=A,B.ASC\"\r\n", true,
+       "RENEGADE A,B.ASC 6;"},
+      {"commas separate values too", "Y,ANSI=A.ANS\r\n", true, "ANSI A.ANS 5;"},
+      {"an empty line after the copies", "Y\r\nANSI=A.ANS\r\n\r\n", true, "ANSI A.ANS 6;"},
+      {"bare LF lines", "Y\nANSI=A.ANS\n", true, "ANSI A.ANS 6;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform platform;
+    platform.files["trcfg.001"] = (c.name == "bare LF lines" ? "D\nN\nR\nT\n" : PATHS) + c.rest;
+    const NodeConfig config = loadNodeConfig(platform, platform, 1);
+    EXPECT_EQ(config.clearScreen, c.clearScreen);
+    std::string copies;
+    for (const MenuCopy& copy : config.menuCopies) {
+      copies += std::string(dialectCodes(copy.dialect).kind) + " " + copy.path.dosPath + " " +
+                std::to_string(copy.line) + ";";
+    }
+    EXPECT_EQ(copies, c.copies);
+  }
+}
+
+TEST(NodeConfig, BadCopiesAndSharedOutputsNameTheirLine) {
+  struct Case {
+    std::string rest;
+    std::string diagnostic;
+  };
+  const Case cases[] = {
+      {"Y\r\nANSII=A.ANS\r\n",
+       "\"ANSII=A.ANS\" on line 6 of trcfg.001 asks for a menu copy of an unknown kind \"ANSII\"; "
+       "the kinds are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE"},
+      {"=A.ANS\r\n",
+       "\"=A.ANS\" on line 5 of trcfg.001 asks for a menu copy of an unknown kind \"\"; the kinds "
+       "are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE"},
+      {"Y\r\nANSI=\r\n", "the ANSI copy on line 6 of trcfg.001 has no path"},
+      {"Y\r\nANSI=A.ANS\r\nY\r\n",
+       "\"Y\" on line 7 of trcfg.001 is not a menu copy (KIND=PATH); only the fifth value can be "
+       "the clear-screen flag"},
+      {"Y\r\nANSI=menus/doors.txt\r\n",
+       "the ANSI copy menus/doors.txt on line 6 of trcfg.001 names the same file as the text menu "
+       "on line 4"},
+      {"Y\r\nANSI=data\\TAVRELL.DAT\r\n",
+       "the ANSI copy data\\TAVRELL.DAT on line 6 of trcfg.001 names the same file as the door "
+       "list on line 1"},
+      {"Y\r\nPCBOARD=NODE1/door.sys\r\n",
+       "the PCBOARD copy NODE1/door.sys on line 6 of trcfg.001 names the same file as the drop "
+       "file on line 2"},
+      {"ANSI=A.ANS\r\nSYNCHRONET=.\\X\r\nmystic=a.ans\r\n",
+       "the MYSTIC copy a.ans on line 7 of trcfg.001 names the same file as the ANSI copy on line "
+       "5"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform platform;
+    platform.files["trcfg.001"] = PATHS + c.rest;
+    EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, platform, 1); }), c.diagnostic)
+        << c.rest;
+    EXPECT_EQ(platform.consoleText, "");
+  }
+  // The two menus, and values that share a line.
+  FakePlatform platform;
+  platform.files["trcfg.001"] = "D,N,MENU.RIP\r\n  menu.rip\r\n";
+  EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, platform, 1); }),
+            "the text menu menu.rip on line 2 of trcfg.001 names the same file as the RIP menu on "
+            "line 1");
+}
+
+}  // namespace
+}  // namespace tavrell

@@ -1,0 +1,185 @@
+// What every platform must do, written once and run against the fake and
+// against the system's own platform (POSIX, or Windows under Wine in CI):
+// names found as DOS finds them, files replaced whole or not at all, one
+// writer per file, leftovers removed, exclusive locks, clocks.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "console_texts.h"
+#include "fake_platform.h"
+#include "scratch.h"
+#include "system/system_platform.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace tavrell {
+namespace {
+
+using testing::failureOf;
+
+// Names in the tests are relative and use "/" between folders; `at` turns
+// one into the path the platform is given.
+struct FakeSubject {
+  static constexpr const char* NAME = "Fake";
+  std::string at(const std::string& name) const { return name; }
+  void put(const std::string& name, const std::string& bytes) {
+    std::string key = name;
+    std::replace(key.begin(), key.end(), '/', '\\');
+    platform.files[key] = bytes;
+  }
+  std::vector<std::string> listing() const {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : platform.files) {
+      names.push_back(name);
+      std::replace(names.back().begin(), names.back().end(), '\\', '/');
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  FakePlatform platform;
+};
+
+struct SystemSubject {
+#ifdef _WIN32
+  static constexpr const char* NAME = "Windows";
+  // A drive-letter path with backslashes.
+  std::string at(const std::string& name) const {
+    char full[MAX_PATH * 4];
+    const std::string path = dir.path().string() + "\\" + name;
+    ::GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return full;
+  }
+#else
+  static constexpr const char* NAME = "Posix";
+  std::string at(const std::string& name) const { return dir.path().string() + "/" + name; }
+#endif
+  void put(const std::string& name, const std::string& bytes) { dir.write(name, bytes); }
+  std::vector<std::string> listing() const { return dir.listing(); }
+
+  testing::ScratchDir dir;
+  SystemPlatform platform;
+};
+
+template <class Subject>
+class PlatformContract : public ::testing::Test {
+ protected:
+  std::string at(const std::string& name) const { return subject.at(name); }
+  void put(const std::string& name, const std::string& bytes) { subject.put(name, bytes); }
+  std::vector<std::string> listing() const { return subject.listing(); }
+  std::string read(const std::string& name) { return platform.readFile(at(name), 1000, "").bytes; }
+
+  Subject subject;
+  Platform& platform = subject.platform;
+};
+
+struct SubjectNames {
+  template <class Subject>
+  static std::string GetName(int) {
+    return Subject::NAME;
+  }
+};
+
+using Subjects = ::testing::Types<FakeSubject, SystemSubject>;
+TYPED_TEST_SUITE(PlatformContract, Subjects, SubjectNames);
+
+using Names = std::vector<std::string>;
+
+TYPED_TEST(PlatformContract, ANameIsFoundWithoutRegardToLetterCase) {
+  this->put("data/tavrell.dat", "doors");
+  for (const char* path : {"data\\tavrell.dat", "DATA\\TAVRELL.DAT", "Data/Tavrell.Dat"}) {
+    EXPECT_EQ(this->read(path), "doors") << path;
+  }
+}
+
+// A missing file, and one larger than any of its kind, fail naming the path
+// and where it came from; a file exactly at the cap is read.
+TYPED_TEST(PlatformContract, ReadingFailsNamingThePathAndItsOrigin) {
+  const std::string origin = "the drop file on line 2 of trcfg.001";
+  EXPECT_EQ(failureOf([&] { this->platform.readFile(this->at("missing.sys"), 1000, origin); }),
+            "cannot open " + this->at("missing.sys") + " for reading, " + origin +
+                ": No such file or directory");
+  this->put("door.sys", std::string(11, 'x'));
+  EXPECT_EQ(this->platform.readFile(this->at("door.sys"), 11, origin).bytes, std::string(11, 'x'));
+  EXPECT_EQ(failureOf([&] { this->platform.readFile(this->at("door.sys"), 10, ""); }),
+            tooLargeDiagnostic(this->at("door.sys"), 10));
+}
+
+// The file keeps its old bytes until the new ones are committed, and a name
+// in another letter case replaces the same file.
+TYPED_TEST(PlatformContract, AFileIsReplacedWholeAndOnlyWhenCommitted) {
+  this->put("menu.txt", "old\r\n");
+  auto file = this->platform.createFile(this->at("MENU.TXT"), "");
+  EXPECT_EQ(this->read("menu.txt"), "old\r\n");
+  file->commit("new\r\n");
+  file.reset();
+  EXPECT_EQ(this->listing().size(), 1U);
+  EXPECT_EQ(this->read("menu.txt"), "new\r\n");
+
+  this->platform.createFile(this->at("menu.txt"), "").reset();
+  EXPECT_EQ(this->listing().size(), 1U);
+  EXPECT_EQ(this->read("menu.txt"), "new\r\n");
+}
+
+// A new file takes its name as written, in the folder as it is spelt.
+TYPED_TEST(PlatformContract, ANewFileTakesItsNameAsWritten) {
+  this->put("menus/keep", "");
+  this->platform.createFile(this->at("MENUS\\Doors.TXT"), "")->commit("text\r\n");
+  EXPECT_EQ(this->listing(), (Names{"menus/Doors.TXT", "menus/keep"}));
+  EXPECT_EQ(this->read("menus/doors.txt"), "text\r\n");
+}
+
+TYPED_TEST(PlatformContract, OneFileIsOpenForWritingOnceWhateverItsName) {
+  auto first = this->platform.createFile(this->at("DOORS.MNU"), "");
+  EXPECT_EQ(failureOf([&] { this->platform.createFile(this->at("doors.mnu"), "the text menu"); }),
+            "cannot open " + this->at("doors.mnu") +
+                " for writing, the text menu: it is already open for writing in this run");
+  first.reset();
+  EXPECT_NO_THROW(this->platform.createFile(this->at("doors.mnu"), ""));
+}
+
+// What a run killed while replacing a file left beside it goes, with the
+// next run's leftover check or with the next write of that file.
+TYPED_TEST(PlatformContract, ATemporaryFileLeftByACrashGoes) {
+  this->put("tavrell.dat", "old\r\n");
+  this->put(".tavrell.dat.tavrell-new", "half");
+  this->platform.removeLeftover(this->at("TAVRELL.DAT"));
+  EXPECT_EQ(this->listing(), Names{"tavrell.dat"});
+
+  this->put(".tavrell.dat.tavrell-new", "half");
+  this->platform.createFile(this->at("tavrell.dat"), "")->commit("new\r\n");
+  EXPECT_EQ(this->listing(), Names{"tavrell.dat"});
+  EXPECT_EQ(this->read("tavrell.dat"), "new\r\n");
+}
+
+// A lock is held by one opener at a time, whatever the letter case of its
+// name; a request with patience gives up when the holder keeps it.
+TYPED_TEST(PlatformContract, ALockIsExclusiveUntilReleased) {
+  this->put("tavrell.dat", "");
+  auto held = this->platform.openLock(this->at("tavrell.lck"), this->at("tavrell.dat"), "");
+  ASSERT_TRUE(held->tryLock({}));
+  auto other = this->platform.openLock(this->at("TAVRELL.LCK"), this->at("tavrell.dat"), "");
+  EXPECT_FALSE(other->tryLock({}));
+  EXPECT_FALSE(other->tryLock(std::chrono::milliseconds(1)));
+  held.reset();
+  EXPECT_TRUE(other->tryLock({}));
+}
+
+TYPED_TEST(PlatformContract, TheClocksReadACalendarTimeAndNeverGoBack) {
+  const LocalTime now = this->platform.now();
+  EXPECT_TRUE(now.year >= 1970 && now.month >= 1 && now.month <= 12 && now.day >= 1 &&
+              now.day <= 31 && now.hour <= 23 && now.minute <= 59 && now.second <= 60)
+      << now.year << "-" << now.month << "-" << now.day << " " << now.hour << ":" << now.minute;
+  const auto first = this->platform.steadyNow();
+  EXPECT_GE(this->platform.steadyNow(), first);
+}
+
+}  // namespace
+}  // namespace tavrell
