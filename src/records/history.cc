@@ -389,6 +389,7 @@ bool HistoryReader::readMore() {
   if (atEnd_) return false;
   buffer_.erase(0, pos_);
   pos_ = 0;
+  nextQuote_ = UNKNOWN;  // the bytes moved
   const std::string piece = file_.readAt(offset_, pieceSize_);
   if (piece.empty()) {
     atEnd_ = true;
@@ -431,9 +432,15 @@ bool HistoryReader::nextLine(std::string_view& line, bool& terminated) {
       const std::size_t end =
           found == nullptr ? size
                            : static_cast<std::size_t>(static_cast<const char*>(found) - data);
-      const void* quote = std::memchr(data + at, '"', end - at);
-      if (quote != nullptr) {
-        at = static_cast<std::size_t>(static_cast<const char*>(quote) - data) + 1;
+      // Where the next quote is, found once for many lines: most have none.
+      if (nextQuote_ == UNKNOWN || nextQuote_ < at) {
+        const void* quote = std::memchr(data + at, '"', size - at);
+        nextQuote_ = quote == nullptr
+                         ? size
+                         : static_cast<std::size_t>(static_cast<const char*>(quote) - data);
+      }
+      if (nextQuote_ < end) {
+        at = nextQuote_ + 1;
         inQuotes = true;
         continue;
       }
