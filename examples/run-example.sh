@@ -5,7 +5,8 @@
 # tavrell-view is built, it then shows the text menu and draws both menus as
 # pictures; where tavrell-stats is built, it shows the run's use in the
 # history and prints the report of the example's three months, to
-# 2026-12-06, and draws its chart.
+# 2026-12-06, and draws its chart. Last, the sysop's check says what the next
+# door run would do.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 cmake -S "$source_dir" -B "$source_dir/build" >/dev/null
@@ -60,4 +61,8 @@ if [ "$status" -eq 0 ] && [ -x "$stats" ]; then
   fi
   echo "page:       $run_dir/report.html (tables and chart, one standalone file)"
 fi
+
+echo
+echo "\$ tavrell --check"
+"$source_dir/build/tavrell" --check || status=$?
 exit "$status"

@@ -7,7 +7,7 @@
 
 namespace tavrell::testing {
 
-std::string crlf(const std::string& text) { return text + "\r\n"; }
+std::string crlf(std::string_view text) { return std::string(text) + "\r\n"; }
 
 namespace {
 
@@ -47,7 +47,7 @@ ExpectedMenus expectedMenus(const std::vector<DoorEntry>& doors, bool clearScree
                     d.name.c_str(), d.lastUser.c_str(), expectedCount(d.useCount).c_str(),
                     d.ripFlag.c_str(), d.lastDate.c_str(), d.lastTime.c_str(),
                     offLine ? "L" : number.c_str());
-      menus.rip += crlf(RIP_ROW_BUTTON[static_cast<std::size_t>(row - 1)] + label);
+      menus.rip += crlf(std::string(RIP_ROW_BUTTON[static_cast<std::size_t>(row - 1)]) + label);
       char fields[256];
       std::snprintf(fields, sizeof fields, "%*s%s%s %-24.24s%-20.20s%s  %s  %-5.5s  %-5.5s",
                     static_cast<int>(3 - number.size()), "", row % 2 ? "@0F@" : "@0A@",

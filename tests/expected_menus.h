@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/host_codes.h"
@@ -17,7 +18,7 @@ struct ExpectedMenus {
 
 ExpectedMenus expectedMenus(const std::vector<DoorEntry>& doors, bool clearScreen);
 
-std::string crlf(const std::string& text);
+std::string crlf(std::string_view text);
 
 /// Each dialect's codes for what the text menu uses, as the hosts' own tables
 /// give them, written apart from the program's tables.

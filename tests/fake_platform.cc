@@ -189,6 +189,26 @@ std::unique_ptr<LockFile> FakePlatform::openLock(const std::string& path,
   return std::make_unique<FakeLock>(*this, path);
 }
 
+OutputSurvey FakePlatform::surveyOutput(const std::string& path, std::string_view origin) {
+  OutputSurvey survey;
+  survey.shownName = path;
+  survey.absent = storedName(path).empty();
+  survey.writable = !survey.absent && unwritable.count(path) == 0;
+  if (unwritable.count(path) != 0) {
+    survey.folderFailure = "cannot create " + withOrigin(path, origin) + ": Permission denied";
+  }
+  return survey;
+}
+
+// The current folder holds the files whose paths name no folder.
+std::vector<std::string> FakePlatform::currentFolderNames() {
+  std::vector<std::string> names;
+  for (const auto& [path, bytes] : files) {
+    if (path.find('\\') == std::string::npos) names.push_back(path);
+  }
+  return names;
+}
+
 LocalTime FakePlatform::now() {
   ++clockReadings;
   return clock;

@@ -32,6 +32,8 @@ class FakePlatform : public Platform {
   std::unique_ptr<OutputFile> createFile(const std::string& path, std::string_view origin) override;
   std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath,
                                      std::string_view folder) override;
+  OutputSurvey surveyOutput(const std::string& path, std::string_view origin) override;
+  std::vector<std::string> currentFolderNames() override;
   std::unique_ptr<RecordFile> openRecordFile(const std::string& path, const std::string& likePath,
                                              bool forAppending, std::string_view origin) override;
   LocalTime now() override;
@@ -51,6 +53,7 @@ class FakePlatform : public Platform {
 
   std::set<std::string> openForWrite;  // in upper case, with "\\" between names
   std::set<std::string> replaceFails;  // replacing these fails
+  std::set<std::string> unwritable;    // neither these nor their folders may be written
   std::set<std::string> appendFails;   // appending to these fails, as on a full disk
   std::size_t recordBytesRead = 0;     // by readAt of every record file
   /// "replace PATH", "flush FOLDER", "append PATH", "sync PATH" and

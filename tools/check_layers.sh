@@ -14,10 +14,10 @@
 # interpret (the RIP commands' handlers and their dispatch), render, modes
 # (what each of the program's modes does), and view_main.cc (the options) on
 # top.
-# stats/ (tavrell-stats) stands above the core's records/: it may use base/,
-# platform/, system/, config/ and records/, and nothing in the core uses it.
-# Within it, lowest first: tally (reading and counting), write (tables, page,
-# chart), and stats_main.cc on top.
+# stats/ (tavrell-stats) stands above the core's records/: it may use the
+# floors up to records/, and nothing in the core uses it. Within it, lowest
+# first: tally (reading and counting), write (tables, page, chart), and
+# stats_main.cc on top.
 set -u
 cd "$(dirname "$0")/../src" || exit 2
 
@@ -105,7 +105,7 @@ while IFS= read -r match; do
         problem="points at a floor of stats/ above its own"
       fi
     elif [ "$to" = view ] || [ "$to" -gt 5 ]; then
-      problem="the report may use only base/, platform/, system/, dialects/, config/ and records/"
+      problem="the report may use only the floors up to records/"
     fi
   elif [ "$to" = stats ]; then
     problem="the core must not use the report"

@@ -1,49 +1,80 @@
 #include "base/dos_path.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
-#include "base/values.h"
-
 namespace tavrell {
 
-DosPath splitDosPath(std::string_view path) {
-  DosPath split;
-  if (path.size() >= 2 && path[1] == ':' &&
-      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
-    split.drive = std::string(path.substr(0, 2));
-    path.remove_prefix(2);
-  }
-  split.absolute = !path.empty() && (path[0] == '\\' || path[0] == '/');
-  std::string name;
-  for (char c : path) {
-    if (c == '\\' || c == '/') {
-      if (!name.empty()) split.names.push_back(name);
-      name.clear();
-    } else {
-      name += c;
+namespace {
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+char foldedCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A path taken apart as it is read, without copies: its drive, whether it
+// is absolute, then its names one by one.
+class PathNames {
+ public:
+  explicit PathNames(std::string_view path) : rest_(path) {
+    if (rest_.size() >= 2 && rest_[1] == ':' &&
+        ((rest_[0] >= 'A' && rest_[0] <= 'Z') || (rest_[0] >= 'a' && rest_[0] <= 'z'))) {
+      drive = rest_.substr(0, 2);
+      rest_.remove_prefix(2);
     }
+    absolute = !rest_.empty() && isSeparator(rest_.front());
   }
-  if (!name.empty()) split.names.push_back(name);
+
+  /// The next name; empty names (doubled separators) are passed over.
+  bool next(std::string_view& name) {
+    while (!rest_.empty() && isSeparator(rest_.front())) rest_.remove_prefix(1);
+    if (rest_.empty()) return false;
+    std::size_t end = 0;
+    while (end < rest_.size() && !isSeparator(rest_[end])) ++end;
+    name = rest_.substr(0, end);
+    rest_.remove_prefix(end);
+    return true;
+  }
+
+  std::string_view drive;
+  bool absolute = false;
+
+ private:
+  std::string_view rest_;
+};
+
+}  // namespace
+
+DosPath splitDosPath(std::string_view path) {
+  PathNames names(path);
+  DosPath split;
+  split.drive = names.drive;
+  split.absolute = names.absolute;
+  for (std::string_view name; names.next(name);) split.names.emplace_back(name);
   return split;
 }
 
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-  return upperCase(a) == upperCase(b);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (foldedCase(a[i]) != foldedCase(b[i])) return false;
+  }
+  return true;
 }
 
 bool sameDosPath(std::string_view a, std::string_view b) {
-  const DosPath first = splitDosPath(a);
-  const DosPath second = splitDosPath(b);
-  if (first.absolute != second.absolute || !sameNameIgnoringCase(first.drive, second.drive) ||
-      first.names.size() != second.names.size()) {
+  PathNames first(a);
+  PathNames second(b);
+  if (first.absolute != second.absolute || !sameNameIgnoringCase(first.drive, second.drive)) {
     return false;
   }
-  for (std::size_t i = 0; i < first.names.size(); ++i) {
-    if (!sameNameIgnoringCase(first.names[i], second.names[i])) return false;
+  std::string_view firstName;
+  std::string_view secondName;
+  for (;;) {
+    const bool more = first.next(firstName);
+    if (more != second.next(secondName)) return false;
+    if (!more) return true;
+    if (!sameNameIgnoringCase(firstName, secondName)) return false;
   }
-  return true;
 }
 
 std::string pickName(std::string_view wanted, const std::vector<std::string>& entries) {
@@ -61,7 +92,14 @@ std::string temporaryNameFor(std::string_view name) {
   constexpr std::string_view PREFIX = ".";
   constexpr std::string_view SUFFIX = ".tavrell-new";
   const std::size_t room = MAX_NAME_LENGTH - PREFIX.size() - SUFFIX.size();
-  if (name.size() <= room) return std::string(PREFIX) + std::string(name) + std::string(SUFFIX);
+  if (name.size() <= room) {
+    // Appended one by one: GCC 12 warns falsely of overlapping copies in
+    // chains of operator+.
+    std::string temporary;
+    temporary.reserve(PREFIX.size() + name.size() + SUFFIX.size());
+    temporary.append(PREFIX).append(name).append(SUFFIX);
+    return temporary;
+  }
   // A name this long keeps its head and a fingerprint of the whole (FNV-1a),
   // so two long names that share a head still get two temporary files.
   std::uint64_t hash = 14695981039346656037ULL;

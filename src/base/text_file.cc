@@ -1,6 +1,7 @@
 #include "base/text_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -12,6 +13,14 @@ namespace tavrell {
 namespace {
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// The bytes that end an unquoted value, and NUL, which is dropped from it:
+// one look-up a byte finds the value's end.
+constexpr std::array<bool, 256> VALUE_STOPS = [] {
+  std::array<bool, 256> stops{};
+  stops[','] = stops['\r'] = stops['\n'] = stops['\0'] = true;
+  return stops;
+}();
 
 // A line ends at CR LF, at a lone CR or at an LF.
 std::size_t lineEndsIn(std::string_view bytes) {
@@ -26,9 +35,11 @@ std::size_t lineEndsIn(std::string_view bytes) {
 
 // Leading blanks and tabs, and trailing blanks, are not part of a value.
 std::string_view trimmedView(std::string_view value) {
-  value.remove_prefix(std::min(value.find_first_not_of(" \t"), value.size()));
-  value.remove_suffix(value.size() - (value.find_last_not_of(' ') + 1));
-  return value;
+  std::size_t from = 0;
+  while (from < value.size() && (value[from] == ' ' || value[from] == '\t')) ++from;
+  std::size_t to = value.size();
+  while (to > from && value[to - 1] == ' ') --to;
+  return value.substr(from, to - from);
 }
 
 // NUL bytes are dropped wherever they stand, before any trimming.
@@ -48,10 +59,13 @@ TextReader::TextReader(std::string bytes, std::string shownName)
   bytes_.resize(std::min(bytes_.find(END_OF_FILE_MARK), bytes_.size()));
 }
 
-bool TextReader::atEnd() const { return pos_ >= bytes_.size(); }
-
 bool TextReader::onlyBlankLinesLeft() const {
-  return std::string_view(bytes_).find_first_not_of(" \t\r\n", pos_) == std::string_view::npos;
+  // Most often the next byte already says no.
+  for (std::size_t at = pos_; at < bytes_.size(); ++at) {
+    const char c = bytes_[at];
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  }
+  return true;
 }
 
 std::size_t TextReader::lineNumber() const {
@@ -67,7 +81,16 @@ std::size_t TextReader::lineCount() const {
 
 void TextReader::fail(std::string_view what, std::string_view why) const {
   std::string diagnostic = shownName_ + ": ";
-  if (!what.empty()) diagnostic += whatPrefix_ + std::string(what) + ": ";
+  if (!what.empty()) {
+    if (!record_.empty()) {
+      diagnostic += record_;
+      diagnostic += ' ';
+      diagnostic += std::to_string(recordNumber_);
+      diagnostic += ", ";
+    }
+    diagnostic += what;
+    diagnostic += ": ";
+  }
   throw RunFailure(diagnostic + std::string(why));
 }
 
@@ -75,51 +98,63 @@ void TextReader::requireData(std::string_view what) const {
   if (atEnd()) fail(what, "the file ends before this value");
 }
 
-void TextReader::skipBlanks() {
-  while (pos_ < bytes_.size() && bytes_[pos_] == ' ') ++pos_;
-}
-
-void TextReader::skipLineEnd() {
-  if (pos_ < bytes_.size() && bytes_[pos_] == '\r') {
-    ++pos_;
-    if (pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
-  } else if (pos_ < bytes_.size() && bytes_[pos_] == '\n') {
-    ++pos_;
-  }
-}
-
-void TextReader::skipSeparator() {
-  if (pos_ < bytes_.size() && bytes_[pos_] == ',') {
-    ++pos_;
-    commaSeparated_ = true;
-  } else {
-    skipLineEnd();
-  }
-}
-
-std::string TextReader::readField(std::string_view what) {
+std::string_view TextReader::readValue(std::string_view what) {
   skipBlanks();
   requireData(what);
   const std::string_view bytes = bytes_;
   if (bytes[pos_] == '"') {
     const std::size_t start = ++pos_;
     pos_ = std::min(bytes.find('"', start), bytes.size());
-    std::string value = withoutNulls(bytes.substr(start, pos_ - start));
+    value_ = withoutNulls(bytes.substr(start, pos_ - start));
     if (pos_ < bytes.size()) ++pos_;  // the closing quote
     skipBlanks();
     skipSeparator();
-    return value;
+    return value_;
   }
-  const std::size_t start = pos_;
-  while (pos_ < bytes.size() && bytes[pos_] != ',' && !isLineEnd(bytes[pos_])) ++pos_;
-  const std::string_view raw = bytes.substr(start, pos_ - start);
+  // Most values: found, trimmed and passed over in one go. The NUL that
+  // ends every std::string's bytes is a stop, so the scan needs no bound.
+  const char* const data = bytes.data();
+  const std::size_t size = bytes.size();
+  std::size_t start = pos_;
+  std::size_t end = start;
+  bool nulls = false;
+  for (;; ++end) {
+    while (!VALUE_STOPS[static_cast<unsigned char>(data[end])]) ++end;
+    if (end == size || data[end] != '\0') break;
+    nulls = true;
+  }
+  pos_ = end;
   skipSeparator();
-  if (raw.find('\0') != std::string_view::npos) return std::string(trimmedView(withoutNulls(raw)));
-  return std::string(trimmedView(raw));
+  if (nulls) {
+    value_ = trimmedView(withoutNulls(bytes.substr(start, end - start)));
+    return value_;
+  }
+  while (start < end && (data[start] == ' ' || data[start] == '\t')) ++start;
+  while (end > start && data[end - 1] == ' ') --end;
+  return bytes.substr(start, end - start);
+}
+
+bool TextReader::readPlainLines(std::string_view* values, std::size_t count) {
+  const char* const data = bytes_.data();
+  const std::size_t size = bytes_.size();
+  std::size_t at = pos_;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (at >= size || data[at] == ' ' || data[at] == '\t' || data[at] == '"') return false;
+    std::size_t end = at;
+    while (!VALUE_STOPS[static_cast<unsigned char>(data[end])]) ++end;  // the final NUL stops it
+    if (end == size || !isLineEnd(data[end]) || (end > at && data[end - 1] == ' ')) return false;
+    values[i] = std::string_view(data + at, end - at);
+    at = end + 1;
+    if (data[end] == '\r' && at < size && data[at] == '\n') ++at;
+  }
+  pos_ = at;
+  return true;
 }
 
 std::string TextReader::readFixedField(std::size_t width, std::string_view what) {
-  return fitText(readField(what), width);
+  std::string value(readValue(what).substr(0, width));
+  value.resize(width, ' ');
+  return value;
 }
 
 std::int16_t TextReader::readIntegerField(std::string_view what) {
@@ -130,9 +165,16 @@ std::int16_t TextReader::readIntegerField(std::string_view what) {
          !isLineEnd(bytes_[pos_])) {
     ++pos_;
   }
-  const std::string raw = bytes_.substr(start, pos_ - start);
+  const std::string_view raw = std::string_view(bytes_).substr(start, pos_ - start);
   skipBlanks();
   skipSeparator();
+  // A count as the program writes it: a few digits, read at once.
+  if (!raw.empty() && raw.size() <= 5 &&
+      std::all_of(raw.begin(), raw.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    int value = 0;
+    for (const char c : raw) value = value * 10 + (c - '0');
+    if (value <= 32767) return static_cast<std::int16_t>(value);
+  }
 
   // Parsed in double precision, stored in single, then rounded to the
   // nearest integer with halves to even.
@@ -141,7 +183,7 @@ std::int16_t TextReader::readIntegerField(std::string_view what) {
   const double rounded =
       fitsSingle ? std::nearbyint(static_cast<double>(static_cast<float>(parsed))) : parsed;
   if (!(rounded >= -32768 && rounded <= 32767)) {
-    fail(what, "the value \"" + raw + "\" is outside -32768..32767");
+    fail(what, "the value \"" + std::string(raw) + "\" is outside -32768..32767");
   }
   return static_cast<std::int16_t>(rounded);
 }

@@ -17,7 +17,7 @@ class TextReader {
   TextReader(std::string bytes, std::string shownName);
 
   /// True exactly when the next read would find no data.
-  bool atEnd() const;
+  bool atEnd() const { return pos_ >= bytes_.size(); }
   /// True when what is left holds nothing but blanks, tabs and line ends.
   bool onlyBlankLinesLeft() const;
   /// The line, counted from 1, on which the next value begins.
@@ -27,29 +27,69 @@ class TextReader {
   /// True once a value read has ended at a comma rather than a line end.
   bool commaSeparated() const { return commaSeparated_; }
   /// The next comma- or line-separated value; double quotes keep commas.
-  std::string readField(std::string_view what = {});
+  std::string readField(std::string_view what = {}) { return std::string(readValue(what)); }
+  /// The same value as a view, valid until the next read: most values are
+  /// part of the file's bytes as they stand, and need no copy of their own.
+  std::string_view readValue(std::string_view what = {});
   /// The next value cut or filled up with blanks to `width`.
   std::string readFixedField(std::size_t width, std::string_view what = {});
+  /// The next `count` values when each fills its line as the field rule
+  /// returns it (no blank or tab at either end, no quote, comma or NUL) and
+  /// ends with a line end, as a writer of one value a line leaves them:
+  /// views as `readValue` gives them, valid until the file is gone, and
+  /// true. Otherwise reads nothing and is false.
+  bool readPlainLines(std::string_view* values, std::size_t count);
   /// The next value as a signed 16-bit integer, halves rounded to even.
   std::int16_t readIntegerField(std::string_view what = {});
   /// The next whole line, blanks, commas and quotes included.
   std::string readLine(std::string_view what = {});
 
   const std::string& shownName() const { return shownName_; }
-  /// Put before `what` in diagnostics from now on ("entry 3, " for a record).
-  void setWhatPrefix(std::string prefix) { whatPrefix_ = std::move(prefix); }
+  /// Where the next read begins, in the bytes the file is read from.
+  std::size_t position() const { return pos_; }
+  /// Those bytes, taken from the reader, which reads nothing after.
+  std::string takeBytes() {
+    pos_ = 0;
+    return std::move(bytes_);
+  }
+  /// Names the record being read before `what` in diagnostics from now on:
+  /// "entry 3, " for `record` "entry" and `number` 3. Nothing is made of it
+  /// unless a read fails.
+  void setRecord(std::string_view record, std::size_t number) {
+    record_ = record;
+    recordNumber_ = number;
+  }
 
  private:
   [[noreturn]] void fail(std::string_view what, std::string_view why) const;
   void requireData(std::string_view what) const;
-  void skipBlanks();
-  void skipLineEnd();
-  void skipSeparator();
+  // Defined here, so that the readers of values take them in line.
+  void skipBlanks() {
+    while (pos_ < bytes_.size() && bytes_[pos_] == ' ') ++pos_;
+  }
+  void skipLineEnd() {
+    if (pos_ < bytes_.size() && bytes_[pos_] == '\r') {
+      ++pos_;
+      if (pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
+    } else if (pos_ < bytes_.size() && bytes_[pos_] == '\n') {
+      ++pos_;
+    }
+  }
+  void skipSeparator() {
+    if (pos_ < bytes_.size() && bytes_[pos_] == ',') {
+      ++pos_;
+      commaSeparated_ = true;
+    } else {
+      skipLineEnd();
+    }
+  }
 
   std::string bytes_;
   std::size_t pos_ = 0;
   std::string shownName_;
-  std::string whatPrefix_;
+  std::string_view record_;
+  std::string value_;  // a value that is not the file's bytes as they stand
+  std::size_t recordNumber_ = 0;
   bool commaSeparated_ = false;
 };
 

@@ -16,10 +16,22 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isIgnoredInNumber(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isExponentLetter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
 
+// `value` in at least `width` characters, zeros put in after the sign, as
+// printf's "%0*d" writes it.
+void appendPadded(std::string& text, int value, std::size_t width) {
+  char digits[16];
+  const char* end =
+      std::to_chars(digits, digits + sizeof digits, std::abs(static_cast<long>(value))).ptr;
+  const std::size_t length = static_cast<std::size_t>(end - digits) + (value < 0 ? 1 : 0);
+  if (value < 0) text += '-';
+  if (length < width) text.append(width - length, '0');
+  text.append(digits, static_cast<std::size_t>(end - digits));
+}
+
 std::string twoDigits(int value) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d", value);
-  return buffer;
+  std::string text;
+  appendPadded(text, value, 2);
+  return text;
 }
 
 std::string withoutLeadingBlanks(std::string text) {
@@ -99,6 +111,12 @@ std::string numberText(float value) {
   // Numbers shown come from two characters of the command line, so no
   // infinity arises; should one, it stays away from the digit code below.
   if (value == 0 || !std::isfinite(value)) return " 0";
+  // A whole number of up to seven digits shows as its digits: the same text
+  // as below, without the detour through the exponent form.
+  constexpr float SEVEN_DIGITS = 1e7F;
+  if (std::fabs(value) < SEVEN_DIGITS && value == std::trunc(value)) {
+    return integerText(static_cast<int>(value));
+  }
   const std::string sign = value < 0 ? "-" : " ";
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.6e", std::fabs(static_cast<double>(value)));
@@ -168,15 +186,23 @@ bool containsText(std::string_view haystack, std::string_view needle) {
 }
 
 std::string dateText(const LocalTime& time) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", time.month, time.day, time.year);
-  return buffer;
+  std::string text;
+  appendPadded(text, time.month, 2);
+  text += '-';
+  appendPadded(text, time.day, 2);
+  text += '-';
+  appendPadded(text, time.year, 4);
+  return text;
 }
 
 std::string timeText(const LocalTime& time) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", time.hour, time.minute, time.second);
-  return buffer;
+  std::string text;
+  appendPadded(text, time.hour, 2);
+  text += ':';
+  appendPadded(text, time.minute, 2);
+  text += ':';
+  appendPadded(text, time.second, 2);
+  return text;
 }
 
 std::string commandLineFrom(std::string_view commandTail) {

@@ -45,6 +45,9 @@ RunOptions deriveRunOptions(std::string_view commandTail) {
   options.showHelp =
       hasWord(line, "--HELP") || hasWord(line, "-H") || hasWord(line, "-?") || hasWord(line, "/?");
   options.showVersion = hasWord(line, "--VERSION");
+  // "/CHECK" for the sysop with DOS habits.
+  options.check = hasWord(line, "--CHECK") || hasWord(line, "/CHECK");
+  options.checkJson = options.check && hasWord(line, "--JSON");
 
   if (const std::size_t hash = findText(line, "#"); hash != 0) {
     options.nodeNumber = numberAfter(line, hash);

@@ -15,6 +15,8 @@ struct RunOptions {
   bool limitSpeed = false;   // "/BD": speeds above 14400 become 19200
   bool showHelp = false;     // a word "--help", "-h", "-?" or "/?": the usage, and nothing else
   bool showVersion = false;  // a word "--version": the version, and nothing else
+  bool check = false;        // a word "--check" or "/CHECK": report, change nothing
+  bool checkJson = false;    // with it, a word "--json": the report for a script
 };
 
 /// The parameters are found by searching the command line, so they may stand

@@ -1,6 +1,7 @@
 #include "menu/menu_writer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 #include "base/host_codes.h"
@@ -18,36 +19,58 @@ constexpr std::size_t USER_WIDTH = 20;
 constexpr std::size_t COUNT_WIDTH = 5;
 constexpr std::size_t DATE_TIME_WIDTH = 5;
 
-// Right-aligned in five columns; a count that no longer fits has wrapped.
-std::string countText(std::int16_t useCount) {
-  std::string text = plainNumberText(useCount);
-  if (text.size() > COUNT_WIDTH) text = "Reset";
-  return std::string(COUNT_WIDTH - text.size(), ' ') + text;
+constexpr std::size_t RIP_FLAG_GAP = 2;  // blanks on either side of the RIP flag
+// The use columns both menus show after the door's name: last user, use
+// count, RIP flag and date; the time follows after a gap of its menu's own.
+constexpr std::size_t USE_COLUMNS_WIDTH =
+    USER_WIDTH + COUNT_WIDTH + RIP_FLAG_GAP + RIP_FLAG_GAP + DATE_TIME_WIDTH;
+constexpr std::size_t MAX_NUMBER_DIGITS = 32;  // an int's digits and sign, and room for putBytes
+
+// The plain number text of `value`, held in `digits`.
+std::string_view numberIn(char (&digits)[MAX_NUMBER_DIGITS], int value) {
+  return {digits, static_cast<std::size_t>(
+                      std::to_chars(digits, digits + MAX_NUMBER_DIGITS, value).ptr - digits)};
 }
 
-// `text` cut or padded with blanks to `width` columns, at the end of `line`.
-void appendFitted(std::string& line, std::string_view text, std::size_t width) {
-  static constexpr std::string_view BLANKS = "                                ";
-  static_assert(BLANKS.size() >= NAME_WIDTH);
-  text = text.substr(0, width);
-  line.append(text).append(BLANKS.substr(0, width - text.size()));
-}
+// One line of columns written straight into the end of a buffer: the line is
+// made its full length of blanks in one go, and each text is then copied
+// once into its place, cut to its column; the blanks that pad it are there.
+class RowWriter {
+ public:
+  RowWriter(std::string& line, std::size_t length) {
+    const std::size_t start = line.size();
+    line.resize(start + length, ' ');
+    at_ = line.data() + start;
+  }
 
-// The columns both menus show after the door's name: last user, use count,
-// RIP flag, date and time, the last two `dateTimeGap` apart.
-void appendUseColumns(std::string& line, const DoorEntry& entry, std::string_view dateTimeGap) {
-  appendFitted(line, entry.lastUser, USER_WIDTH);
-  line += countText(entry.useCount);
-  line += "  ";
-  line += entry.ripFlag;
-  line += "  ";
-  appendFitted(line, entry.lastDate, DATE_TIME_WIDTH);
-  line += dateTimeGap;
-  appendFitted(line, entry.lastTime, DATE_TIME_WIDTH);
-}
+  void text(std::string_view text) { at_ = putBytes(at_, text); }
+  void column(std::string_view text, std::size_t width) {
+    putBytes(at_, text.substr(0, width));
+    at_ += width;
+  }
+  void blanks(std::size_t count) { at_ += count; }
 
-std::string choice(int doorNumber, const DoorEntry& entry) {
-  return isOffLine(entry) ? "L" : plainNumberText(doorNumber);
+  // Last user, use count (right-aligned; a count that no longer fits has
+  // wrapped), RIP flag and date, each in its columns.
+  void useColumns(const DoorEntry& entry) {
+    column(entry.lastUser, USER_WIDTH);
+    char digits[MAX_NUMBER_DIGITS];
+    std::string_view count = numberIn(digits, entry.useCount);
+    if (count.size() > COUNT_WIDTH) count = "Reset";
+    blanks(COUNT_WIDTH - count.size());
+    text(count);
+    blanks(RIP_FLAG_GAP);
+    text(entry.ripFlag);
+    blanks(RIP_FLAG_GAP);
+    column(entry.lastDate, DATE_TIME_WIDTH);
+  }
+
+ private:
+  char* at_;
+};
+
+std::size_t useColumnsLength(const DoorEntry& entry) {
+  return USE_COLUMNS_WIDTH + entry.ripFlag.size();
 }
 
 }  // namespace
@@ -176,24 +199,46 @@ class MenuFiles {
 }  // namespace
 
 void appendRipRow(std::string& line, int row, int doorNumber, const DoorEntry& entry) {
-  line += RIP_ROW_BUTTON[static_cast<std::size_t>(row - 1)];
-  appendFitted(line, entry.name, NAME_WIDTH);
-  appendUseColumns(line, entry, "   ");
-  line += "<>S";
-  line += choice(doorNumber, entry);
-  line += "^M";
+  static constexpr std::string_view TIME_GAP = "   ";
+  static constexpr std::string_view COMMAND = "<>S";
+  static constexpr std::string_view END = "^M";
+  const std::string_view button = RIP_ROW_BUTTON[static_cast<std::size_t>(row - 1)];
+  char digits[MAX_NUMBER_DIGITS];
+  const std::string_view choice = isOffLine(entry) ? "L" : numberIn(digits, doorNumber);
+  RowWriter columns(line, button.size() + NAME_WIDTH + useColumnsLength(entry) + TIME_GAP.size() +
+                              DATE_TIME_WIDTH + COMMAND.size() + choice.size() + END.size());
+  columns.text(button);
+  columns.column(entry.name, NAME_WIDTH);
+  columns.useColumns(entry);
+  columns.blanks(TIME_GAP.size());
+  columns.column(entry.lastTime, DATE_TIME_WIDTH);
+  columns.text(COMMAND);
+  columns.text(choice);
+  columns.text(END);
 }
 
 void appendTextRow(std::string& line, int row, int doorNumber, const DoorEntry& entry) {
-  const std::string number = plainNumberText(doorNumber);
-  line += TXT_ROW_EDGE;
-  line.append(3 - std::min<std::size_t>(number.size(), 3), ' ');
-  line += row % 2 == 0 ? "@0A@" : "@0F@";
-  line += number;
-  line += ' ';
-  appendFitted(line, entry.name, TEXT_NAME_WIDTH);
-  appendUseColumns(line, entry, "  ");
-  line += TXT_ROW_EDGE;
+  static constexpr std::size_t NUMBER_WIDTH = 3;
+  static constexpr std::string_view EVEN_ROW = "@0A@";
+  static constexpr std::string_view ODD_ROW = "@0F@";
+  static constexpr std::size_t TIME_GAP = 2;
+  char digits[MAX_NUMBER_DIGITS];
+  const std::string_view number = numberIn(digits, doorNumber);
+  // The number stands right-aligned in its columns, the colour code just before it.
+  const std::size_t numberBlanks = NUMBER_WIDTH - std::min(number.size(), NUMBER_WIDTH);
+  RowWriter columns(line, TXT_ROW_EDGE.size() + numberBlanks + EVEN_ROW.size() + number.size() + 1 +
+                              TEXT_NAME_WIDTH + useColumnsLength(entry) + TIME_GAP +
+                              DATE_TIME_WIDTH + TXT_ROW_EDGE.size());
+  columns.text(TXT_ROW_EDGE);
+  columns.blanks(numberBlanks);
+  columns.text(row % 2 == 0 ? EVEN_ROW : ODD_ROW);
+  columns.text(number);
+  columns.blanks(1);
+  columns.column(entry.name, TEXT_NAME_WIDTH);
+  columns.useColumns(entry);
+  columns.blanks(TIME_GAP);
+  columns.column(entry.lastTime, DATE_TIME_WIDTH);
+  columns.text(TXT_ROW_EDGE);
 }
 
 std::string ripRowLine(int row, int doorNumber, const DoorEntry& entry) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/local_time.h"
 
@@ -45,6 +46,26 @@ class OutputFile {
     write(bytes);
     replace();
   }
+};
+
+/// What replacing one file would meet, found without changing anything: the
+/// checks `createFile` makes before it writes, and the folder's permission,
+/// which it finds only by making the file beside the target.
+struct OutputSurvey {
+  std::string shownName;      // as configured and, where it differs, as mapped
+  std::string failure;        // what `createFile` would fail with at once; empty: nothing
+  std::string folderFailure;  // the same for making a file in the folder; empty: it could
+  bool absent = false;        // nothing stands under the name: the run would make the file
+  bool writable = false;      // the file standing there may be written, as appending needs
+  std::string linkTarget;     // where a symbolic link in its place leads; empty for no link
+  std::string mode;           // the file's mode after the run, "0644"; empty where unknown
+  std::string owner;          // owner and group now, by name where known; empty where unknown
+  std::string group;
+  std::string ownerAfter;  // the same after the run replaced it, as the owner rules keep them
+  std::string groupAfter;
+
+  /// Why a run could not replace the file; empty when it could.
+  const std::string& replaceFailure() const { return failure.empty() ? folderFailure : failure; }
 };
 
 /// A file of records that grows at its end: read at any place, appended to,
@@ -123,15 +144,26 @@ class LockOpener {
                                              std::string_view folder) = 0;
 };
 
-/// Opens files of records, such as the history of uses.
+/// Opens files of records, which grow at their end.
 class RecordFileOpener {
  public:
   virtual ~RecordFileOpener() = default;
-  /// For appending, a missing file is made, with the mode and group of
-  /// `likePath` as the lock file is; for reading alone, a missing file fails.
+  /// Opens a file of records. For appending, a missing file is made, with
+  /// the mode and group of `likePath` as the lock file is; for reading alone,
+  /// a missing file fails.
   virtual std::unique_ptr<RecordFile> openRecordFile(const std::string& path,
                                                      const std::string& likePath, bool forAppending,
                                                      std::string_view origin) = 0;
+};
+
+/// Looks at the file system without changing it, for the sysop's check.
+class FileInspector {
+ public:
+  virtual ~FileInspector() = default;
+  /// What a run replacing `path` would meet; changes nothing.
+  virtual OutputSurvey surveyOutput(const std::string& path, std::string_view origin) = 0;
+  /// The names in the current folder.
+  virtual std::vector<std::string> currentFolderNames() = 0;
 };
 
 /// The system's clocks.
@@ -168,6 +200,7 @@ class Platform : public FileReader,
                  public FileWriter,
                  public LockOpener,
                  public RecordFileOpener,
+                 public FileInspector,
                  public Clock,
                  public virtual Console {};
 

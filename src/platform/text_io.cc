@@ -1,8 +1,9 @@
 #include "platform/text_io.h"
 
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
-
-#include "base/values.h"
 
 namespace tavrell {
 
@@ -17,15 +18,13 @@ TextWriter::TextWriter(std::unique_ptr<OutputFile> file, std::string_view lineEn
   bytes_.reserve(1 << 14);  // a menu of 100 doors, without growing
 }
 
-void TextWriter::writeLine(std::string_view text) {
-  bytes_ += text;
-  bytes_ += lineEnd_;
-}
-
 void TextWriter::writeIntegerLine(int value) {
-  bytes_ += integerText(value);
-  bytes_ += ' ';
-  bytes_ += lineEnd_;
+  char text[16];
+  text[0] = value < 0 ? '-' : ' ';
+  char* end = std::to_chars(text + 1, text + sizeof text, std::abs(static_cast<long>(value))).ptr;
+  *end++ = ' ';
+  bytes_.append(text, static_cast<std::size_t>(end - text));
+  endLine();
 }
 
 void TextWriter::flush() {
@@ -44,6 +43,11 @@ void TextWriter::close() {
 std::unique_ptr<OutputFile> TextWriter::prepare() {
   flush();
   return std::move(file_);
+}
+
+char* putLongBytes(char* to, std::string_view bytes) {
+  std::memcpy(to, bytes.data(), bytes.size());
+  return to + bytes.size();
 }
 
 TextWriter openWrite(FileWriter& files, const ConfiguredPath& path, std::string_view lineEnd) {

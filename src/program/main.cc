@@ -4,8 +4,10 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "config/run_options.h"
+#include "program/check.h"
 #include "program/run_sequence.h"
 #include "system/system_platform.h"
 
@@ -17,7 +19,13 @@ int main(int argc, char* argv[]) {
 #endif
   tavrell::SystemPlatform platform;
   try {
-    tavrell::runTavrell(platform, tavrell::commandTail(argc, argv));
+    const std::string tail = tavrell::commandTail(argc, argv);
+    if (const tavrell::RunOptions options = tavrell::deriveRunOptions(tail); options.check) {
+      const int status = tavrell::runCheck(platform, options);
+      platform.flushConsole();
+      return status;
+    }
+    tavrell::runTavrell(platform, tail);
     platform.flushConsole();
     return tavrell::EXIT_RUN_OK;
   } catch (const std::exception& failure) {

@@ -1,8 +1,12 @@
 #include "records/door_list.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 
 #include "base/run_failure.h"
 #include "base/values.h"
@@ -24,20 +28,99 @@ bool isMarkupByte(unsigned char c) {
          c == '\\' || c == '%';
 }
 
-// A value that holds a comma or a line end reads back whole only between
-// double quotes. A value that begins with a quote would read back as a
-// quoted value swallowing the lines after it; a leading tab, which reading
-// removes, keeps it an ordinary value.
-void writeStored(TextWriter& file, const std::string& value) {
-  const bool splits = std::any_of(value.begin(), value.end(),
-                                  [](char c) { return c == ',' || c == '\r' || c == '\n'; });
-  if (splits && value.find('"') == std::string::npos) {
-    file.writeLine('"' + value + '"');
-  } else if (!value.empty() && value.front() == '"') {
-    file.writeLine('\t' + value);
-  } else {
-    file.writeLine(value);
+// How a value is stored so that it reads back the same. A value that holds
+// a comma or a line end reads back whole only between double quotes. A value
+// that begins with a quote would read back as a quoted value swallowing the
+// lines after it; a leading tab, which reading removes, keeps it an ordinary
+// value.
+enum class Stored { AS_IS, QUOTED, AFTER_TAB };
+
+Stored storedForm(std::string_view value) {
+  // Most values hold none of these, and go as they are.
+  static constexpr std::array<bool, 256> SPECIAL = [] {
+    std::array<bool, 256> special{};
+    special[','] = special['\r'] = special['\n'] = special['"'] = true;
+    return special;
+  }();
+  if (std::none_of(value.begin(), value.end(),
+                   [](char c) { return SPECIAL[static_cast<unsigned char>(c)]; })) {
+    return Stored::AS_IS;
   }
+  const bool splits = value.find_first_of(",\r\n") != std::string_view::npos;
+  if (splits && value.find('"') == std::string_view::npos) return Stored::QUOTED;
+  if (value.front() == '"') return Stored::AFTER_TAB;
+  return Stored::AS_IS;
+}
+
+// One line of the door list in the room at `to`; returns the end of it.
+char* putLine(char* to, std::string_view value, Stored form, std::string_view lineEnd) {
+  if (form == Stored::QUOTED) *to++ = '"';
+  if (form == Stored::AFTER_TAB) *to++ = '\t';
+  to = putBytes(to, value);
+  if (form == Stored::QUOTED) *to++ = '"';
+  return putBytes(to, lineEnd);
+}
+
+// The use count as an integer line: sign character, digits, one blank, in
+// `text`.
+std::string_view countLineIn(char (&text)[32], std::int16_t useCount) {
+  text[0] = useCount < 0 ? '-' : ' ';
+  char* end = std::to_chars(text + 1, text + sizeof text, std::abs(static_cast<int>(useCount))).ptr;
+  *end++ = ' ';
+  return {text, static_cast<std::size_t>(end - text)};
+}
+
+// True when `lines` are just the six lines that writing `entry` gives, on
+// the understanding that they hold no comma and no double quote: then every
+// value goes as it is, each followed by `lineEnd`.
+bool writtenAs(std::string_view lines, const DoorEntry& entry, std::string_view lineEnd) {
+  char count[32];
+  const std::string_view values[] = {
+      entry.name,    entry.lastUser, countLineIn(count, entry.useCount),
+      entry.ripFlag, entry.lastDate, entry.lastTime};
+  std::size_t length = 0;
+  for (const std::string_view value : values) length += value.size() + lineEnd.size();
+  if (length != lines.size()) return false;
+  const char* at = lines.data();
+  for (const std::string_view value : values) {
+    if (!sameBytes(at, value.data(), value.size())) return false;
+    at += value.size();
+    if (!sameBytes(at, lineEnd.data(), lineEnd.size())) return false;
+    at += lineEnd.size();
+  }
+  return true;
+}
+
+// The six lines of an entry, written straight into the end of `out`: their
+// length is reckoned first, so the room is made once.
+void appendEntry(std::string& out, const DoorEntry& entry, std::string_view lineEnd) {
+  const std::string_view texts[] = {entry.name, entry.lastUser, entry.ripFlag, entry.lastDate,
+                                    entry.lastTime};
+  Stored forms[std::size(texts)];
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    forms[i] = storedForm(texts[i]);
+    length += texts[i].size() + (forms[i] == Stored::QUOTED      ? 2
+                                 : forms[i] == Stored::AFTER_TAB ? 1
+                                                                 : 0);
+  }
+  // The use count as an integer line: sign character, digits, one blank.
+  char count[32];  // room for the moves of putBytes
+  count[0] = entry.useCount < 0 ? '-' : ' ';
+  char* countEnd =
+      std::to_chars(count + 1, count + sizeof count, std::abs(static_cast<int>(entry.useCount)))
+          .ptr;
+  *countEnd++ = ' ';
+  const std::string_view countLine(count, static_cast<std::size_t>(countEnd - count));
+  length += countLine.size() + VALUES_PER_ENTRY * lineEnd.size();
+
+  const std::size_t start = out.size();
+  out.resize(start + length);
+  char* to = out.data() + start;
+  to = putLine(to, texts[0], forms[0], lineEnd);
+  to = putLine(to, texts[1], forms[1], lineEnd);
+  to = putLine(to, countLine, Stored::AS_IS, lineEnd);
+  for (std::size_t i = 2; i < std::size(texts); ++i) to = putLine(to, texts[i], forms[i], lineEnd);
 }
 
 // Why the values of a file that ends inside an entry do not make whole
@@ -125,9 +208,7 @@ std::string neutralisedCallerName(std::string_view name) {
   return std::string(trimmedBlanks(safe));
 }
 
-DoorTable loadAndRecord(FileReader& files, Clock& clock, Console& console, const NodeConfig& config,
-                        const RunOptions& options, const DropFile& dropFile) {
-  TextReader file = openRead(files, doorListPath(config), MAX_DOOR_LIST_BYTES);
+DoorTable readDoorTable(TextReader& file) {
   DoorTable table;
   table.entries.reserve(MAX_DOORS);
   // Editors leave empty lines at the end; they hold no door.
@@ -137,7 +218,7 @@ DoorTable loadAndRecord(FileReader& files, Clock& clock, Console& console, const
                        " doors; the door list holds at most " + std::to_string(MAX_DOORS) +
                        " entries");
     }
-    file.setWhatPrefix("entry " + std::to_string(table.doorCount() + 1) + ", ");
+    file.setRecord("entry", table.entries.size() + 1);
     std::size_t valuesRead = VALUES_PER_ENTRY * table.entries.size();
     // A file that ends inside an entry lacks a line somewhere, not
     // necessarily in its last door.
@@ -146,19 +227,54 @@ DoorTable loadAndRecord(FileReader& files, Clock& clock, Console& console, const
       ++valuesRead;
       return file;
     };
-    DoorEntry entry;
-    entry.name = nextValue().readField("name");
-    entry.lastUser = nextValue().readField("last user");
-    entry.useCount = nextValue().readIntegerField("use count");
-    entry.ripFlag = nextValue().readFixedField(RIP_FLAG_WIDTH, "RIP flag");
-    entry.lastDate = nextValue().readField("date");
-    entry.lastTime = nextValue().readField("time");
-    table.entries.push_back(std::move(entry));
+    const std::size_t entryStart = file.position();
+    // Read into its place in the table, not moved there: each value is
+    // added to the empty text the new entry holds. The lines as this
+    // program writes them are taken a few at a time; any other goes value
+    // by value, with the field rule's every case.
+    DoorEntry& added = table.entries.emplace_back();
+    std::string_view plain[3];
+    if (file.readPlainLines(plain, 2)) {
+      valuesRead += 2;
+      added.name.append(plain[0]);
+      added.lastUser.append(plain[1]);
+    } else {
+      added.name.append(nextValue().readValue("name"));
+      added.lastUser.append(nextValue().readValue("last user"));
+    }
+    added.useCount = nextValue().readIntegerField("use count");
+    added.ripFlag.clear();
+    if (file.readPlainLines(plain, 3)) {
+      valuesRead += 3;
+      added.ripFlag.append(plain[0].substr(0, RIP_FLAG_WIDTH));
+      added.lastDate.append(plain[1]);
+      added.lastTime.append(plain[2]);
+    } else {
+      added.ripFlag.append(nextValue().readValue("RIP flag").substr(0, RIP_FLAG_WIDTH));
+      added.lastDate.append(nextValue().readValue("date"));
+      added.lastTime.append(nextValue().readValue("time"));
+    }
+    added.ripFlag.resize(RIP_FLAG_WIDTH, ' ');
+    table.readSpans.emplace_back(entryStart, file.position());
+  }
+  table.readBytes = file.takeBytes();
+  return table;
+}
 
-    DoorEntry& added = table.entries.back();
-    if (static_cast<float>(table.doorCount()) == options.doorNumber && !isOffLine(added)) {
-      RecordedUse use{table.doorCount(), added, clock.now()};
-      recordUse(added, dropFile, use.when);
+DoorTable readDoorList(FileReader& files, const NodeConfig& config) {
+  TextReader file = openRead(files, doorListPath(config), MAX_DOOR_LIST_BYTES);
+  return readDoorTable(file);
+}
+
+DoorTable loadAndRecord(FileReader& files, Clock& clock, Console& console, const NodeConfig& config,
+                        const RunOptions& options, const DropFile& dropFile) {
+  DoorTable table = readDoorList(files, config);
+  const float door = options.doorNumber;
+  if (door >= 1 && door <= static_cast<float>(table.doorCount()) && door == std::floor(door)) {
+    DoorEntry& entry = table.entries[static_cast<std::size_t>(door) - 1];
+    if (!isOffLine(entry)) {
+      RecordedUse use{static_cast<int>(door), entry, clock.now()};
+      recordUse(entry, dropFile, use.when);
       table.recorded = std::move(use);
     }
   }
@@ -167,17 +283,39 @@ DoorTable loadAndRecord(FileReader& files, Clock& clock, Console& console, const
   return table;
 }
 
+void appendDoorEntry(std::string& out, const DoorEntry& entry) { appendEntry(out, entry, "\r\n"); }
+
 std::unique_ptr<OutputFile> prepareDoorList(FileWriter& files, Console& console,
                                             const NodeConfig& config, const DoorTable& table) {
   TextWriter file = openWrite(files, doorListPath(config));
-  for (const DoorEntry& entry : table.entries) {
-    writeStored(file, entry.name);
-    writeStored(file, entry.lastUser);
-    file.writeIntegerLine(entry.useCount);
-    writeStored(file, entry.ripFlag);
-    writeStored(file, entry.lastDate);
-    writeStored(file, entry.lastTime);
+  std::string& out = file.lineBuffer();
+  // Most entries are written back as they were read: those are copied, a
+  // run of them at a time. Without commas and quotes in the file, lines
+  // that equal what writing an entry gives are that entry's writing.
+  const std::string_view read = table.readBytes;
+  const bool copies = table.readSpans.size() == table.entries.size() &&
+                      read.find(',') == std::string_view::npos &&
+                      read.find('"') == std::string_view::npos;
+  std::size_t runStart = 0;
+  std::size_t runEnd = 0;
+  for (std::size_t i = 0; i < table.entries.size(); ++i) {
+    const DoorEntry& entry = table.entries[i];
+    if (copies) {
+      const auto [start, end] = table.readSpans[i];
+      if (writtenAs(read.substr(start, end - start), entry, file.lineEnd())) {
+        if (start != runEnd) {
+          out.append(read.substr(runStart, runEnd - runStart));
+          runStart = start;
+        }
+        runEnd = end;
+        continue;
+      }
+    }
+    out.append(read.substr(runStart, runEnd - runStart));
+    runStart = runEnd = 0;
+    appendEntry(out, entry, file.lineEnd());
   }
+  out.append(read.substr(runStart, runEnd - runStart));
   std::unique_ptr<OutputFile> prepared = file.prepare();
   console.console(".");
   return prepared;

@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "base/text_file.h"
 #include "config/node_config.h"
 #include "config/run_options.h"
 #include "platform/platform.h"
@@ -41,6 +43,12 @@ struct RecordedUse {
 struct DoorTable {
   std::vector<DoorEntry> entries;  // door n at index n-1, at most MAX_DOORS
   std::optional<RecordedUse> recorded;
+  /// The door list's bytes as read, and where each entry's lines stand in
+  /// them (start, end), for the writer: an entry whose lines are still just
+  /// what writing it gives is copied as it stands. Empty for a table made
+  /// otherwise.
+  std::string readBytes;
+  std::vector<std::pair<std::size_t, std::size_t>> readSpans;
 
   int doorCount() const { return static_cast<int>(entries.size()); }
 };
@@ -61,10 +69,20 @@ std::unique_ptr<HeldLock> lockDoorList(LockOpener& locks, Clock& clock, Console&
 /// no blanks at either end.
 std::string neutralisedCallerName(std::string_view name);
 
+/// The doors of a door list, read from its values; fails naming the entry
+/// and the value that does not read.
+DoorTable readDoorTable(TextReader& file);
+/// Reads the door list, as a run does before it records a use.
+DoorTable readDoorList(FileReader& files, const NodeConfig& config);
+
 /// Reads the door list and records the use of door `options.doorNumber` by
 /// the caller of `dropFile`, unless that door is off line.
 DoorTable loadAndRecord(FileReader& files, Clock& clock, Console& console, const NodeConfig& config,
                         const RunOptions& options, const DropFile& dropFile);
+
+/// The six lines of one door as the door list holds them, each with CR LF,
+/// added to `out`: a value that would not read back whole is quoted.
+void appendDoorEntry(std::string& out, const DoorEntry& entry);
 
 /// Writes the whole table, six lines a door, beside the door list and flushes
 /// it; the door list changes only when the caller replaces it.

@@ -1,5 +1,6 @@
 #include "records/drop_file.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/configured_path.h"
@@ -181,47 +182,104 @@ DropFileKind dropFileKindOfName(std::string_view path) {
   return DropFileKind::DOOR_SYS;
 }
 
-DropFile adjustDropFile(FileReader& reader, FileWriter& writer, Console& console,
-                        const NodeConfig& config, const RunOptions& options) {
-  const FileContents contents = reader.readFile(config.dropFilePath.dosPath, MAX_DROP_FILE_BYTES,
-                                                config.dropFilePath.origin());
-  const std::vector<LineSpan> spans = lineSpans(contents.bytes);
-  DropFile drop;
-  drop.lines.reserve(spans.size());
-  for (const LineSpan& span : spans) {
-    console.console(".");
-    drop.lines.push_back(lineText(contents.bytes, span));
-  }
-  const DropFileKind byName = dropFileKindOfName(config.dropFilePath.dosPath);
-  refuseTheOtherKind(drop, byName, contents, config.dropFilePath);
-  drop.kind = kindFromContent(byName, drop);
-  const Layout layout = layoutOf(drop.kind);
-  drop.callerName = callerNameOf(drop, layout);
+namespace {
 
-  // The lines that change, by their index, with their new text.
-  std::vector<std::pair<std::size_t, std::string>> changes;
+// The drop file's bytes and lines, before its kind is known.
+struct ReadLines {
+  FileContents contents;
+  std::vector<LineSpan> spans;
+  DropFile drop;
+};
+
+ReadLines readLines(FileReader& reader, const NodeConfig& config) {
+  ReadLines read{reader.readFile(config.dropFilePath.dosPath, MAX_DROP_FILE_BYTES,
+                                 config.dropFilePath.origin()),
+                 {},
+                 {}};
+  read.spans = lineSpans(read.contents.bytes);
+  read.drop.lines.reserve(read.spans.size());
+  for (const LineSpan& span : read.spans) {
+    read.drop.lines.push_back(lineText(read.contents.bytes, span));
+  }
+  return read;
+}
+
+// The kind and the caller; a file of the other kind than its name fails.
+void takeKind(ReadLines& read, const NodeConfig& config) {
+  const DropFileKind byName = dropFileKindOfName(config.dropFilePath.dosPath);
+  refuseTheOtherKind(read.drop, byName, read.contents, config.dropFilePath);
+  read.drop.kind = kindFromContent(byName, read.drop);
+  read.drop.callerName = callerNameOf(read.drop, layoutOf(read.drop.kind));
+}
+
+}  // namespace
+
+std::string_view dropFileKindName(DropFileKind kind) {
+  switch (kind) {
+    case DropFileKind::DOOR_SYS:
+      break;
+    case DropFileKind::ICYBOARD_DOOR_SYS:
+      return "IcyBoard's DOOR.SYS";
+    case DropFileKind::DOOR32_SYS:
+      return "DOOR32.SYS";
+    case DropFileKind::DORINFO_DEF:
+      return "DORINFOn.DEF";
+    case DropFileKind::ICYBOARD_DORINFO:
+      return "IcyBoard's DORINFOn.DEF";
+  }
+  return "DOOR.SYS";
+}
+
+DropFileLines dropFileLinesOf(DropFileKind kind) {
+  const Layout layout = layoutOf(kind);
+  return {layout.speedLine, layout.graphicsLine, layout.nameLine, layout.otherNameLine};
+}
+
+DropFile readDropFile(FileReader& reader, const NodeConfig& config) {
+  ReadLines read = readLines(reader, config);
+  takeKind(read, config);
+  return std::move(read.drop);
+}
+
+std::vector<DropFileChange> dropFileChanges(const DropFile& drop, const RunOptions& options) {
+  const Layout layout = layoutOf(drop.kind);
+  std::vector<DropFileChange> changes;
   if (options.notRip && layout.graphicsLine != 0 &&
       drop.line(layout.graphicsLine) == layout.ripValue) {
-    console.consoleLine(layout.notRipMessage);
-    changes.emplace_back(layout.graphicsLine - 1, layout.notRipValue);
+    changes.push_back({layout.graphicsLine, drop.line(layout.graphicsLine),
+                       std::string(layout.notRipValue), layout.notRipMessage});
   }
   std::string speed = drop.line(layout.speedLine);
   if (options.limitSpeed && limitSpeed(speed, layout.speedAtHead)) {
-    changes.emplace_back(layout.speedLine - 1, std::move(speed));
+    changes.push_back({layout.speedLine, drop.line(layout.speedLine), std::move(speed), {}});
   }
-  if (changes.empty()) return drop;
+  return changes;
+}
 
-  std::string bytes = contents.bytes;
+DropFile adjustDropFile(FileReader& reader, FileWriter& writer, Console& console,
+                        const NodeConfig& config, const RunOptions& options) {
+  ReadLines read = readLines(reader, config);
+  for (std::size_t i = 0; i < read.drop.lines.size(); ++i) console.console(".");
+  takeKind(read, config);
+  DropFile& drop = read.drop;
+  std::vector<DropFileChange> changes = dropFileChanges(drop, options);
+  for (const DropFileChange& change : changes) {
+    if (!change.message.empty()) console.consoleLine(change.message);
+  }
+  if (changes.empty()) return std::move(drop);
+
+  std::string bytes = read.contents.bytes;
   // From the end backwards, so the spans before each change stay valid.
-  if (changes.size() == 2 && changes[0].first < changes[1].first) std::swap(changes[0], changes[1]);
-  for (auto& [index, text] : changes) {
-    const LineSpan span = spans[index];
-    bytes.replace(span.start, span.end - span.start, text);
-    drop.lines[index] = std::move(text);
+  std::sort(changes.begin(), changes.end(),
+            [](const DropFileChange& a, const DropFileChange& b) { return a.line > b.line; });
+  for (DropFileChange& change : changes) {
+    const LineSpan span = read.spans[change.line - 1];
+    bytes.replace(span.start, span.end - span.start, change.to);
+    drop.lines[change.line - 1] = std::move(change.to);
   }
   writer.createFile(config.dropFilePath.dosPath, config.dropFilePath.origin())->commit(bytes);
   for (std::size_t i = 0; i < drop.lines.size(); ++i) console.console(".");
-  return drop;
+  return std::move(drop);
 }
 
 }  // namespace tavrell

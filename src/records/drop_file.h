@@ -35,6 +35,35 @@ struct DropFile {
 /// everything else DOOR.SYS, letter case ignored.
 DropFileKind dropFileKindOfName(std::string_view path);
 
+/// The kind's name as a sysop knows it: "DOOR32.SYS", "IcyBoard's DOOR.SYS".
+std::string_view dropFileKindName(DropFileKind kind);
+
+/// The lines, counted from 1, that a run reads in a drop file of `kind`; 0
+/// for none.
+struct DropFileLines {
+  std::size_t speed;
+  std::size_t graphics;   // the one "/NR" converts
+  std::size_t name;       // the caller's name
+  std::size_t otherName;  // DOOR32: the real name, when the alias is empty;
+                          // DORINFO: the last name, joined to the first
+};
+DropFileLines dropFileLinesOf(DropFileKind kind);
+
+/// Reads the drop file as a door run does, without the console and without
+/// converting it; a file of the other kind than its name says fails.
+DropFile readDropFile(FileReader& reader, const NodeConfig& config);
+
+/// A line that "/NR" or "/BD" changes.
+struct DropFileChange {
+  std::size_t line;  // from 1
+  std::string from;
+  std::string to;
+  std::string_view message;  // the console line that announces it, if any
+};
+
+/// What `options` would change in `drop`, in the order a run announces it.
+std::vector<DropFileChange> dropFileChanges(const DropFile& drop, const RunOptions& options);
+
 /// Reads the drop file and, when asked, gives a door that cannot take RIP or
 /// high speeds values it accepts: "/NR" turns RIP into GR (DOOR.SYS) or into
 /// ANSI (DOOR32.SYS), "/BD" a speed above 14400 into 19200. The file is

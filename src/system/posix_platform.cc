@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -31,10 +32,13 @@ std::string shownName(const std::string& path, const std::string& mapped) {
   return mapped == path ? path : path + " (" + mapped + ")";
 }
 
-std::string joinPath(const std::string& directory, const std::string& name) {
-  if (directory.empty()) return name;
-  if (directory.back() == '/') return directory + name;
-  return directory + "/" + name;
+std::string joinPath(const std::string& directory, std::string_view name) {
+  std::string path;
+  path.reserve(directory.size() + 1 + name.size());
+  path += directory;
+  if (!directory.empty() && directory.back() != '/') path += '/';
+  path += name;
+  return path;
 }
 
 std::vector<std::string> directoryEntries(const std::string& directory) {
@@ -67,13 +71,20 @@ std::pair<std::string, std::string> splitParent(const std::string& mapped) {
 }
 
 // Two names for one file are one file: the key is the directory, as the
-// system identifies it, and the name in upper case, as DOS compares it.
-std::string writeKey(const std::string& mapped) {
+// system identifies it, and the name in upper case, as DOS compares it. A
+// folder's identity is asked for once a run.
+std::string writeKey(const std::string& mapped, NameMemo& memo) {
   const auto [parent, name] = splitParent(mapped);
-  struct stat folder;
-  if (::stat(parent.c_str(), &folder) != 0) return parent + "/" + upperCase(name);
-  return std::to_string(folder.st_dev) + ":" + std::to_string(folder.st_ino) + "/" +
-         upperCase(name);
+  auto known = memo.folderKeys.find(parent);
+  if (known == memo.folderKeys.end()) {
+    struct stat folder;
+    if (::stat(parent.c_str(), &folder) != 0) return parent + "/" + upperCase(name);
+    known =
+        memo.folderKeys
+            .emplace(parent, std::to_string(folder.st_dev) + ":" + std::to_string(folder.st_ino))
+            .first;
+  }
+  return known->second + "/" + upperCase(name);
 }
 
 void writeAll(int fd, std::string_view bytes) {
@@ -111,46 +122,97 @@ std::string whyUnmappable(const std::string& path, const DosPath& split) {
   return {};
 }
 
-}  // namespace
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-std::string mapDosPath(const std::string& path, NameMemo* memo, std::string_view origin) {
-  const DosPath split = splitDosPath(path);
-  if (const std::string why = whyUnmappable(path, split); !why.empty()) {
-    throw RunFailure(withOrigin(path, origin) + ": " + why);
+// Whether the folder `name` stands in the mapped folder `parent` as written,
+// `asWritten` being its path: a folder already listed answers from its
+// listing, without asking the system again.
+bool folderPresent(const std::string& parent, std::string_view name, const std::string& asWritten,
+                   const NameMemo* memo) {
+  if (memo != nullptr) {
+    if (const auto listed = memo->listings.find(parent); listed != memo->listings.end()) {
+      return std::find(listed->second.begin(), listed->second.end(), name) != listed->second.end();
+    }
   }
-  std::string mapped = split.absolute ? "/" : "";
-  for (const std::string& name : split.names) {
+  return exists(asWritten);
+}
+
+// `path` mapped onto this system, as mapDosPath describes. Whether the last
+// name stands in its folder as written is for `present` to say, which may
+// learn more of the file on the way (open it, keep its status); the folders
+// before it are looked up with lstat.
+template <typename Present>
+std::string mapPath(std::string_view path, NameMemo* memo, std::string_view origin,
+                    Present&& present) {
+  if ((path.size() >= 2 && path[1] == ':') || path.starts_with("\\\\")) {
+    if (const std::string why = whyUnmappable(std::string(path), splitDosPath(path));
+        !why.empty()) {
+      throw RunFailure(withOrigin(std::string(path), origin) + ": " + why);
+    }
+  }
+  std::string mapped = !path.empty() && isSeparator(path.front()) ? "/" : "";
+  std::string key;
+  for (std::size_t at = 0;;) {
+    while (at < path.size() && isSeparator(path[at])) ++at;
+    if (at == path.size()) break;
+    std::size_t end = at;
+    while (end < path.size() && !isSeparator(path[end])) ++end;
+    const std::string_view name = path.substr(at, end - at);
+    at = end;
+    while (at < path.size() && isSeparator(path[at])) ++at;
+    const bool last = at == path.size();
+
+    std::string asWritten = joinPath(mapped, name);
     if (name == "." || name == "..") {
-      mapped = joinPath(mapped, name);
+      mapped = std::move(asWritten);
       continue;
     }
-    std::string key = mapped + '/' + name;
     if (memo != nullptr) {
+      key.assign(mapped).append(1, '/').append(name);
       if (const auto known = memo->names.find(key); known != memo->names.end()) {
         mapped = joinPath(mapped, known->second);
         continue;
       }
     }
-    std::string found = name;
-    if (!exists(joinPath(mapped, name))) {
-      std::vector<std::string> scanned;
-      const std::vector<std::string>* entries = &scanned;
-      if (memo != nullptr) {
-        auto listing = memo->listings.find(mapped);
-        if (listing == memo->listings.end()) {
-          listing = memo->listings.emplace(mapped, directoryEntries(mapped)).first;
-        }
-        entries = &listing->second;
-      } else {
-        scanned = directoryEntries(mapped);
-      }
-      const std::string picked = pickName(name, *entries);
-      if (!picked.empty()) found = picked;
+    if (last ? present(asWritten) : folderPresent(mapped, name, asWritten, memo)) {
+      if (memo != nullptr) memo->names.emplace(key, name);
+      mapped = std::move(asWritten);
+      continue;
     }
-    if (memo != nullptr) memo->names.emplace(std::move(key), found);
+    std::vector<std::string> scanned;
+    const std::vector<std::string>* entries = &scanned;
+    if (memo != nullptr) {
+      auto listing = memo->listings.find(mapped);
+      if (listing == memo->listings.end()) {
+        listing = memo->listings.emplace(mapped, directoryEntries(mapped)).first;
+      }
+      entries = &listing->second;
+    } else {
+      scanned = directoryEntries(mapped);
+    }
+    std::string found = pickName(name, *entries);
+    if (found.empty()) found = name;
+    if (memo != nullptr) memo->names.emplace(key, found);
     mapped = joinPath(mapped, found);
   }
   return mapped;
+}
+
+// Whether `candidate` names a file as written; one found by the last name of
+// a path leaves its status with the memo, for whatever the run does next
+// with that file.
+bool presentByStatus(const std::string& candidate, NameMemo* memo) {
+  struct stat info;
+  if (::lstat(candidate.c_str(), &info) != 0) return false;
+  if (memo != nullptr) memo->statuses.insert_or_assign(candidate, info);
+  return true;
+}
+
+}  // namespace
+
+std::string mapDosPath(const std::string& path, NameMemo* memo, std::string_view origin) {
+  return mapPath(path, memo, origin,
+                 [memo](const std::string& candidate) { return presentByStatus(candidate, memo); });
 }
 
 // Writes into a file beside the target and renames it over the target, so
@@ -248,10 +310,17 @@ constexpr int MAX_LINK_HOPS = 40;
 // into another folder is replaced there and stays linked. `info` is that
 // file's status, when `found`.
 std::string finalTarget(const std::string& path, const std::string& shown, struct stat& info,
-                        bool& found) {
+                        bool& found, NameMemo& memo) {
   std::string target = path;
   for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
-    found = ::lstat(target.c_str(), &info) == 0;
+    // What the mapping or a read learnt of the path is taken, not asked again.
+    if (const auto known = memo.statuses.find(target); known != memo.statuses.end()) {
+      info = known->second;
+      found = true;
+      memo.statuses.erase(known);
+    } else {
+      found = ::lstat(target.c_str(), &info) == 0;
+    }
     if (!found || !S_ISLNK(info.st_mode)) return target;
     std::vector<char> link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
     const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
@@ -262,31 +331,107 @@ std::string finalTarget(const std::string& path, const std::string& shown, struc
   throw RunFailure("cannot create " + shown + ": Too many levels of symbolic links");
 }
 
-// Gives a file just made by this run the owner and group of `model` where
-// the run may (the owner as root, the group where the run belongs to it),
-// unless it has them already.
-void takeOwnerAndGroup(int fd, const struct stat& model) {
+struct OwnerAndGroup {
+  uid_t owner;
+  gid_t group;
+};
+
+constexpr uid_t UNCHANGED_OWNER = static_cast<uid_t>(-1);
+
+// What a file just made by this run asks for to take the owner and group of
+// `model` where the run may (the owner as root, the group where the run
+// belongs to it), unless it has them already: nothing, or the owner and
+// group to give it, UNCHANGED_OWNER for the owner it has.
+std::optional<OwnerAndGroup> ownerAndGroupToTake(const struct stat& model) {
   static const uid_t user = ::geteuid();
   static const gid_t group = ::getegid();
-  if (model.st_uid == user && model.st_gid == group) return;
-  if (user == 0) {
-    (void)!::fchown(fd, model.st_uid, model.st_gid);
-  } else if (model.st_gid != group) {
-    (void)!::fchown(fd, static_cast<uid_t>(-1), model.st_gid);
+  if (model.st_uid == user && model.st_gid == group) return std::nullopt;
+  if (user == 0) return OwnerAndGroup{model.st_uid, model.st_gid};
+  if (model.st_gid != group) return OwnerAndGroup{UNCHANGED_OWNER, model.st_gid};
+  return std::nullopt;
+}
+
+// Where the system refuses the group (the run's user is not in it), the file
+// keeps the one it was made with.
+void takeOwnerAndGroup(int fd, const struct stat& model) {
+  if (const std::optional<OwnerAndGroup> wanted = ownerAndGroupToTake(model)) {
+    (void)!::fchown(fd, wanted->owner, wanted->group);
   }
+}
+
+// What `createFile` finds before it writes a byte: the file that is to be
+// replaced in the end, through any links, and the mode the new one gets.
+struct OutputPlan {
+  std::string mapped;
+  std::string shown;
+  std::string described;
+  std::string target;
+  bool replacing = false;
+  struct stat old {};
+  mode_t mode = 0;
+};
+
+// Everything that would stop the rename shows here, before a byte is written.
+OutputPlan planOutput(NameMemo& memo, const std::string& path, std::string_view origin) {
+  if (const std::string_view why = whyNoFileName(path); !why.empty()) {
+    throw RunFailure("cannot create " + withOrigin("\"" + path + "\"", origin) + ": " +
+                     std::string(why));
+  }
+  OutputPlan plan;
+  plan.mapped = mapDosPath(path, &memo, origin);
+  plan.shown = shownName(path, plan.mapped);
+  plan.described = withOrigin(plan.shown, origin);
+  plan.target = finalTarget(plan.mapped, plan.described, plan.old, plan.replacing, memo);
+  const int lookedUp = errno;
+  plan.mode = 0666 & ~fileCreationMask();
+  if (plan.replacing) {
+    if (S_ISDIR(plan.old.st_mode)) {
+      throw RunFailure("cannot create " + plan.described + ": Is a directory");
+    }
+    if (!S_ISREG(plan.old.st_mode)) {
+      throw RunFailure("cannot create " + plan.described + ": it is " + kindOf(plan.old.st_mode) +
+                       ", not a regular file");
+    }
+    plan.mode = plan.old.st_mode & 07777;
+  } else if (lookedUp != ENOENT) {
+    throw RunFailure("cannot create " + plan.described + ": " + std::strerror(lookedUp));
+  }
+  return plan;
+}
+
+}  // namespace
+
+namespace {
+
+// Opens `mapped` for reading, without blocking: a FIFO would wait for a
+// writer, holding the run. Where no link stands in its place it is opened
+// without following one, so that its status is the file's own: `itself`.
+int openForReading(const std::string& mapped, bool& itself) {
+  constexpr int READ = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::open(mapped.c_str(), READ | O_NOFOLLOW);
+  itself = fd >= 0;
+  if (fd < 0 && (errno == ELOOP || errno == EMLINK)) fd = ::open(mapped.c_str(), READ);
+  return fd;
 }
 
 }  // namespace
 
 FileContents PosixPlatform::readFile(const std::string& path, std::size_t maxBytes,
                                      std::string_view origin) {
-  const std::string mapped = mapDosPath(path, &memo_, origin);
+  // The file is looked for by opening it: no other question is asked of
+  // its name when it stands there as written.
+  int fd = -1;
+  bool itself = false;
+  const std::string mapped = mapPath(path, &memo_, origin, [&](const std::string& candidate) {
+    fd = openForReading(candidate, itself);
+    return fd >= 0 || errno != ENOENT;
+  });
+  if (fd < 0) fd = openForReading(mapped, itself);
+  const int openError = errno;
   FileContents contents{{}, shownName(path, mapped)};
-  // Without blocking: a FIFO would wait for a writer, holding the run.
-  const int fd = ::open(mapped.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     throw RunFailure("cannot open " + withOrigin(contents.shownName + " for reading", origin) +
-                     ": " + systemReason());
+                     ": " + std::strerror(openError));
   }
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -299,10 +444,22 @@ FileContents PosixPlatform::readFile(const std::string& path, std::size_t maxByt
     ::close(fd);
     throw RunFailure(tooLargeDiagnostic(withOrigin(contents.shownName, origin), maxBytes));
   }
-  contents.bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[16384];
+  // A file the run may replace next is not asked after again.
+  if (itself) memo_.statuses.insert_or_assign(mapped, info);
+  // Read straight into the contents, with room for the size and the read
+  // that finds the end; a file that grows while read gets more.
+  std::string& bytes = contents.bytes;
+  bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+  std::size_t length = 0;
   for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (length == bytes.size()) {
+      if (length > maxBytes) {  // it grew while read
+        ::close(fd);
+        throw RunFailure(tooLargeDiagnostic(withOrigin(contents.shownName, origin), maxBytes));
+      }
+      bytes.resize(std::min(std::max<std::size_t>(2 * length, 4096), maxBytes + 1));
+    }
+    const ssize_t got = ::read(fd, bytes.data() + length, bytes.size() - length);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       const std::string reason = systemReason();
@@ -310,67 +467,134 @@ FileContents PosixPlatform::readFile(const std::string& path, std::size_t maxByt
       throw RunFailure("cannot read " + withOrigin(contents.shownName, origin) + ": " + reason);
     }
     if (got == 0) break;
-    contents.bytes.append(buffer, static_cast<std::size_t>(got));
-    if (contents.bytes.size() > maxBytes) {  // it grew while read
-      ::close(fd);
-      throw RunFailure(tooLargeDiagnostic(withOrigin(contents.shownName, origin), maxBytes));
-    }
+    length += static_cast<std::size_t>(got);
   }
   ::close(fd);
+  if (length > maxBytes) {  // it grew while read
+    throw RunFailure(tooLargeDiagnostic(withOrigin(contents.shownName, origin), maxBytes));
+  }
+  bytes.resize(length);
   return contents;
 }
 
 std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path,
                                                       std::string_view origin) {
-  if (const std::string_view why = whyNoFileName(path); !why.empty()) {
-    throw RunFailure("cannot create " + withOrigin("\"" + path + "\"", origin) + ": " +
-                     std::string(why));
-  }
-  const std::string mapped = mapDosPath(path, &memo_, origin);
-  const std::string shown = shownName(path, mapped);
-  const std::string described = withOrigin(shown, origin);
-  struct stat old;
-  bool replacing = false;
-  const std::string target = finalTarget(mapped, described, old, replacing);
-  std::string key = writeKey(target);
+  const OutputPlan plan = planOutput(memo_, path, origin);
+  std::string key = writeKey(plan.target, memo_);
   if (filesBeingWritten_.count(key) != 0) {
-    throw RunFailure("cannot open " + withOrigin(shown + " for writing", origin) +
+    throw RunFailure("cannot open " + withOrigin(plan.shown + " for writing", origin) +
                      ": it is already open for writing in this run");
-  }
-  // Everything that would stop the rename shows now, before a byte is written.
-  mode_t mode = 0666 & ~fileCreationMask();
-  if (replacing) {
-    if (S_ISDIR(old.st_mode)) throw RunFailure("cannot create " + described + ": Is a directory");
-    if (!S_ISREG(old.st_mode)) {
-      throw RunFailure("cannot create " + described + ": it is " + kindOf(old.st_mode) +
-                       ", not a regular file");
-    }
-    mode = old.st_mode & 07777;
-  } else if (errno != ENOENT) {
-    throw RunFailure("cannot create " + described + ": " + systemReason());
   }
   // One temporary file per target, named after it: writers of one file take
   // turns, so whatever stands under that name was left by a crashed run. It
   // goes, whatever its mode; a symbolic link there goes unfollowed.
-  const auto [parent, name] = splitParent(target);
+  const auto [parent, name] = splitParent(plan.target);
   std::string temporary = joinPath(parent, temporaryNameFor(name));
   constexpr int CREATE_NEW = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::open(temporary.c_str(), CREATE_NEW, mode);
+  int fd = ::open(temporary.c_str(), CREATE_NEW, plan.mode);
   if (fd < 0 && errno == EEXIST && ::unlink(temporary.c_str()) == 0) {
-    fd = ::open(temporary.c_str(), CREATE_NEW, mode);
+    fd = ::open(temporary.c_str(), CREATE_NEW, plan.mode);
   }
   if (fd < 0) {
-    throw RunFailure("cannot create " + described + ": " + systemReason());
+    throw RunFailure("cannot create " + plan.described + ": " + systemReason());
   }
   // The replacement keeps the old file's owner and group where the run may
   // give them; where it may not, it has the run's own, as any new file would.
-  if (replacing) takeOwnerAndGroup(fd, old);
-  memo_.listings.erase(folderOf(mapped));  // it holds a new name now
-  memo_.listings.erase(folderOf(target));
+  if (plan.replacing) takeOwnerAndGroup(fd, plan.old);
+  memo_.listings.erase(folderOf(plan.mapped));  // it holds a new name now
+  memo_.listings.erase(folderOf(plan.target));
   filesBeingWritten_.insert(key);
-  return std::make_unique<PosixOutputFile>(*this, std::move(key), target, shown, described,
-                                           std::move(temporary), fd, mode);
+  return std::make_unique<PosixOutputFile>(*this, std::move(key), plan.target, plan.shown,
+                                           plan.described, std::move(temporary), fd, plan.mode);
 }
+
+namespace {
+
+// A user's or group's name from `table` (/etc/passwd, /etc/group), or its
+// number where the table has none.
+std::string accountName(const char* table, unsigned id) {
+  const std::string number = std::to_string(id);
+  std::FILE* file = std::fopen(table, "re");
+  if (file == nullptr) return number;
+  std::string name = number;
+  char line[1024];
+  while (std::fgets(line, sizeof line, file) != nullptr) {
+    const std::string_view entry(line);
+    const std::size_t first = entry.find(':');
+    const std::size_t second = entry.find(':', first + 1);
+    const std::size_t third = entry.find(':', second + 1);
+    if (third == std::string_view::npos) continue;
+    if (entry.substr(second + 1, third - second - 1) == number) {
+      name = std::string(entry.substr(0, first));
+      break;
+    }
+  }
+  std::fclose(file);
+  return name;
+}
+
+std::string ownerName(uid_t owner) { return accountName("/etc/passwd", owner); }
+std::string groupName(gid_t group) { return accountName("/etc/group", group); }
+
+bool runsInGroup(gid_t group) {
+  if (group == ::getegid()) return true;
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+  const int count = ::getgroups(static_cast<int>(groups.size()), groups.data());
+  return std::find(groups.begin(), groups.begin() + std::max(count, 0), group) !=
+         groups.begin() + std::max(count, 0);
+}
+
+std::string modeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+}  // namespace
+
+OutputSurvey PosixPlatform::surveyOutput(const std::string& path, std::string_view origin) {
+  OutputSurvey survey;
+  survey.shownName = path;
+  try {
+    const OutputPlan plan = planOutput(memo_, path, origin);
+    survey.shownName = plan.shown;
+    survey.absent = !plan.replacing;
+    survey.writable =
+        plan.replacing && ::faccessat(AT_FDCWD, plan.target.c_str(), W_OK, AT_EACCESS) == 0;
+    if (plan.target != plan.mapped) survey.linkTarget = plan.target;
+    survey.mode = modeText(plan.mode);
+    // The run makes its file beside the target, so the folder must let it.
+    const std::string parent = splitParent(plan.target).first;
+    if (::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+      survey.folderFailure = "cannot create " + plan.described + ": " + systemReason();
+      return survey;
+    }
+    // A new file has the run's user and, in a setgid folder, the folder's group.
+    struct stat folder {};
+    const bool folderGroup = ::stat(parent.c_str(), &folder) == 0 && (folder.st_mode & S_ISGID);
+    uid_t owner = ::geteuid();
+    gid_t group = folderGroup ? folder.st_gid : ::getegid();
+    if (plan.replacing) {
+      survey.owner = ownerName(plan.old.st_uid);
+      survey.group = groupName(plan.old.st_gid);
+      if (const std::optional<OwnerAndGroup> wanted = ownerAndGroupToTake(plan.old)) {
+        if (wanted->owner != UNCHANGED_OWNER) {
+          owner = wanted->owner;
+          group = wanted->group;
+        } else if (runsInGroup(wanted->group)) {
+          group = wanted->group;
+        }
+      }
+    }
+    survey.ownerAfter = ownerName(owner);
+    survey.groupAfter = groupName(group);
+  } catch (const RunFailure& failure) {
+    survey.failure = failure.what();
+  }
+  return survey;
+}
+
+std::vector<std::string> PosixPlatform::currentFolderNames() { return directoryEntries(""); }
 
 void PosixPlatform::removeLeftover(const std::string& path) {
   // Nothing can be left where nothing can be written; the read says why.
@@ -378,7 +602,7 @@ void PosixPlatform::removeLeftover(const std::string& path) {
   const std::string mapped = mapDosPath(path, &memo_);
   struct stat info;
   bool found = false;
-  const auto [parent, name] = splitParent(finalTarget(mapped, mapped, info, found));
+  const auto [parent, name] = splitParent(finalTarget(mapped, mapped, info, found, memo_));
   ::unlink(joinPath(parent, temporaryNameFor(name)).c_str());  // most often there is none
 }
 
@@ -487,12 +711,18 @@ std::unique_ptr<LockFile> PosixPlatform::openLock(const std::string& path,
                                                   const std::string& likePath,
                                                   std::string_view folder) {
   const std::string inFolder = folder.empty() ? std::string() : " in " + std::string(folder);
-  const std::string mapped =
-      mapDosPath(path, &memo_, inFolder.empty() ? inFolder : "the lock file" + inFolder);
-  const std::string shown = shownName(path, mapped);
   // A planted link must not make the run create or lock a file elsewhere.
   constexpr int OPEN = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  int fd = ::open(mapped.c_str(), OPEN);
+  // Looked for by opening it, as a file to read is.
+  int fd = -1;
+  const std::string mapped =
+      mapPath(path, &memo_, inFolder.empty() ? inFolder : "the lock file" + inFolder,
+              [&](const std::string& candidate) {
+                fd = ::open(candidate.c_str(), OPEN);
+                return fd >= 0 || errno != ENOENT;
+              });
+  const std::string shown = shownName(path, mapped);
+  if (fd < 0) fd = ::open(mapped.c_str(), OPEN);
   if (fd < 0 && errno == ENOTDIR)
     throw RunFailure(lockFolderNamed(folder, shown) + " is not a folder");
   if (fd < 0 && errno == ENOENT) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <ctime>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -12,10 +15,15 @@
 namespace tavrell {
 
 /// What one run has learnt of its directories: how each name looked up in
-/// each directory maps, and the names that directories hold.
+/// each directory maps, and the names that directories hold; and, so that no
+/// path is asked after twice, the status of a file found (its own, never
+/// that of a link's target) until the next step takes it, and each folder's
+/// identity.
 struct NameMemo {
-  std::map<std::string, std::string> names;
-  std::map<std::string, std::vector<std::string>> listings;
+  std::map<std::string, std::string, std::less<>> names;
+  std::map<std::string, std::vector<std::string>, std::less<>> listings;
+  std::map<std::string, struct stat, std::less<>> statuses;
+  std::map<std::string, std::string, std::less<>> folderKeys;
 };
 
 /// A path mapped onto this system: each name is looked up in its directory
@@ -41,6 +49,8 @@ class PosixPlatform : public Platform, public BufferedConsole {
   std::unique_ptr<OutputFile> createFile(const std::string& path, std::string_view origin) override;
   std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath,
                                      std::string_view folder) override;
+  OutputSurvey surveyOutput(const std::string& path, std::string_view origin) override;
+  std::vector<std::string> currentFolderNames() override;
   std::unique_ptr<RecordFile> openRecordFile(const std::string& path, const std::string& likePath,
                                              bool forAppending, std::string_view origin) override;
   LocalTime now() override;

@@ -206,26 +206,37 @@ void WindowsPlatform::removeLeftover(const std::string& path) {
   removeTemporary(temporaryBeside(fullPath(path)));
 }
 
-std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path,
-                                                        std::string_view origin) {
+namespace {
+
+// Everything that would stop the move shows here, before a byte is written;
+// the path in full, as the system takes it.
+std::string planOutput(const std::string& path, std::string_view origin) {
   if (const std::string_view why = whyNoFileName(path); !why.empty()) {
     throw RunFailure("cannot create " + withOrigin("\"" + path + "\"", origin) + ": " +
                      std::string(why));
   }
   const std::string shown = withOrigin(path, origin);
   const std::string full = fullPath(path);
-  std::string key = upperCase(full);
-  if (filesBeingWritten_.count(key) != 0) {
-    throw RunFailure("cannot open " + withOrigin(path + " for writing", origin) +
-                     ": it is already open for writing in this run");
-  }
-  // Everything that would stop the move shows now, before a byte is written.
   const DWORD attributes = ::GetFileAttributesA(full.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     throw RunFailure("cannot create " + shown + ": Is a directory");
   }
   if (attributes == INVALID_FILE_ATTRIBUTES && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
     throw RunFailure("cannot create " + shown + ": " + systemReason());
+  }
+  return full;
+}
+
+}  // namespace
+
+std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path,
+                                                        std::string_view origin) {
+  const std::string full = planOutput(path, origin);
+  const std::string shown = withOrigin(path, origin);
+  std::string key = upperCase(full);
+  if (filesBeingWritten_.count(key) != 0) {
+    throw RunFailure("cannot open " + withOrigin(path + " for writing", origin) +
+                     ": it is already open for writing in this run");
   }
   // One temporary file per target, named after it: writers of one file take
   // turns, and the next one reuses whatever a crashed run left.
@@ -236,6 +247,38 @@ std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path,
   }
   filesBeingWritten_.insert(key);
   return std::make_unique<WindowsOutputFile>(*this, std::move(key), path, shown, temporary, file);
+}
+
+// Windows gives a file its folder's permissions, and the folder's own are
+// known only by trying: what is looked at is what the run looks at first.
+OutputSurvey WindowsPlatform::surveyOutput(const std::string& path, std::string_view origin) {
+  OutputSurvey survey;
+  survey.shownName = path;
+  const DWORD attributes = ::GetFileAttributesA(fullPath(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD code = ::GetLastError();
+    survey.absent = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+  } else {
+    survey.writable = (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+  }
+  try {
+    planOutput(path, origin);
+  } catch (const RunFailure& failure) {
+    survey.failure = failure.what();
+  }
+  return survey;
+}
+
+std::vector<std::string> WindowsPlatform::currentFolderNames() {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found{};
+  HANDLE search = ::FindFirstFileA("*", &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.emplace_back(found.cFileName);
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+  return names;
 }
 
 namespace {

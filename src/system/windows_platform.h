@@ -21,6 +21,8 @@ class WindowsPlatform : public Platform, public BufferedConsole {
   std::unique_ptr<OutputFile> createFile(const std::string& path, std::string_view origin) override;
   std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath,
                                      std::string_view folder) override;
+  OutputSurvey surveyOutput(const std::string& path, std::string_view origin) override;
+  std::vector<std::string> currentFolderNames() override;
   std::unique_ptr<RecordFile> openRecordFile(const std::string& path, const std::string& likePath,
                                              bool forAppending, std::string_view origin) override;
   LocalTime now() override;

@@ -31,6 +31,31 @@ TEST(DosPath, BothSeparatorsSplitNames) {
   }
 }
 
+TEST(DosPath, OneFileWhateverTheLetterCaseAndSeparators) {
+  struct Case {
+    std::string a;
+    std::string b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"MENUS\\DOORS.RIP", "menus/doors.rip", true},
+      {"MENUS\\\\DOORS.RIP\\", "MENUS\\DOORS.RIP", true},
+      {"c:\\BBS\\X", "C:/bbs/x", true},
+      {"C:\\BBS\\X", "D:\\BBS\\X", false},
+      {"C:X", "X", false},
+      {"\\MENUS\\X", "MENUS\\X", false},
+      {"MENUS\\X", "MENUS\\X\\Y", false},
+      {"MENUS\\DOORS.RIP", "MENUS\\DOORS.TXT", false},
+      {"\xE4", "\xC4", false},  // only a-z fold
+      {"", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a + " and " + c.b);
+    EXPECT_EQ(sameDosPath(c.a, c.b), c.same);
+    EXPECT_EQ(sameDosPath(c.b, c.a), c.same);
+  }
+}
+
 TEST(DosPath, ExactNameWinsThenTheFirstCaseFoldedMatch) {
   const std::vector<std::string> entries = {"tavrell.dat", "TAVRELL.DAT", "Tavrell.Dat", "other"};
   EXPECT_EQ(pickName("Tavrell.Dat", entries), "Tavrell.Dat");

@@ -27,6 +27,43 @@ std::vector<std::string> allLines(const std::string& bytes) {
 using Values = std::vector<std::string>;
 using namespace std::string_literals;
 
+// Lines taken a few at a time are taken only when each holds what the field
+// rule would read from it, and then give just that; any other leaves the
+// reader where it was.
+TEST(FieldRule, PlainLinesReadAsTheFieldRuleReadsThem) {
+  struct Case {
+    std::string bytes;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"Chess Club\r\nFIRST LAST\r\n", true},
+      {"a\nb\rc\r\n", true},                // every kind of line end
+      {"\r\n\r\n", true},                   // empty values: a door never used
+      {"a\r\nb", false},                    // the file ends without a line end
+      {" a\r\nb\r\n", false},               // a leading blank is not part of the value
+      {"\ta\r\nb\r\n", false},              // nor a leading tab
+      {"a \r\nb\r\n", false},               // nor a trailing blank
+      {"a\r\n\"b,c\"\r\n", false},          // a quoted value
+      {"a,b\r\nc\r\n", false},              // two values on a line
+      {"a\r\nb"s + '\0' + "c\r\n", false},  // a NUL, which is dropped
+      {"a\r\n", false},                     // one line where two are asked for
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    TextReader plain(c.bytes, "test");
+    TextReader fields(c.bytes, "test");
+    std::string_view values[2];
+    ASSERT_EQ(plain.readPlainLines(values, 2), c.plain);
+    if (c.plain) {
+      EXPECT_EQ(values[0], fields.readField());
+      EXPECT_EQ(values[1], fields.readField());
+    }
+    // Read on from where it stands, it gives what the field rule gives.
+    while (!fields.atEnd()) EXPECT_EQ(plain.readField(), fields.readField());
+    EXPECT_TRUE(plain.atEnd());
+  }
+}
+
 TEST(FieldRule, SplitsAtCommasAndLineEnds) {
   struct Case {
     std::string bytes;

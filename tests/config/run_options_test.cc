@@ -44,6 +44,32 @@ TEST(RunOptions, CommandLineIsTheUpperCasedTail) {
   EXPECT_EQ(deriveRunOptions("  /nr *07 ").commandLine, "/NR *07 ");
 }
 
+// "/CHECK" for DOS habits; "--json" only with it. As words: a door run's
+// command line that happens to hold the letters is no check.
+TEST(RunOptions, TheCheckAndItsJson) {
+  struct Case {
+    std::string tail;
+    bool check;
+    bool json;
+    float node;
+    float door;
+  };
+  const Case cases[] = {
+      {"--check", true, false, 1, 0},      {"/check", true, false, 1, 0},
+      {"/Check --Json", true, true, 1, 0}, {"--check *07 #2", true, false, 2, 7},
+      {"--json", false, false, 1, 0},      {"*07 /CHECKED", false, false, 1, 7},
+      {"*07/CHECK", false, false, 1, 7},   {"--json --check #3", true, true, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("tail '" + c.tail + "'");
+    const RunOptions options = deriveRunOptions(c.tail);
+    EXPECT_EQ(options.check, c.check);
+    EXPECT_EQ(options.checkJson, c.json);
+    EXPECT_EQ(options.nodeNumber, c.node);
+    EXPECT_EQ(options.doorNumber, c.door);
+  }
+}
+
 TEST(CommandTail, JoinsArgumentsWithSingleBlanks) {
   const char* const argv[] = {"tavrell", "*07", "/NR", "#2"};
   EXPECT_EQ(commandTail(4, argv), "*07 /NR #2");

@@ -1,7 +1,8 @@
 // libFuzzer target: arbitrary bytes for the node configuration, the drop file,
 // the door list and the command tail, read alone and in a whole run on the
 // in-memory platform. A run may fail; it must never crash, and a door list it
-// wrote must read back with as many entries as it wrote.
+// wrote must read back with as many entries as it wrote. The sysop's check of
+// the same files must change none of them.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -10,6 +11,7 @@
 #include "base/run_failure.h"
 #include "config/node_config.h"
 #include "fake_platform.h"
+#include "program/check.h"
 #include "program/run_sequence.h"
 #include "records/door_list.h"
 #include "records/drop_file.h"
@@ -58,6 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform.files["DROP.SYS"] = drop;
   platform.files["DATA\\tavrell.dat"] = doorList;
   const int before = entriesIn(doorList);
+  const auto files = platform.files;
+  tavrell::runCheck(platform, tavrell::deriveRunOptions("--check " + tail));
+  if (platform.files != files || !platform.events.empty()) {
+    std::abort();  // the check changed a file
+  }
   try {
     tavrell::runTavrell(platform, tail);
   } catch (const RunFailure&) {

@@ -7,21 +7,21 @@
 namespace tavrell {
 namespace {
 
-int megaNum(const std::string& digits) {
+int megaNum(std::string_view digits) {
   int value = 0;
   for (char c : digits) value = value * 36 + (c <= '9' ? c - '0' : c - 'A' + 10);
   return value;
 }
 
 // What the caller sees of a text line: host colour codes take no columns.
-std::string visible(const std::string& line) {
-  return std::regex_replace(line, std::regex("@[0-9A-F]{2}@"), "");
+std::string visible(std::string_view line) {
+  return std::regex_replace(std::string(line), std::regex("@[0-9A-F]{2}@"), "");
 }
 
 TEST(MenuTemplates, RipTemplatesHaveTheirLengthsAndArePrintableLines) {
   struct Case {
     const char* name;
-    const std::string& text;
+    std::string_view text;
     std::size_t length;
   };
   const Case cases[] = {
@@ -48,7 +48,7 @@ TEST(MenuTemplates, RipTemplatesHaveTheirLengthsAndArePrintableLines) {
 
 TEST(MenuTemplates, RowButtonsStackUpwardsFromY260) {
   for (int row = 1; row <= PAGE_ROWS; ++row) {
-    const std::string& button = RIP_ROW_BUTTON[static_cast<std::size_t>(row - 1)];
+    const std::string_view button = RIP_ROW_BUTTON[static_cast<std::size_t>(row - 1)];
     SCOPED_TRACE(row);
     ASSERT_EQ(button.size(), 18U);
     EXPECT_EQ(button.substr(0, 4), "!|1U");
@@ -82,7 +82,7 @@ TEST(MenuTemplates, RipFieldsDecodeToTheirMeaning) {
   EXPECT_EQ(megaNum(RIP_ANSI_LABEL.substr(5, 2)), 50);
   EXPECT_EQ(RIP_ANSI_LABEL.substr(7 + 57), "Ansi ");
   EXPECT_EQ(megaNum(RIP_COLUMN_HEADER.substr(5, 2)), 60);
-  const std::string header = RIP_COLUMN_HEADER.substr(7);
+  const std::string_view header = RIP_COLUMN_HEADER.substr(7);
   EXPECT_EQ(header.size(), 78U);
   EXPECT_EQ(header.find("Door Name"), 3U);
   EXPECT_EQ(header.find("Last User"), 29U);
@@ -99,7 +99,7 @@ TEST(MenuTemplates, RipFieldsDecodeToTheirMeaning) {
 TEST(MenuTemplates, TextTemplatesAre76ColumnsOfCp437Bytes) {
   struct Case {
     const char* name;
-    const std::string& text;
+    std::string_view text;
     std::size_t length;
     char left;
     char fill;
@@ -126,7 +126,7 @@ TEST(MenuTemplates, TextTemplatesAre76ColumnsOfCp437Bytes) {
     EXPECT_EQ(seen[75], c.right);
   }
   // Columns counted from 1 on the caller's screen.
-  auto column = [](const std::string& line, std::size_t from, std::size_t count) {
+  auto column = [](std::string_view line, std::size_t from, std::size_t count) {
     return visible(line).substr(from - 1, count);
   };
   EXPECT_EQ(column(TXT_TITLE, 29, 12), "The TAV RELL");

@@ -79,7 +79,7 @@ TEST(MenuRows, ColumnsCutPadAndAlign) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ripRowLine(c.row, c.number, c.entry),
-              RIP_ROW_BUTTON[static_cast<std::size_t>(c.row - 1)] + c.ripLabel);
+              std::string(RIP_ROW_BUTTON[static_cast<std::size_t>(c.row - 1)]) + c.ripLabel);
     EXPECT_EQ(textRowLine(c.row, c.number, c.entry), EDGE + c.textRow + EDGE);
   }
   // Every row shows 76 columns, as wide as the frame: colour codes take none.
@@ -121,7 +121,7 @@ TEST_F(WriteMenusTest, PageShapesReadAsTheyShould) {
   writeMenus(platform, platform, table, config);
   const std::string& emptyRip = platform.files[config.ripMenuPath.dosPath];
   EXPECT_EQ(emptyRip.find("@PAUSE@"), std::string::npos);
-  EXPECT_EQ(emptyRip.substr(emptyRip.size() - 21), RIP_END + "\r\n");
+  EXPECT_EQ(emptyRip.substr(emptyRip.size() - 21), crlf(RIP_END));
   EXPECT_EQ(platform.files[config.textMenuPath.dosPath].find(TXT_BOTTOM), std::string::npos);
 
   table.entries = sampleDoors(11);
@@ -129,7 +129,7 @@ TEST_F(WriteMenusTest, PageShapesReadAsTheyShould) {
   const std::string& rip = platform.files[config.ripMenuPath.dosPath];
   EXPECT_NE(rip.find(crlf(RIP_EXIT_MORE) + crlf(RIP_RELIST) + crlf(RIP_NEXT_PAGE)),
             std::string::npos);
-  EXPECT_NE(rip.find(RIP_ROW_BUTTON[0] + "Door number 11 "), std::string::npos);
+  EXPECT_NE(rip.find(std::string(RIP_ROW_BUTTON[0]) + "Door number 11 "), std::string::npos);
   EXPECT_NE(platform.files[config.textMenuPath.dosPath].find(EDGE + " @0F@11 "), std::string::npos);
 }
 

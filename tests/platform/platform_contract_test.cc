@@ -145,6 +145,22 @@ TYPED_TEST(PlatformContract, OneFileIsOpenForWritingOnceWhateverItsName) {
   EXPECT_NO_THROW(this->platform.createFile(this->at("doors.mnu"), ""));
 }
 
+// The check's look at the files: what replacing one would meet, found by
+// the same name rules, and the current folder's names; nothing changes.
+TYPED_TEST(PlatformContract, ASurveyFindsWhatReplacingWouldMeetAndChangesNothing) {
+  this->put("menus/doors.txt", "old\r\n");
+  const Names before = this->listing();
+  const OutputSurvey there = this->platform.surveyOutput(this->at("MENUS\\DOORS.TXT"), "");
+  EXPECT_FALSE(there.absent);
+  EXPECT_TRUE(there.writable);
+  EXPECT_EQ(there.replaceFailure(), "");
+  const OutputSurvey missing = this->platform.surveyOutput(this->at("menus/new.txt"), "");
+  EXPECT_TRUE(missing.absent);
+  EXPECT_EQ(missing.replaceFailure(), "");
+  EXPECT_EQ(this->listing(), before);
+  EXPECT_EQ(this->read("menus/doors.txt"), "old\r\n");
+}
+
 // What a run killed while replacing a file left beside it goes, with the
 // next run's leftover check or with the next write of that file.
 TYPED_TEST(PlatformContract, ATemporaryFileLeftByACrashGoes) {

@@ -133,6 +133,35 @@ TEST(HostDropFiles, AFileOfTheOtherKindEndsTheRunAndChangesNothing) {
   }
 }
 
+// The sysop's check in the Tavrell folder: every node ready, nothing to say
+// on standard error.
+void expectEveryNodeReady(const std::filesystem::path& folder, const std::string& check) {
+  const auto result = runProgram(TAVRELL_EXE, {check}, folder);
+  EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(result.out.find(testing::consoleLines("\nevery node ready (")), std::string::npos)
+      << result.out;
+}
+
+// Each recipe ends with the sysop's check.
+TEST(HostRecipes, EachRecipeEndsWithTheCheck) {
+  const std::string doc =
+      testing::readFileBytes(std::filesystem::path(TAVRELL_SOURCE_DIR) / "doc" / "hosts.md");
+  const std::pair<std::string, std::string> hosts[] = {
+      {"Synchronet", "tavrell --check"}, {"Mystic", "tavrell --check"},
+      {"WWIV", "tavrell --check"},       {"ENiGMA½", "tavrell --check"},
+      {"IcyBoard", "tavrell --check"},   {"DOS or Windows hosts", "tavrell /CHECK"}};
+  for (const auto& [host, check] : hosts) {
+    SCOPED_TRACE(host);
+    const std::size_t start = doc.find("\n## " + host + "\n");
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = std::min(doc.find("\n## ", start + 1), doc.size());
+    std::string section = doc.substr(start, end - start);
+    section.erase(section.find_last_not_of('\n') + 1);
+    EXPECT_TRUE(section.ends_with(" " + check)) << section;
+  }
+}
+
 #ifndef _WIN32
 
 std::string docHostsMd() {
@@ -376,6 +405,8 @@ TEST(HostRecipes, EachRecipeServesTwoDoorsOnTwoNodesAtOnce) {
           words[0], std::vector<std::string>(words.begin() + 1, words.end()), working);
     };
 
+    // Set up, and no caller on any node yet.
+    expectEveryNodeReady(dir.path() / "bbs/tavrell", "--check");
     const std::string doorList = dir.read("bbs/tavrell/data/tavrell.dat");
     for (int round = 0; round < 2; ++round) {
       SCOPED_TRACE("round " + std::to_string(round + 1));
@@ -411,6 +442,7 @@ TEST(HostRecipes, EachRecipeServesTwoDoorsOnTwoNodesAtOnce) {
     };
     EXPECT_EQ(errorsLog(), "");  // the shell makes it empty
     EXPECT_TRUE(dir.exists("bbs/tavrell/menus/DOORS.MSG"));
+    expectEveryNodeReady(dir.path() / "bbs/tavrell", "--check");
 
     // A DOOR.SYS where the host was to write a DOOR32.SYS: Tavrell refuses
     // it, the sysop finds why in errors.log, and the door starts all the same.
@@ -484,6 +516,7 @@ TEST(HostRecipes, TheBatchFilesOfADosOrWindowsHostServeTwoDoorsOnTwoNodes) {
         dir.path() / "bbs/doors" / name);
   };
 
+  expectEveryNodeReady(dir.path() / "bbs/tavrell", "/CHECK");
   const std::string doorList = dir.read("bbs/tavrell/data/tavrell.dat");
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE("round " + std::to_string(round + 1));
@@ -511,6 +544,7 @@ TEST(HostRecipes, TheBatchFilesOfADosOrWindowsHostServeTwoDoorsOnTwoNodes) {
   }
   EXPECT_EQ(dir.read("bbs/tavrell/ERRORS1.LOG"), "");
   EXPECT_EQ(dir.read("bbs/tavrell/ERRORS2.LOG"), "");
+  expectEveryNodeReady(dir.path() / "bbs/tavrell", "/CHECK");
 
   // A DOOR32.SYS where the host was to write a DOOR.SYS: refused, and why is
   // in node 1's ERRORS1.LOG; the door starts all the same.

@@ -140,6 +140,18 @@ TEST_F(DoorListTest, ValuesAreNormalisedByTheFieldRules) {
        doorN(1)},
       {"a value that begins with a quote", entry("\t\"Quoted\" name", "U", "1", "Yes", "", ""),
        entry("\t\"Quoted\" name", "U", " 1 ", "Yes", "", "")},
+      // Entries as written go back as they were, those around them anew.
+      {"written entries around others",
+       doorN(1) + "B\nU\n1\nYes\n\n\n" + doorN(3) + entry("D ", "U", "  4", "Yes", "", "") +
+           doorN(5),
+       doorN(1) + entry("B", "U", " 1 ", "Yes", "", "") + doorN(3) +
+           entry("D", "U", " 4 ", "Yes", "", "") + doorN(5)},
+      {"written entries in a list that holds a quote",
+       doorN(1) + entry("Say \"hi\"", "U", "1", "Yes", "", "") + doorN(3),
+       doorN(1) + entry("Say \"hi\"", "U", " 1 ", "Yes", "", "") + doorN(3)},
+      {"written entries in a list that holds a comma",
+       doorN(1) + "\"Door, Two\"\r\nU\r\n 2 \r\nYes\r\n\r\n\r\n" + doorN(3),
+       doorN(1) + entry("\"Door, Two\"", "U", " 2 ", "Yes", "", "") + doorN(3)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
