@@ -6,9 +6,9 @@
 #include <cstring>
 #include <utility>
 
+#include "base/cp437.h"
 #include "base/run_failure.h"
 #include "base/values.h"
-#include "records/cp437_text.h"
 
 namespace tavrell {
 namespace {
