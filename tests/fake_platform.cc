@@ -144,14 +144,16 @@ std::string FakePlatform::nameForWrite(const std::string& path) const {
 std::unique_ptr<RecordFile> FakePlatform::openRecordFile(const std::string& path,
                                                          const std::string&, bool forAppending,
                                                          std::string_view origin) {
-  if (files.count(path) == 0) {
+  std::string name = storedName(path);
+  if (name.empty()) {
     if (!forAppending) {
       throw RunFailure("cannot open " + withOrigin(path + " for reading", origin) +
                        ": No such file or directory");
     }
-    files[path];
+    name = nameForWrite(path);
+    files[name];
   }
-  return std::make_unique<FakeRecordFile>(*this, path);
+  return std::make_unique<FakeRecordFile>(*this, name);
 }
 
 FileContents FakePlatform::readFile(const std::string& path, std::size_t maxBytes,

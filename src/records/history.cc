@@ -6,9 +6,9 @@
 #include <cstring>
 #include <utility>
 
+#include "base/cp437.h"
 #include "base/run_failure.h"
 #include "base/values.h"
-#include "records/cp437_text.h"
 
 namespace tavrell {
 namespace {
@@ -320,7 +320,7 @@ bool parseHistoryLine(std::string_view line, HistoryRecord& record, std::string&
   return true;
 }
 
-PendingHistoryLine::PendingHistoryLine(Platform& platform, const NodeConfig& config,
+PendingHistoryLine::PendingHistoryLine(RecordFileOpener& files, const NodeConfig& config,
                                        const RunOptions& options, const DoorTable& table) {
   const RecordedUse& use = *table.recorded;
   const DoorEntry& entry = table.entries[static_cast<std::size_t>(use.door) - 1];
@@ -335,8 +335,8 @@ PendingHistoryLine::PendingHistoryLine(Platform& platform, const NodeConfig& con
   record.caller = caller;
   record.uses = entry.useCount;
 
-  file_ = platform.openRecordFile(config.historyPath.dosPath, doorListPath(config).dosPath, true,
-                                  config.historyPath.origin());
+  file_ = files.openRecordFile(config.historyPath.dosPath, doorListPath(config).dosPath, true,
+                               config.historyPath.origin());
   settleLastLine(*file_, table);
   sizeBefore_ = file_->size();
   std::string bytes;
@@ -389,6 +389,7 @@ bool HistoryReader::readMore() {
   if (atEnd_) return false;
   buffer_.erase(0, pos_);
   pos_ = 0;
+  nextQuote_ = UNKNOWN;  // the bytes moved
   const std::string piece = file_.readAt(offset_, pieceSize_);
   if (piece.empty()) {
     atEnd_ = true;
@@ -431,9 +432,15 @@ bool HistoryReader::nextLine(std::string_view& line, bool& terminated) {
       const std::size_t end =
           found == nullptr ? size
                            : static_cast<std::size_t>(static_cast<const char*>(found) - data);
-      const void* quote = std::memchr(data + at, '"', end - at);
-      if (quote != nullptr) {
-        at = static_cast<std::size_t>(static_cast<const char*>(quote) - data) + 1;
+      // Where the next quote is, found once for many lines: most have none.
+      if (nextQuote_ == UNKNOWN || nextQuote_ < at) {
+        const void* quote = std::memchr(data + at, '"', size - at);
+        nextQuote_ = quote == nullptr
+                         ? size
+                         : static_cast<std::size_t>(static_cast<const char*>(quote) - data);
+      }
+      if (nextQuote_ < end) {
+        at = nextQuote_ + 1;
         inQuotes = true;
         continue;
       }

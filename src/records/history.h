@@ -54,7 +54,7 @@ bool parseHistoryLine(std::string_view line, HistoryRecord& record, std::string&
 /// dropped when not. Destroyed before `complete`, it takes its line back.
 class PendingHistoryLine {
  public:
-  PendingHistoryLine(Platform& platform, const NodeConfig& config, const RunOptions& options,
+  PendingHistoryLine(RecordFileOpener& files, const NodeConfig& config, const RunOptions& options,
                      const DoorTable& table);
   ~PendingHistoryLine();
   PendingHistoryLine(const PendingHistoryLine&) = delete;
@@ -101,8 +101,10 @@ class HistoryReader {
   std::size_t pieceSize_;
   std::uint64_t size_ = 0;
   std::uint64_t offset_ = 0;
+  static constexpr std::size_t UNKNOWN = static_cast<std::size_t>(-1);
   std::string buffer_;
   std::size_t pos_ = 0;
+  std::size_t nextQuote_ = UNKNOWN;  // in buffer_, or its size when none is left
   bool atEnd_ = false;
   bool first_ = true;
   bool unterminated_ = false;

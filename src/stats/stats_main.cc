@@ -177,12 +177,12 @@ StatsSource openSource(Platform& platform, const std::optional<std::string>& pla
   if (const std::optional<int> node = nodeOfConfigName(path);
       node && !std::filesystem::is_directory(path)) {
     if (path.has_parent_path()) std::filesystem::current_path(path.parent_path());
-    return sourceFromNodeConfig(platform, static_cast<float>(*node));
+    return sourceFromNodeConfig(platform, platform, static_cast<float>(*node));
   }
   if (!std::filesystem::is_directory(path)) {
     throw RunFailure(path.string() + " is neither a folder nor a node configuration trcfg.NNN");
   }
-  return sourceFromDataFolder(platform, path.string());
+  return sourceFromDataFolder(platform, platform, path.string());
 }
 
 // The console of the core's platform is a run's; the report has its own.

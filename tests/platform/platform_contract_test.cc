@@ -177,6 +177,31 @@ TYPED_TEST(PlatformContract, ATemporaryFileLeftByACrashGoes) {
 
 // A lock is held by one opener at a time, whatever the letter case of its
 // name; a request with patience gives up when the holder keeps it.
+// A file of records grows at its end, reads back at any place and is cut
+// back; opened for appending it is made, for reading it must be there.
+TYPED_TEST(PlatformContract, ARecordFileGrowsAtItsEndAndIsCutBack) {
+  const std::string origin = "the history in the data folder on line 1 of trcfg.001";
+  EXPECT_EQ(
+      failureOf([&] { this->platform.openRecordFile(this->at("missing.csv"), "", false, origin); }),
+      "cannot open " + this->at("missing.csv") + " for reading, " + origin +
+          ": No such file or directory");
+  {
+    auto file = this->platform.openRecordFile(this->at("HISTORY.CSV"), "", true, origin);
+    EXPECT_EQ(file->size(), 0U);
+    file->append("header\r\n");
+    file->append("line");
+    file->sync();
+    EXPECT_EQ(file->size(), 12U);
+    EXPECT_EQ(file->readAt(8, 100), "line");
+    EXPECT_EQ(file->readAt(12, 100), "");
+    file->truncate(8);
+    file->append("other\r\n");
+  }
+  EXPECT_EQ(this->listing(), Names{"HISTORY.CSV"});
+  auto again = this->platform.openRecordFile(this->at("history.csv"), "", false, "");
+  EXPECT_EQ(again->readAt(0, 100), "header\r\nother\r\n");
+}
+
 TYPED_TEST(PlatformContract, ALockIsExclusiveUntilReleased) {
   this->put("tavrell.dat", "");
   auto held = this->platform.openLock(this->at("tavrell.lck"), this->at("tavrell.dat"), "");

@@ -8,28 +8,11 @@
 #include "console_texts.h"
 #include "fake_platform.h"
 #include "program/run_sequence.h"
-#include "records/cp437_text.h"
 
 namespace tavrell {
 namespace {
 
 const std::string HEADER = "date,time,utc_offset,node,door,door_name,caller,uses\r\n";
-
-TEST(Cp437Text, BecomesUtf8ByteForByte) {
-  const struct {
-    std::string cp437;
-    std::string utf8;
-  } cases[] = {
-      {"Plain ASCII, 0-9", "Plain ASCII, 0-9"},
-      {"Caf\x82 M\x81ller", "Caf\xC3\xA9 M\xC3\xBCller"},
-      {"\xC9\xCD\xBB", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"},  // a frame's top
-      {"\x9B\x9C\x9D\x9E\x9F", "\xC2\xA2\xC2\xA3\xC2\xA5\xE2\x82\xA7\xC6\x92"},
-      {"\xE1\xF8\xFE\xFF", "\xC3\x9F\xC2\xB0\xE2\x96\xA0\xC2\xA0"},
-      {"\x7F", "\xE2\x8C\x82"},
-      {"tab\there", "tab\there"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(cp437ToUtf8(c.cp437), c.utf8) << c.cp437;
-}
 
 HistoryRecord recordOf(std::string_view doorName, std::string_view caller) {
   HistoryRecord record;

@@ -6,28 +6,39 @@
 namespace tavrell::stats {
 namespace {
 
+// The report has a console of its own; what the core's steps write to a
+// run's console goes nowhere.
+class NoConsole : public Console {
+ public:
+  void console(std::string_view) override {}
+  void consoleLine(std::string_view) override {}
+  void flushConsole() override {}
+  void warning(std::string_view) override {}
+};
+
 // The door list read as an Init run reads it: nothing recorded.
-void readDoorList(Platform& platform, StatsSource& source) {
+void readDoorList(FileReader& files, Clock& clock, StatsSource& source) {
   const RunOptions readOnly;
-  source.doorList =
-      loadAndRecord(platform, platform, platform, source.config, readOnly, DropFile{});
+  NoConsole console;
+  source.doorList = loadAndRecord(files, clock, console, source.config, readOnly, DropFile{});
 }
 
 }  // namespace
 
-StatsSource sourceFromDataFolder(Platform& platform, const std::string& folder) {
+StatsSource sourceFromDataFolder(FileReader& files, Clock& clock, const std::string& folder) {
   StatsSource source;
   source.config.dataDir = {folder, "the data folder"};
   source.config.historyPath = {folder + "\\history.csv", "the history in the data folder"};
-  readDoorList(platform, source);
+  readDoorList(files, clock, source);
   return source;
 }
 
-StatsSource sourceFromNodeConfig(Platform& platform, float node) {
+StatsSource sourceFromNodeConfig(FileReader& files, Clock& clock, float node) {
   StatsSource source;
-  source.config = loadNodeConfig(platform, platform, node);
+  NoConsole console;
+  source.config = loadNodeConfig(files, console, node);
   if (source.config.historyPath.dosPath.empty()) source.historyOffIn = nodeConfigFileName(node);
-  readDoorList(platform, source);
+  readDoorList(files, clock, source);
   return source;
 }
 

@@ -18,9 +18,9 @@ struct StatsSource {
 };
 
 /// From a data folder: its tavrell.dat and history.csv.
-StatsSource sourceFromDataFolder(Platform& platform, const std::string& folder);
+StatsSource sourceFromDataFolder(FileReader& files, Clock& clock, const std::string& folder);
 /// From the node configuration of `node` in the current folder, as a run
 /// of that node reads it.
-StatsSource sourceFromNodeConfig(Platform& platform, float node);
+StatsSource sourceFromNodeConfig(FileReader& files, Clock& clock, float node);
 
 }  // namespace tavrell::stats

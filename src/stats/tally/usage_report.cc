@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "records/cp437_text.h"
+#include "base/cp437.h"
 
 namespace tavrell::stats {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/cp437.h"
 #include "base/dos_path.h"
 #include "base/text_file.h"
-#include "view/base/cp437.h"
 
 namespace tavrell::view {
 namespace {

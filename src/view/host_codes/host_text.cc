@@ -1,7 +1,7 @@
 #include "view/host_codes/host_text.h"
 
+#include "base/cp437.h"
 #include "base/host_codes.h"
-#include "view/base/cp437.h"
 
 namespace tavrell::view {
 namespace {

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "view/base/cp437.h"
+#include "base/cp437.h"
 #include "view/base/view_error.h"
 
 namespace tavrell::view {

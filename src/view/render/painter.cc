@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "view/base/cp437.h"
+#include "base/cp437.h"
 
 namespace tavrell::view {
 namespace {

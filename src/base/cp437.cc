@@ -1,4 +1,4 @@
-#include "records/cp437_text.h"
+#include "base/cp437.h"
 
 #include <array>
 #include <cstdint>
@@ -7,7 +7,7 @@ namespace tavrell {
 namespace {
 
 // The characters of bytes 0x80 to 0xFF.
-constexpr std::array<std::uint16_t, 128> UPPER_HALF = {
+constexpr std::array<char32_t, 128> UPPER_HALF = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88
     0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
@@ -26,7 +26,7 @@ constexpr std::array<std::uint16_t, 128> UPPER_HALF = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-void appendUtf8(std::string& text, std::uint32_t c) {
+void appendUtf8(std::string& text, char32_t c) {
   if (c < 0x80) {
     text.push_back(static_cast<char>(c));
   } else if (c < 0x800) {
@@ -41,15 +41,20 @@ void appendUtf8(std::string& text, std::uint32_t c) {
 
 }  // namespace
 
+char32_t cp437ToUnicode(unsigned char byte) {
+  if (byte < 0x7F) return byte;
+  return byte == 0x7F ? U'\u2302' : UPPER_HALF[byte - 0x80];
+}
+
 std::string cp437ToUtf8(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());
   for (const char byte : bytes) {
     const auto b = static_cast<unsigned char>(byte);
     if (b < 0x7F) {
-      text.push_back(byte);
+      text.push_back(byte);  // most of a name
     } else {
-      appendUtf8(text, b == 0x7F ? 0x2302 : UPPER_HALF[b - 0x80]);
+      appendUtf8(text, cp437ToUnicode(b));
     }
   }
   return text;
