@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -21,6 +23,27 @@ constexpr std::array<bool, 256> VALUE_STOPS = [] {
   stops[','] = stops['\r'] = stops['\n'] = stops['\0'] = true;
   return stops;
 }();
+
+// The first CR or LF in the `size` bytes at `data` from `at` on, or `size`.
+// Eight bytes at a time: a byte below 0x0E sets its top bit in `low` (bytes
+// above the first such one may be set by the borrow too, and are looked at
+// again), so only those few bytes are compared.
+std::size_t lineEndFrom(const char* data, std::size_t at, std::size_t size) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t ONES = 0x0101010101010101;
+    constexpr std::uint64_t HIGHS = 0x8080808080808080;
+    for (; at + sizeof(std::uint64_t) <= size; at += sizeof(std::uint64_t)) {
+      std::uint64_t word;
+      std::memcpy(&word, data + at, sizeof word);
+      for (std::uint64_t low = (word - ONES * 0x0E) & ~word & HIGHS; low != 0; low &= low - 1) {
+        const std::size_t i = at + static_cast<std::size_t>(std::countr_zero(low) / 8);
+        if (isLineEnd(data[i])) return i;
+      }
+    }
+  }
+  while (at < size && !isLineEnd(data[at])) ++at;
+  return at;
+}
 
 // A line ends at CR LF, at a lone CR or at an LF.
 std::size_t lineEndsIn(std::string_view bytes) {
@@ -137,11 +160,22 @@ std::string_view TextReader::readValue(std::string_view what) {
 bool TextReader::readPlainLines(std::string_view* values, std::size_t count) {
   const char* const data = bytes_.data();
   const std::size_t size = bytes_.size();
+  if (!stopsKnown_) {
+    // Asked once: without commas and NULs in the file, a plain line ends at
+    // the first CR or LF, which a word at a time finds.
+    onlyLineEndsStop_ =
+        std::memchr(data, ',', size) == nullptr && std::memchr(data, '\0', size) == nullptr;
+    stopsKnown_ = true;
+  }
   std::size_t at = pos_;
   for (std::size_t i = 0; i < count; ++i) {
     if (at >= size || data[at] == ' ' || data[at] == '\t' || data[at] == '"') return false;
     std::size_t end = at;
-    while (!VALUE_STOPS[static_cast<unsigned char>(data[end])]) ++end;  // the final NUL stops it
+    if (onlyLineEndsStop_) {
+      end = lineEndFrom(data, at, size);
+    } else {
+      while (!VALUE_STOPS[static_cast<unsigned char>(data[end])]) ++end;  // the final NUL stops it
+    }
     if (end == size || !isLineEnd(data[end]) || (end > at && data[end - 1] == ' ')) return false;
     values[i] = std::string_view(data + at, end - at);
     at = end + 1;
@@ -158,6 +192,23 @@ std::string TextReader::readFixedField(std::size_t width, std::string_view what)
 }
 
 std::int16_t TextReader::readIntegerField(std::string_view what) {
+  // A count as the program writes it, " 12 " and a line end, read at once.
+  {
+    const char* const data = bytes_.data();
+    const std::size_t size = bytes_.size();
+    std::size_t at = pos_ + (pos_ < size && data[pos_] == ' ' ? 1 : 0);
+    const std::size_t start = at;
+    int value = 0;
+    for (; at < size && at - start < 5 && data[at] >= '0' && data[at] <= '9'; ++at) {
+      value = value * 10 + (data[at] - '0');
+    }
+    if (at > start && value <= 32767 && at + 1 < size && data[at] == ' ' &&
+        isLineEnd(data[at + 1])) {
+      pos_ = at + 1;
+      skipLineEnd();
+      return static_cast<std::int16_t>(value);
+    }
+  }
   skipBlanks();
   requireData(what);
   const std::size_t start = pos_;

@@ -47,9 +47,12 @@ class TextReader {
   const std::string& shownName() const { return shownName_; }
   /// Where the next read begins, in the bytes the file is read from.
   std::size_t position() const { return pos_; }
+  /// Those bytes, as they stand.
+  std::string_view bytes() const { return bytes_; }
   /// Those bytes, taken from the reader, which reads nothing after.
   std::string takeBytes() {
     pos_ = 0;
+    stopsKnown_ = false;
     return std::move(bytes_);
   }
   /// Names the record being read before `what` in diagnostics from now on:
@@ -91,6 +94,8 @@ class TextReader {
   std::string value_;  // a value that is not the file's bytes as they stand
   std::size_t recordNumber_ = 0;
   bool commaSeparated_ = false;
+  bool stopsKnown_ = false;        // whether onlyLineEndsStop_ has been found
+  bool onlyLineEndsStop_ = false;  // no comma and no NUL in the file
 };
 
 /// The UTF-8 byte-order mark that Windows editors put at the start of a file.

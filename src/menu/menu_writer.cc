@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <span>
 #include <vector>
 
 #include "base/host_codes.h"
@@ -101,6 +102,26 @@ class MenuCopyFile {
   int attribute_ = NO_COLOUR_YET;
 };
 
+constexpr std::string_view CLEAR_SCREEN = "@0B@ @CLS@";
+// The lines that head a page of each menu; the empty one stands for the
+// line that clears the screen, where the configuration asks for it.
+constexpr std::string_view RIP_PAGE_HEADER[] = {"",
+                                                "@NOPAUSE@",
+                                                RIP_SCREEN_RESET,
+                                                RIP_TITLE,
+                                                RIP_NOGRAPHICS_LABEL,
+                                                RIP_ANSI_LABEL,
+                                                RIP_COLUMN_HEADER,
+                                                RIP_ROW_BUTTON_STYLE};
+constexpr std::string_view TXT_PAGE_HEADER[] = {"",
+                                                "@NOPAUSE@",
+                                                TXT_TOP,
+                                                TXT_TITLE,
+                                                TXT_NOGRAPHICS_LABEL,
+                                                TXT_ANSI_LABEL,
+                                                TXT_COLUMN_HEADER,
+                                                TXT_SEPARATOR};
+
 class MenuFiles {
  public:
   // Every output is opened, and so checked, before the first line.
@@ -113,39 +134,23 @@ class MenuFiles {
     for (const MenuCopy& copy : config.menuCopies) copies_.emplace_back(files, copy);
   }
 
+  // The same lines head every page: laid out once a run, then copied.
   void pageHeader() {
-    if (config_.clearScreen) {
-      rip_.writeLine("@0B@ @CLS@");
-      textLine("@0B@ @CLS@");
+    if (ripHeader_.empty()) {
+      ripHeader_ = pageHeaderLines(RIP_PAGE_HEADER, rip_.lineEnd());
+      textHeader_ = pageHeaderLines(TXT_PAGE_HEADER, text_.lineEnd());
     }
-    rip_.writeLine("@NOPAUSE@");
-    rip_.writeLine(RIP_SCREEN_RESET);
-    rip_.writeLine(RIP_TITLE);
-    rip_.writeLine(RIP_NOGRAPHICS_LABEL);
-    rip_.writeLine(RIP_ANSI_LABEL);
-    rip_.writeLine(RIP_COLUMN_HEADER);
-    rip_.writeLine(RIP_ROW_BUTTON_STYLE);
-    textLine("@NOPAUSE@");
-    textLine(TXT_TOP);
-    textLine(TXT_TITLE);
-    textLine(TXT_NOGRAPHICS_LABEL);
-    textLine(TXT_ANSI_LABEL);
-    textLine(TXT_COLUMN_HEADER);
-    textLine(TXT_SEPARATOR);
+    rip_.lineBuffer() += ripHeader_;
+    if (copies_.empty()) {
+      text_.lineBuffer() += textHeader_;
+      return;
+    }
+    for (const std::string_view line : TXT_PAGE_HEADER) {
+      if (!line.empty() || config_.clearScreen) textLine(line.empty() ? CLEAR_SCREEN : line);
+    }
   }
 
-  void door(int row, int doorNumber, const DoorEntry& entry) {
-    // Built in place: the rows are most of the menus' bytes.
-    appendRipRow(rip_.lineBuffer(), row, doorNumber, entry);
-    rip_.endLine();
-    std::string& text = text_.lineBuffer();
-    const std::size_t rowStart = text.size();
-    appendTextRow(text, row, doorNumber, entry);
-    const std::string_view textRow = std::string_view(text).substr(rowStart);
-    for (MenuCopyFile& copy : copies_) copy.writeLine(textRow);
-    text_.endLine();
-    console_.console(".");
-  }
+  void door(int row, int doorNumber, const DoorEntry& entry);
 
   void fullPageEnd(bool morePages) {
     rip_.writeLine(morePages ? RIP_EXIT_MORE : RIP_EXIT_LAST);
@@ -171,6 +176,8 @@ class MenuFiles {
   // Added in the order they are to replace the old files: the copies
   // after the two menus.
   void finish(PendingFiles& outputs) {
+    // A dot a door, shown together: nothing between the rows can fail.
+    consoleDots(console_, rowsWritten_);
     rip_.writeLine(RIP_END);
     outputs.add(rip_.prepare());
     outputs.add(text_.prepare());
@@ -178,6 +185,17 @@ class MenuFiles {
   }
 
  private:
+  std::string pageHeaderLines(std::span<const std::string_view> lines,
+                              std::string_view lineEnd) const {
+    std::string header;
+    for (const std::string_view line : lines) {
+      if (line.empty() && !config_.clearScreen) continue;
+      header += line.empty() ? CLEAR_SCREEN : line;
+      header += lineEnd;
+    }
+    return header;
+  }
+
   // A line of the text menu, to the menu and to each copy.
   void textLine(std::string_view line) {
     text_.writeLine(line);
@@ -194,19 +212,29 @@ class MenuFiles {
   TextWriter rip_;
   TextWriter text_;
   std::vector<MenuCopyFile> copies_;
+  std::size_t rowsWritten_ = 0;
+  std::string ripHeader_;
+  std::string textHeader_;
 };
 
 }  // namespace
 
-void appendRipRow(std::string& line, int row, int doorNumber, const DoorEntry& entry) {
+namespace {
+
+// The RIP row of a door and `lineEnd` added to `line`; returns where its use
+// columns stand in `line`, which the text row copies.
+std::size_t putRipRow(std::string& line, int row, int doorNumber, const DoorEntry& entry,
+                      std::string_view lineEnd) {
   static constexpr std::string_view TIME_GAP = "   ";
   static constexpr std::string_view COMMAND = "<>S";
   static constexpr std::string_view END = "^M";
   const std::string_view button = RIP_ROW_BUTTON[static_cast<std::size_t>(row - 1)];
   char digits[MAX_NUMBER_DIGITS];
   const std::string_view choice = isOffLine(entry) ? "L" : numberIn(digits, doorNumber);
+  const std::size_t useAt = line.size() + button.size() + NAME_WIDTH;
   RowWriter columns(line, button.size() + NAME_WIDTH + useColumnsLength(entry) + TIME_GAP.size() +
-                              DATE_TIME_WIDTH + COMMAND.size() + choice.size() + END.size());
+                              DATE_TIME_WIDTH + COMMAND.size() + choice.size() + END.size() +
+                              lineEnd.size());
   columns.text(button);
   columns.column(entry.name, NAME_WIDTH);
   columns.useColumns(entry);
@@ -215,9 +243,14 @@ void appendRipRow(std::string& line, int row, int doorNumber, const DoorEntry& e
   columns.text(COMMAND);
   columns.text(choice);
   columns.text(END);
+  columns.text(lineEnd);
+  return useAt;
 }
 
-void appendTextRow(std::string& line, int row, int doorNumber, const DoorEntry& entry) {
+// The text row of a door and `lineEnd` added to `line`; `useColumns` are
+// the door's use columns as its RIP row has them, or empty to lay them out.
+void putTextRow(std::string& line, int row, int doorNumber, const DoorEntry& entry,
+                std::string_view useColumns, std::string_view lineEnd) {
   static constexpr std::size_t NUMBER_WIDTH = 3;
   static constexpr std::string_view EVEN_ROW = "@0A@";
   static constexpr std::string_view ODD_ROW = "@0F@";
@@ -228,17 +261,49 @@ void appendTextRow(std::string& line, int row, int doorNumber, const DoorEntry& 
   const std::size_t numberBlanks = NUMBER_WIDTH - std::min(number.size(), NUMBER_WIDTH);
   RowWriter columns(line, TXT_ROW_EDGE.size() + numberBlanks + EVEN_ROW.size() + number.size() + 1 +
                               TEXT_NAME_WIDTH + useColumnsLength(entry) + TIME_GAP +
-                              DATE_TIME_WIDTH + TXT_ROW_EDGE.size());
+                              DATE_TIME_WIDTH + TXT_ROW_EDGE.size() + lineEnd.size());
   columns.text(TXT_ROW_EDGE);
   columns.blanks(numberBlanks);
   columns.text(row % 2 == 0 ? EVEN_ROW : ODD_ROW);
   columns.text(number);
   columns.blanks(1);
   columns.column(entry.name, TEXT_NAME_WIDTH);
-  columns.useColumns(entry);
+  if (useColumns.empty()) {
+    columns.useColumns(entry);
+  } else {
+    columns.text(useColumns);
+  }
   columns.blanks(TIME_GAP);
   columns.column(entry.lastTime, DATE_TIME_WIDTH);
   columns.text(TXT_ROW_EDGE);
+  columns.text(lineEnd);
+}
+
+// Built in place, line ends and all: the rows are most of the menus' bytes.
+// The use columns are laid out once, for the RIP row, and copied.
+void MenuFiles::door(int row, int doorNumber, const DoorEntry& entry) {
+  const std::string& rip = rip_.lineBuffer();
+  const std::size_t useAt = putRipRow(rip_.lineBuffer(), row, doorNumber, entry, rip_.lineEnd());
+  std::string& text = text_.lineBuffer();
+  const std::size_t rowStart = text.size();
+  putTextRow(text, row, doorNumber, entry,
+             std::string_view(rip).substr(useAt, useColumnsLength(entry)), text_.lineEnd());
+  if (!copies_.empty()) {
+    const std::string_view textRow =
+        std::string_view(text).substr(rowStart, text.size() - rowStart - text_.lineEnd().size());
+    for (MenuCopyFile& copy : copies_) copy.writeLine(textRow);
+  }
+  ++rowsWritten_;
+}
+
+}  // namespace
+
+void appendRipRow(std::string& line, int row, int doorNumber, const DoorEntry& entry) {
+  putRipRow(line, row, doorNumber, entry, {});
+}
+
+void appendTextRow(std::string& line, int row, int doorNumber, const DoorEntry& entry) {
+  putTextRow(line, row, doorNumber, entry, {}, {});
 }
 
 std::string ripRowLine(int row, int doorNumber, const DoorEntry& entry) {

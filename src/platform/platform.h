@@ -193,6 +193,14 @@ class Console {
   virtual void warning(std::string_view text) = 0;
 };
 
+/// `count` dots of progress, a line's or a file's worth in one call.
+inline void consoleDots(Console& console, std::size_t count) {
+  static constexpr std::string_view DOTS =
+      "................................................................";
+  for (; count > DOTS.size(); count -= DOTS.size()) console.console(DOTS);
+  if (count > 0) console.console(DOTS.substr(0, count));
+}
+
 /// Everything a whole run needs from the system, which only the run
 /// sequence and `main` hold. The console is a virtual base, so that an
 /// implementation may take it from a console class of its own.

@@ -70,25 +70,25 @@ std::string_view countLineIn(char (&text)[32], std::int16_t useCount) {
   return {text, static_cast<std::size_t>(end - text)};
 }
 
-// True when `lines` are just the six lines that writing `entry` gives, on
-// the understanding that they hold no comma and no double quote: then every
-// value goes as it is, each followed by `lineEnd`.
-bool writtenAs(std::string_view lines, const DoorEntry& entry, std::string_view lineEnd) {
+// True when `lines`, the six lines of `entry` as read, are just what
+// writing it gives, on the understanding that the file holds no comma and no
+// double quote: every value as it is, each followed by CR LF. `countLine` is
+// the use count's line among them, line end included, and `plain` says
+// whether the other five were each read whole as they stand.
+bool readAsWritten(std::string_view lines, std::string_view countLine, bool plain,
+                   const DoorEntry& entry) {
+  if (!plain || entry.ripFlag.size() != RIP_FLAG_WIDTH) return false;
   char count[32];
-  const std::string_view values[] = {
-      entry.name,    entry.lastUser, countLineIn(count, entry.useCount),
-      entry.ripFlag, entry.lastDate, entry.lastTime};
-  std::size_t length = 0;
-  for (const std::string_view value : values) length += value.size() + lineEnd.size();
-  if (length != lines.size()) return false;
-  const char* at = lines.data();
-  for (const std::string_view value : values) {
-    if (!sameBytes(at, value.data(), value.size())) return false;
-    at += value.size();
-    if (!sameBytes(at, lineEnd.data(), lineEnd.size())) return false;
-    at += lineEnd.size();
+  const std::string_view countText = countLineIn(count, entry.useCount);
+  if (countLine.size() != countText.size() + 2 ||
+      !sameBytes(countLine.data(), countText.data(), countText.size()) ||
+      !countLine.ends_with("\r\n")) {
+    return false;
   }
-  return true;
+  // Five lines each ended by CR LF, LF or CR: only CR LF makes the length.
+  return lines.size() == entry.name.size() + entry.lastUser.size() + countLine.size() +
+                             entry.ripFlag.size() + entry.lastDate.size() + entry.lastTime.size() +
+                             5 * 2;
 }
 
 // The six lines of an entry, written straight into the end of `out`: their
@@ -234,7 +234,8 @@ DoorTable readDoorTable(TextReader& file) {
     // by value, with the field rule's every case.
     DoorEntry& added = table.entries.emplace_back();
     std::string_view plain[3];
-    if (file.readPlainLines(plain, 2)) {
+    bool asTheyStand = file.readPlainLines(plain, 2);
+    if (asTheyStand) {
       valuesRead += 2;
       added.name.append(plain[0]);
       added.lastUser.append(plain[1]);
@@ -242,20 +243,28 @@ DoorTable readDoorTable(TextReader& file) {
       added.name.append(nextValue().readValue("name"));
       added.lastUser.append(nextValue().readValue("last user"));
     }
+    const std::size_t countStart = file.position();
     added.useCount = nextValue().readIntegerField("use count");
+    const std::size_t countEnd = file.position();
     added.ripFlag.clear();
     if (file.readPlainLines(plain, 3)) {
       valuesRead += 3;
+      asTheyStand = asTheyStand && plain[0].size() == RIP_FLAG_WIDTH;
       added.ripFlag.append(plain[0].substr(0, RIP_FLAG_WIDTH));
       added.lastDate.append(plain[1]);
       added.lastTime.append(plain[2]);
     } else {
+      asTheyStand = false;
       added.ripFlag.append(nextValue().readValue("RIP flag").substr(0, RIP_FLAG_WIDTH));
       added.lastDate.append(nextValue().readValue("date"));
       added.lastTime.append(nextValue().readValue("time"));
     }
     added.ripFlag.resize(RIP_FLAG_WIDTH, ' ');
-    table.readSpans.emplace_back(entryStart, file.position());
+    const std::string_view bytes = file.bytes();
+    const bool copied =
+        readAsWritten(bytes.substr(entryStart, file.position() - entryStart),
+                      bytes.substr(countStart, countEnd - countStart), asTheyStand, added);
+    table.readSpans.emplace_back(entryStart, copied ? file.position() : entryStart);
   }
   table.readBytes = file.takeBytes();
   return table;
@@ -290,19 +299,20 @@ std::unique_ptr<OutputFile> prepareDoorList(FileWriter& files, Console& console,
   TextWriter file = openWrite(files, doorListPath(config));
   std::string& out = file.lineBuffer();
   // Most entries are written back as they were read: those are copied, a
-  // run of them at a time. Without commas and quotes in the file, lines
-  // that equal what writing an entry gives are that entry's writing.
+  // run of them at a time. Without commas and quotes in the file, lines read
+  // whole that give the entry's values are that entry's writing.
   const std::string_view read = table.readBytes;
-  const bool copies = table.readSpans.size() == table.entries.size() &&
+  const bool copies = table.readSpans.size() == table.entries.size() && file.lineEnd() == "\r\n" &&
                       read.find(',') == std::string_view::npos &&
                       read.find('"') == std::string_view::npos;
+  const std::size_t changed =
+      table.recorded ? static_cast<std::size_t>(table.recorded->door) - 1 : table.entries.size();
   std::size_t runStart = 0;
   std::size_t runEnd = 0;
   for (std::size_t i = 0; i < table.entries.size(); ++i) {
-    const DoorEntry& entry = table.entries[i];
-    if (copies) {
+    if (copies && i != changed) {
       const auto [start, end] = table.readSpans[i];
-      if (writtenAs(read.substr(start, end - start), entry, file.lineEnd())) {
+      if (end != start) {
         if (start != runEnd) {
           out.append(read.substr(runStart, runEnd - runStart));
           runStart = start;
@@ -313,7 +323,7 @@ std::unique_ptr<OutputFile> prepareDoorList(FileWriter& files, Console& console,
     }
     out.append(read.substr(runStart, runEnd - runStart));
     runStart = runEnd = 0;
-    appendEntry(out, entry, file.lineEnd());
+    appendEntry(out, table.entries[i], file.lineEnd());
   }
   out.append(read.substr(runStart, runEnd - runStart));
   std::unique_ptr<OutputFile> prepared = file.prepare();

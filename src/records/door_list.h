@@ -44,8 +44,10 @@ struct DoorTable {
   std::vector<DoorEntry> entries;  // door n at index n-1, at most MAX_DOORS
   std::optional<RecordedUse> recorded;
   /// The door list's bytes as read, and where each entry's lines stand in
-  /// them (start, end), for the writer: an entry whose lines are still just
-  /// what writing it gives is copied as it stands. Empty for a table made
+  /// them (start, end), for the writer: an entry whose lines were just what
+  /// writing it gives is copied as it stands, unless it is the one
+  /// `recorded` changed, the only change made to a table read. An entry read
+  /// otherwise has an empty span (start, start). Empty for a table made
   /// otherwise.
   std::string readBytes;
   std::vector<std::pair<std::size_t, std::size_t>> readSpans;

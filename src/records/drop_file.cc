@@ -259,7 +259,7 @@ std::vector<DropFileChange> dropFileChanges(const DropFile& drop, const RunOptio
 DropFile adjustDropFile(FileReader& reader, FileWriter& writer, Console& console,
                         const NodeConfig& config, const RunOptions& options) {
   ReadLines read = readLines(reader, config);
-  for (std::size_t i = 0; i < read.drop.lines.size(); ++i) console.console(".");
+  consoleDots(console, read.drop.lines.size());
   takeKind(read, config);
   DropFile& drop = read.drop;
   std::vector<DropFileChange> changes = dropFileChanges(drop, options);
@@ -278,7 +278,7 @@ DropFile adjustDropFile(FileReader& reader, FileWriter& writer, Console& console
     drop.lines[change.line - 1] = std::move(change.to);
   }
   writer.createFile(config.dropFilePath.dosPath, config.dropFilePath.origin())->commit(bytes);
-  for (std::size_t i = 0; i < drop.lines.size(); ++i) console.console(".");
+  consoleDots(console, drop.lines.size());
   return std::move(drop);
 }
 

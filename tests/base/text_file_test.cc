@@ -142,12 +142,25 @@ TEST(IntegerFieldRule, RoundsHalvesToEvenAndConsumesTheLine) {
     std::string next;  // the field that follows
   };
   const Case cases[] = {
-      {" 12 \r\nnext", 12, "next"},    {"12abc\r\nnext", 12, "next"},
-      {"abc\r\nnext", 0, "next"},      {"2.5\r\nnext", 2, "next"},
-      {"3.5\r\nnext", 4, "next"},      {"-3 \r\nnext", -3, "next"},
-      {"\r\nnext", 0, "next"},         {"32767\r\nnext", 32767, "next"},
-      {"-32768,next", -32768, "next"}, {"12 abc\r\n", 12, "abc"},
-      {"\"5\"\r\nnext", 0, "next"},    {"7\nnext\n", 7, "next"},
+      {" 12 \r\nnext", 12, "next"},
+      {"12abc\r\nnext", 12, "next"},
+      {"abc\r\nnext", 0, "next"},
+      {"2.5\r\nnext", 2, "next"},
+      {"3.5\r\nnext", 4, "next"},
+      {"-3 \r\nnext", -3, "next"},
+      {"\r\nnext", 0, "next"},
+      {"32767\r\nnext", 32767, "next"},
+      {"-32768,next", -32768, "next"},
+      {"12 abc\r\n", 12, "abc"},
+      {"\"5\"\r\nnext", 0, "next"},
+      {"7\nnext\n", 7, "next"},
+      // Counts that look as written but are not quite: read by the full rule.
+      {" 32767 \rnext", 32767, "next"},
+      {"  4 \r\nnext", 4, "next"},
+      {" 12345 \r\nx", 12345, "x"},
+      {" 5  \r\nnext", 5, "next"},
+      {" 5 ,next", 5, "next"},
+      {" 032767 \r\nx", 32767, "x"},
   };
   for (const Case& c : cases) {
     TextReader reader(c.bytes, "test");

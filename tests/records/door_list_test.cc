@@ -146,6 +146,12 @@ TEST_F(DoorListTest, ValuesAreNormalisedByTheFieldRules) {
            doorN(5),
        doorN(1) + entry("B", "U", " 1 ", "Yes", "", "") + doorN(3) +
            entry("D", "U", " 4 ", "Yes", "", "") + doorN(5)},
+      {"a count or a line end that a writer would not give",
+       doorN(1) + "B\r\nU\r\n 2\r\nYes\r\n\r\n\r\n" + "C\r\nU\r\n 3 \r\nYes\r\n01-01\n10:00\r\n" +
+           "D\r\nU\r\n 4 \r\nYes\r\n01-01\r10:00\r\n" + doorN(5),
+       doorN(1) + entry("B", "U", " 2 ", "Yes", "", "") +
+           entry("C", "U", " 3 ", "Yes", "01-01", "10:00") +
+           entry("D", "U", " 4 ", "Yes", "01-01", "10:00") + doorN(5)},
       {"written entries in a list that holds a quote",
        doorN(1) + entry("Say \"hi\"", "U", "1", "Yes", "", "") + doorN(3),
        doorN(1) + entry("Say \"hi\"", "U", " 1 ", "Yes", "", "") + doorN(3)},
