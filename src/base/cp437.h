@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,10 @@ char32_t cp437ToUnicode(unsigned char byte);
 /// CP437 text, as the door list and the menus hold it, in UTF-8, so that a
 /// terminal or a spreadsheet shows the characters right.
 std::string cp437ToUtf8(std::string_view bytes);
+
+/// The length of the well-formed UTF-8 sequence of two or more bytes at the
+/// start of `text`, or 0: no overlong forms, no surrogates, nothing above
+/// U+10FFFF.
+std::size_t utf8SequenceLength(std::string_view text);
 
 }  // namespace tavrell

@@ -3,37 +3,10 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "base/cp437.h"
+
 namespace tavrell {
 namespace {
-
-// The length of the well-formed UTF-8 sequence at the start of `text`, or 0:
-// no overlong forms, no surrogates, nothing above U+10FFFF.
-std::size_t utf8SequenceAt(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-  }
-  return length;
-}
 
 void appendEscape(std::string& out, unsigned value) {
   char escape[8];
@@ -48,7 +21,7 @@ std::string jsonString(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      if (const std::size_t length = utf8SequenceAt(text.substr(i)); length != 0) {
+      if (const std::size_t length = utf8SequenceLength(text.substr(i)); length != 0) {
         out.append(text.substr(i, length));
         i += length;
         continue;

@@ -28,5 +28,24 @@ TEST(Cp437, FrameBytesBecomeBoxDrawingCharacters) {
   EXPECT_EQ(cp437ToUtf8("Door \x8E"), "Door Ä");
 }
 
+TEST(Utf8SequenceLength, TakesOnlyWellFormedSequences) {
+  const struct {
+    std::string text;
+    std::size_t length;
+  } cases[] = {
+      {"\xC3\xA9 and more", 2},
+      {"\xE2\x95\x94", 3},
+      {"\xF0\x9F\x98\x80", 4},
+      {"A", 0},                 // ASCII is no sequence
+      {"\xC0\xAF", 0},          // overlong
+      {"\xED\xA0\x80", 0},      // a surrogate
+      {"\xF4\x90\x80\x80", 0},  // beyond U+10FFFF
+      {"\xE2\x95", 0},          // cut short
+      {"\xC9\xCD", 0},          // CP437 frame bytes
+      {"", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8SequenceLength(c.text), c.length) << c.text;
+}
+
 }  // namespace
 }  // namespace tavrell

@@ -9,39 +9,6 @@
 namespace tavrell::view {
 namespace {
 
-bool isContinuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
-
-// The length of the well-formed UTF-8 sequence of two or more bytes that
-// starts at `at`, or 0. The second byte's range rules out overlong forms,
-// surrogates and code points beyond U+10FFFF.
-std::size_t sequenceAt(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t offset) {
-    return at + offset < text.size() ? static_cast<unsigned char>(text[at + offset]) : 0;
-  };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (!isContinuation(byte(i))) return 0;
-  }
-  return length;
-}
-
 // A line typed in UTF-8: at least one sequence, and every byte above 0x7F
 // part of one. CP437 text breaks that rule nearly always (a frame's corner
 // before its line, an accented letter after a blank), so it is not taken for
@@ -53,7 +20,7 @@ bool typedInUtf8(std::string_view text) {
       ++at;
       continue;
     }
-    const std::size_t length = sequenceAt(text, at);
+    const std::size_t length = utf8SequenceLength(text.substr(at));
     if (length == 0) return false;
     sequence = true;
     at += length;
