@@ -7,30 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "bytes_record_file.h"
 #include "records/history.h"
 
 namespace {
 
-class BytesRecordFile : public tavrell::RecordFile {
- public:
-  explicit BytesRecordFile(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::uint64_t size() override { return bytes_.size(); }
-  std::string readAt(std::uint64_t offset, std::size_t count) override {
-    return offset >= bytes_.size() ? std::string() : bytes_.substr(offset, count);
-  }
-  void append(std::string_view) override {}
-  void sync() override {}
-  void truncate(std::uint64_t) override {}
-  const std::string& shownName() const override { return name_; }
-
- private:
-  std::string bytes_;
-  std::string name_ = "history.csv";
-};
-
 std::vector<std::string> readAll(const std::string& bytes, std::size_t piece,
                                  std::uint64_t& damaged) {
-  BytesRecordFile file(bytes);
+  tavrell::BytesRecordFile file(bytes);
   tavrell::HistoryReader reader(file, piece);
   std::vector<std::string> lines;
   tavrell::HistoryRecord record;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes_record_file.h"
 #include "console_texts.h"
 #include "fake_platform.h"
 #include "program/run_sequence.h"
@@ -239,24 +240,6 @@ TEST_F(HistoryRun, AppendingReadsOnlyTheLastLine) {
     EXPECT_TRUE(history().ends_with(DOOR_TWO_USE));
   }
 }
-
-// An in-memory history for the reader.
-class BytesRecordFile : public RecordFile {
- public:
-  explicit BytesRecordFile(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::uint64_t size() override { return bytes_.size(); }
-  std::string readAt(std::uint64_t offset, std::size_t count) override {
-    return offset >= bytes_.size() ? std::string() : bytes_.substr(offset, count);
-  }
-  void append(std::string_view) override {}
-  void sync() override {}
-  void truncate(std::uint64_t) override {}
-  const std::string& shownName() const override { return name_; }
-
- private:
-  std::string bytes_;
-  std::string name_ = "history.csv";
-};
 
 TEST(HistoryReader, ReadsEveryUseSkippingAndCountingDamagedLines) {
   const std::string bytes = HEADER +
