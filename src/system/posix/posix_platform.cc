@@ -41,6 +41,30 @@ std::string joinPath(const std::string& directory, std::string_view name) {
   return path;
 }
 
+#if defined(__linux__) && defined(__GLIBC__)
+// Read straight from the folder into a buffer on the stack: opendir asks
+// the folder's status and takes 32 KB from the heap for a listing that
+// is most often a few names.
+std::vector<std::string> directoryEntries(const std::string& directory) {
+  std::vector<std::string> entries;
+  const int fd =
+      ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return entries;
+  alignas(dirent64) char buffer[8192];
+  for (;;) {
+    const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      entries.emplace_back(entry->d_name);
+      at += entry->d_reclen;
+    }
+  }
+  ::close(fd);
+  return entries;
+}
+#else
 std::vector<std::string> directoryEntries(const std::string& directory) {
   std::vector<std::string> entries;
   DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
@@ -49,6 +73,7 @@ std::vector<std::string> directoryEntries(const std::string& directory) {
   ::closedir(dir);
   return entries;
 }
+#endif
 
 bool exists(const std::string& path) {
   struct stat info;
@@ -759,15 +784,18 @@ namespace {
 
 // Appends with plain writes at the end the file had: only one run at a time
 // appends, under the door list's lock, and a cut-back file must not be
-// written past its end.
+// written past its end. The size the open learnt holds until the run first
+// changes the file; after that it is asked for again each time.
 class PosixRecordFile : public RecordFile {
  public:
-  PosixRecordFile(int fd, std::string shown) : fd_(fd), shown_(std::move(shown)) {}
+  PosixRecordFile(int fd, std::string shown, std::uint64_t size)
+      : fd_(fd), shown_(std::move(shown)), openedSize_(size) {}
   ~PosixRecordFile() override { ::close(fd_); }
   PosixRecordFile(const PosixRecordFile&) = delete;
   PosixRecordFile& operator=(const PosixRecordFile&) = delete;
 
   std::uint64_t size() override {
+    if (!changed_) return openedSize_;
     struct stat info;
     if (::fstat(fd_, &info) != 0) fail("read");
     return static_cast<std::uint64_t>(info.st_size);
@@ -790,6 +818,7 @@ class PosixRecordFile : public RecordFile {
 
   void append(std::string_view bytes) override {
     const off_t end = static_cast<off_t>(size());
+    changed_ = true;
     std::size_t done = 0;
     while (done < bytes.size()) {
       const ssize_t n =
@@ -805,6 +834,7 @@ class PosixRecordFile : public RecordFile {
   }
 
   void truncate(std::uint64_t size) override {
+    changed_ = true;
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) fail("write");
   }
 
@@ -817,6 +847,8 @@ class PosixRecordFile : public RecordFile {
 
   int fd_;
   std::string shown_;
+  std::uint64_t openedSize_;
+  bool changed_ = false;
 };
 
 }  // namespace
@@ -825,10 +857,16 @@ std::unique_ptr<RecordFile> PosixPlatform::openRecordFile(const std::string& pat
                                                           const std::string& likePath,
                                                           bool forAppending,
                                                           std::string_view origin) {
-  const std::string mapped = mapDosPath(path, &memo_, origin);
+  const int open = (forAppending ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC;
+  // Looked for by opening it, as a file to read is.
+  int fd = -1;
+  const std::string mapped = mapPath(path, &memo_, origin, [&](const std::string& candidate) {
+    fd = ::open(candidate.c_str(), open);
+    return fd >= 0 || errno != ENOENT;
+  });
   const std::string plain = shownName(path, mapped);
   const std::string shown = withOrigin(plain, origin);
-  int fd = ::open(mapped.c_str(), (forAppending ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) fd = ::open(mapped.c_str(), open);
   if (fd < 0 && errno == ENOENT && forAppending) {
     // Nodes that run as different users of one group all append to it.
     struct stat like;
@@ -853,7 +891,7 @@ std::unique_ptr<RecordFile> PosixPlatform::openRecordFile(const std::string& pat
     ::close(fd);
     throw RunFailure("cannot open " + shown + ": it is " + kind + ", not a regular file");
   }
-  return std::make_unique<PosixRecordFile>(fd, shown);
+  return std::make_unique<PosixRecordFile>(fd, shown, static_cast<std::uint64_t>(info.st_size));
 }
 
 LocalTime roundedLocalTime(std::time_t seconds, long nanoseconds) {

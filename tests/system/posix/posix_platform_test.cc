@@ -97,6 +97,31 @@ TEST_F(PosixPlatformTest, ANameMadeInARunIsFoundInAnyCaseLater) {
   EXPECT_EQ(dir.listing(), (std::vector<std::string>{"menus/New.Txt", "menus/old.txt"}));
 }
 
+// A folder whose names take the listing several reads still has each found.
+TEST_F(PosixPlatformTest, NamesAreFoundInAFolderOfManyNames) {
+  const std::string padding(40, 'x');
+  for (int i = 0; i < 300; ++i) dir.write("many/name" + padding + std::to_string(i), "");
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_EQ(mapDosPath(at("MANY\\NAME" + std::string(40, 'X') + std::to_string(i))),
+              at("many/name" + padding + std::to_string(i)));
+  }
+}
+
+// The size a record file had when opened holds until the run changes it;
+// after that the file is asked again, so a file cut back meanwhile is
+// appended to at its new end, not past it.
+TEST_F(PosixPlatformTest, ARecordFileCutBackByAnotherIsAppendedToAtItsNewEnd) {
+  dir.write("data/History.csv", "header\r\n");
+  auto file = platform.openRecordFile(at("DATA\\HISTORY.CSV"), "", true, "");
+  EXPECT_EQ(file->size(), 8U);
+  file->append("line");
+  ASSERT_EQ(::truncate(at("data/History.csv").c_str(), 6), 0);
+  EXPECT_EQ(file->size(), 6U);
+  file->append("\r\n");
+  file.reset();
+  EXPECT_EQ(platform.readFile(at("data/History.csv"), 100, "").bytes, "header\r\n");
+}
+
 TEST_F(PosixPlatformTest, AnExactNameWinsOverOthersThatDifferInCase) {
   dir.write("door.sys", "lower");
   dir.write("DOOR.SYS", "upper");
