@@ -6,7 +6,10 @@
 #   platform (the seam, pending files, text files through the seam),
 #   system (the seam's POSIX and Windows implementations),
 #   dialects (a text menu line in another host's codes),
-#   config, records, menu, program.
+#   config, records (the drop file and the door list), history (the history
+#   of uses), menu, program.
+# No folder under src/ holds more than 1,200 lines, so that each one's name
+# can say what it holds.
 # view/ stands apart: it may use base/, platform/ and itself, and nothing in
 # the core uses it. Within it, floors again, lowest first: base (error type,
 # fonts' tables, CP437), parse, with host_codes and door_list beside it,
@@ -14,8 +17,8 @@
 # interpret (the RIP commands' handlers and their dispatch), render, modes
 # (what each of the program's modes does), and view_main.cc (the options) on
 # top.
-# stats/ (tavrell-stats) stands above the core's records/: it may use the
-# floors up to records/, and nothing in the core uses it. Within it, lowest
+# stats/ (tavrell-stats) stands above the core's history/: it may use the
+# floors up to history/, and nothing in the core uses it. Within it, lowest
 # first: tally (reading and counting), write (tables, page, chart), and
 # stats_main.cc on top.
 set -u
@@ -55,8 +58,9 @@ floor() {
     dialects) echo 3 ;;
     config) echo 4 ;;
     records) echo 5 ;;
-    menu) echo 6 ;;
-    program) echo 7 ;;
+    history) echo 6 ;;
+    menu) echo 7 ;;
+    program) echo 8 ;;
     view) echo view ;;
     stats) echo stats ;;
     *) echo unknown ;;
@@ -104,8 +108,8 @@ while IFS= read -r match; do
       elif [ "$to_stats" -gt "$from_stats" ]; then
         problem="points at a floor of stats/ above its own"
       fi
-    elif [ "$to" = view ] || [ "$to" -gt 5 ]; then
-      problem="the report may use only the floors up to records/"
+    elif [ "$to" = view ] || [ "$to" -gt 6 ]; then
+      problem="the report may use only the floors up to history/"
     fi
   elif [ "$to" = stats ]; then
     problem="the core must not use the report"
@@ -137,5 +141,15 @@ while IFS= read -r folder; do
   fi
 done < <(find . -mindepth 1 -type d | sed 's#^\./##' | sort)
 
-[ "$bad" -eq 0 ] && echo "layers: every include points at its own floor or one below, every folder is in doc/architecture.md"
+# A folder that outgrows 1,200 lines holds more than its name says.
+MAX_FOLDER_LINES=1200
+while IFS= read -r folder; do
+  lines=$(find "$folder" -maxdepth 1 -type f \( -name '*.cc' -o -name '*.h' \) -exec cat {} + | wc -l)
+  if [ "$lines" -gt "$MAX_FOLDER_LINES" ]; then
+    echo "src/$folder/: $lines lines, more than $MAX_FOLDER_LINES: split it by what it holds" >&2
+    bad=1
+  fi
+done < <(find . -mindepth 1 -type d | sed 's#^\./##' | sort)
+
+[ "$bad" -eq 0 ] && echo "layers: every include points at its own floor or one below, every folder is in doc/architecture.md and within $MAX_FOLDER_LINES lines"
 exit "$bad"

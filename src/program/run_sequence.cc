@@ -5,11 +5,11 @@
 #include "base/values.h"
 #include "config/node_config.h"
 #include "config/run_options.h"
+#include "history/history.h"
 #include "menu/menu_writer.h"
 #include "platform/pending_files.h"
 #include "records/door_list.h"
 #include "records/drop_file.h"
-#include "records/history.h"
 
 namespace tavrell {
 namespace {

@@ -24,7 +24,7 @@
 
 #include "base/run_failure.h"
 #include "config/node_config.h"
-#include "records/history.h"
+#include "history/history.h"
 #include "stats/tally/stats_source.h"
 #include "stats/tally/usage_report.h"
 #include "stats/write/chart.h"

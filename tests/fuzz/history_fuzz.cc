@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bytes_record_file.h"
-#include "records/history.h"
+#include "history/history.h"
 
 namespace {
 

@@ -49,9 +49,11 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& root) {
     std::string& seen = found[name];
     seen = stamp(entry.path());
     if (entry.is_symlink()) {
-      seen += " -> " + std::filesystem::read_symlink(entry.path()).string();
+      seen += " -> ";
+      seen += std::filesystem::read_symlink(entry.path()).string();
     } else if (entry.is_regular_file()) {
-      seen += " " + testing::readFileBytes(entry.path());
+      seen += ' ';
+      seen += testing::readFileBytes(entry.path());
     }
   }
   return found;

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "history/history.h"
 #include "records/door_list.h"
-#include "records/history.h"
 
 namespace tavrell::stats {
 

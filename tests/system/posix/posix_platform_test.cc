@@ -1,4 +1,4 @@
-#include "system/posix_platform.h"
+#include "system/posix/posix_platform.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "system/windows_platform.h"
+#include "system/windows/windows_platform.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "system/posix_platform.h"
+#include "system/posix/posix_platform.h"
 
 #include <dirent.h>
 #include <fcntl.h>
