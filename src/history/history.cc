@@ -400,6 +400,30 @@ bool HistoryReader::readMore() {
   return true;
 }
 
+namespace {
+
+// Where the first `c` at or after `from` is, or `size` when there is none.
+std::size_t findFrom(const char* data, std::size_t size, std::size_t from, char c) {
+  const void* found = std::memchr(data + from, c, size - from);
+  return found == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(found) - data);
+}
+
+// Moves `at` from just inside a quoted field to just past its closing quote;
+// false when the buffer ends first, or ends on a quote that the next piece may
+// double.
+bool skipQuotedField(const char* data, std::size_t size, bool atEnd, std::size_t& at) {
+  for (;;) {
+    at = findFrom(data, size, at, '"');
+    if (at == size) return false;
+    ++at;
+    if (at == size && !atEnd) return false;
+    if (at == size || data[at] != '"') return true;
+    ++at;  // a doubled quote stays inside the field
+  }
+}
+
+}  // namespace
+
 // The next line of CSV, which a line end inside quotes does not end.
 bool HistoryReader::nextLine(std::string_view& line, bool& terminated) {
   bool rescanned = false;  // once more after the end is found, for a quote at the very end
@@ -407,47 +431,16 @@ bool HistoryReader::nextLine(std::string_view& line, bool& terminated) {
     const char* data = buffer_.data();
     const std::size_t size = buffer_.size();
     std::size_t at = pos_;
-    bool inQuotes = false;
-    bool needMore = false;
     for (;;) {
-      if (inQuotes) {
-        const void* quote = std::memchr(data + at, '"', size - at);
-        if (quote == nullptr) {
-          needMore = true;
-          break;
-        }
-        at = static_cast<std::size_t>(static_cast<const char*>(quote) - data) + 1;
-        if (at == size && !atEnd_) {  // a doubled quote may follow
-          needMore = true;
-          break;
-        }
-        if (at < size && data[at] == '"') {
-          ++at;
-        } else {
-          inQuotes = false;
-        }
-        continue;
-      }
-      const void* found = std::memchr(data + at, '\n', size - at);
-      const std::size_t end =
-          found == nullptr ? size
-                           : static_cast<std::size_t>(static_cast<const char*>(found) - data);
+      const std::size_t end = findFrom(data, size, at, '\n');
       // Where the next quote is, found once for many lines: most have none.
-      if (nextQuote_ == UNKNOWN || nextQuote_ < at) {
-        const void* quote = std::memchr(data + at, '"', size - at);
-        nextQuote_ = quote == nullptr
-                         ? size
-                         : static_cast<std::size_t>(static_cast<const char*>(quote) - data);
-      }
+      if (nextQuote_ == UNKNOWN || nextQuote_ < at) nextQuote_ = findFrom(data, size, at, '"');
       if (nextQuote_ < end) {
         at = nextQuote_ + 1;
-        inQuotes = true;
+        if (!skipQuotedField(data, size, atEnd_, at)) break;
         continue;
       }
-      if (found == nullptr) {
-        needMore = true;
-        break;
-      }
+      if (end == size) break;  // no line end yet
       std::size_t length = end - pos_;
       if (length > 0 && data[end - 1] == '\r') --length;
       line = std::string_view(data + pos_, length);
@@ -456,7 +449,8 @@ bool HistoryReader::nextLine(std::string_view& line, bool& terminated) {
       terminated = true;
       return true;
     }
-    if (needMore && (readMore() || !std::exchange(rescanned, true))) continue;
+    // The buffer ran out inside the line: read more of the file.
+    if (readMore() || !std::exchange(rescanned, true)) continue;
     if (pos_ >= buffer_.size()) return false;
     // The file ends inside a line.
     line = std::string_view(buffer_.data() + pos_, buffer_.size() - pos_);

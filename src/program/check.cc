@@ -276,6 +276,50 @@ std::string changeText(std::string_view flag, const std::vector<DropFileChange>&
          quoted(drop.line(line)) + ")";
 }
 
+// The caller a door run would record from this drop file, and where it is read.
+void reportCaller(NodeReport& report, const DropFile& drop, const DropFileLines& lines,
+                  const std::string& described) {
+  const std::string caller = neutralisedCallerName(drop.callerName);
+  std::string from = "line " + std::to_string(lines.name);
+  if (drop.kind == DropFileKind::DOOR32_SYS) {
+    from += ", or " + std::to_string(lines.otherName) + " when it is empty";
+  } else if (lines.otherName != 0) {
+    from = "lines " + std::to_string(lines.name) + " and " + std::to_string(lines.otherName);
+  }
+  report.fact("caller", "caller a door run would record: " + quoted(caller) + " (" + from + ")",
+              {{"caller", caller}, {"as_written", drop.callerName}});
+  if (caller.empty()) {
+    report.notes.push_back(described + ": the caller's name (" + from +
+                           ") is empty, so a use would be recorded without one");
+  }
+}
+
+void reportSpeedAndGraphics(NodeReport& report, const DropFile& drop, const DropFileLines& lines) {
+  std::string seen =
+      "speed " + quoted(drop.line(lines.speed)) + " (line " + std::to_string(lines.speed) + ")";
+  std::vector<Field> seenFields = {{"speed", drop.line(lines.speed)}};
+  if (lines.graphics != 0) {
+    seen += ", graphics mode " + quoted(drop.line(lines.graphics)) + " (line " +
+            std::to_string(lines.graphics) + ")";
+    seenFields.push_back({"graphics", drop.line(lines.graphics)});
+  }
+  report.fact("speed and graphics", seen, std::move(seenFields));
+}
+
+// What /NR and /BD would change in this drop file.
+void reportSwitchChanges(NodeReport& report, const DropFile& drop, const DropFileLines& lines) {
+  RunOptions notRip;
+  notRip.notRip = true;
+  RunOptions limitSpeed;
+  limitSpeed.limitSpeed = true;
+  const std::vector<DropFileChange> nr = dropFileChanges(drop, notRip);
+  const std::vector<DropFileChange> bd = dropFileChanges(drop, limitSpeed);
+  report.fact("/NR", changeText("/NR", nr, lines.graphics, drop),
+              {{"changes", !nr.empty()}, {"to", nr.empty() ? std::string() : nr[0].to}});
+  report.fact("/BD", changeText("/BD", bd, lines.speed, drop),
+              {{"changes", !bd.empty()}, {"to", bd.empty() ? std::string() : bd[0].to}});
+}
+
 std::optional<DropFile> checkDropFile(Looking& look, NodeReport& report, const NodeConfig& config,
                                       bool forADoor) {
   const ConfiguredPath& path = config.dropFilePath;
@@ -313,38 +357,9 @@ std::optional<DropFile> checkDropFile(Looking& look, NodeReport& report, const N
                   std::string(dropFileKindName(drop.kind)) + " by its content",
               {{"by_name", std::string(dropFileKindName(byName))},
                {"by_content", std::string(dropFileKindName(drop.kind))}});
-  const std::string caller = neutralisedCallerName(drop.callerName);
-  std::string from = "line " + std::to_string(lines.name);
-  if (drop.kind == DropFileKind::DOOR32_SYS) {
-    from += ", or " + std::to_string(lines.otherName) + " when it is empty";
-  } else if (lines.otherName != 0) {
-    from = "lines " + std::to_string(lines.name) + " and " + std::to_string(lines.otherName);
-  }
-  report.fact("caller", "caller a door run would record: " + quoted(caller) + " (" + from + ")",
-              {{"caller", caller}, {"as_written", drop.callerName}});
-  if (caller.empty()) {
-    report.notes.push_back(described + ": the caller's name (" + from +
-                           ") is empty, so a use would be recorded without one");
-  }
-  std::string seen =
-      "speed " + quoted(drop.line(lines.speed)) + " (line " + std::to_string(lines.speed) + ")";
-  std::vector<Field> seenFields = {{"speed", drop.line(lines.speed)}};
-  if (lines.graphics != 0) {
-    seen += ", graphics mode " + quoted(drop.line(lines.graphics)) + " (line " +
-            std::to_string(lines.graphics) + ")";
-    seenFields.push_back({"graphics", drop.line(lines.graphics)});
-  }
-  report.fact("speed and graphics", seen, std::move(seenFields));
-  RunOptions notRip;
-  notRip.notRip = true;
-  RunOptions limitSpeed;
-  limitSpeed.limitSpeed = true;
-  const std::vector<DropFileChange> nr = dropFileChanges(drop, notRip);
-  const std::vector<DropFileChange> bd = dropFileChanges(drop, limitSpeed);
-  report.fact("/NR", changeText("/NR", nr, lines.graphics, drop),
-              {{"changes", !nr.empty()}, {"to", nr.empty() ? std::string() : nr[0].to}});
-  report.fact("/BD", changeText("/BD", bd, lines.speed, drop),
-              {{"changes", !bd.empty()}, {"to", bd.empty() ? std::string() : bd[0].to}});
+  reportCaller(report, drop, lines, described);
+  reportSpeedAndGraphics(report, drop, lines);
+  reportSwitchChanges(report, drop, lines);
   return drop;
 }
 

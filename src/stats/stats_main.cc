@@ -249,6 +249,25 @@ void writeFile(const std::string& path, const std::string& bytes) {
   if (!out) throw RunFailure("cannot write " + path + ": " + std::strerror(errno));
 }
 
+// The report on standard output in the form asked for, then the chart and page files asked for.
+void writeOutputs(const Options& options, const Report& report, const ReportNotes& notes) {
+  if (options.json) {
+    std::cout << jsonReport(report, notes);
+  } else if (options.csv) {
+    std::cout << csvReport(report);
+  } else {
+    const bool colour = options.colour && isatty(fileno(stdout)) != 0;
+    std::cout << textReport(report, notes, colour);
+  }
+  std::cout.flush();
+  if (!options.png.empty()) writeFile(options.png, chartPng(report));
+  if (!options.svg.empty()) writeFile(options.svg, chartSvg(report));
+  if (!options.html.empty()) {
+    writeFile(options.html,
+              htmlReport(report, notes, report.fromHistory ? chartSvg(report) : std::string()));
+  }
+}
+
 int report(const Options& options) {
   QuietPlatform platform;
   StatsSource source = openSource(platform, options.place);
@@ -293,22 +312,7 @@ int report(const Options& options) {
                   "; without it tavrell appends each use to history.csv in the data folder.";
   }
   if (!notes.damaged.empty()) std::fprintf(stderr, "tavrell-stats: %s\n", notes.damaged.c_str());
-
-  if (options.json) {
-    std::cout << jsonReport(report, notes);
-  } else if (options.csv) {
-    std::cout << csvReport(report);
-  } else {
-    const bool colour = options.colour && isatty(fileno(stdout)) != 0;
-    std::cout << textReport(report, notes, colour);
-  }
-  std::cout.flush();
-  if (!options.png.empty()) writeFile(options.png, chartPng(report));
-  if (!options.svg.empty()) writeFile(options.svg, chartSvg(report));
-  if (!options.html.empty()) {
-    writeFile(options.html,
-              htmlReport(report, notes, report.fromHistory ? chartSvg(report) : std::string()));
-  }
+  writeOutputs(options, report, notes);
   releaseChartLibraries();
   return 0;
 }

@@ -30,6 +30,47 @@ std::string twoDigits(int value) {
   return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
 }
 
+// The busiest callers, most uses first, then by name.
+void addTopCallers(Report& report, const std::vector<std::string>& callerNames,
+                   const std::vector<std::uint64_t>& callerUses) {
+  std::vector<std::uint32_t> order(callerNames.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  const std::size_t shown = std::min(TOP_CALLERS, order.size());
+  std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown), order.end(),
+                    [&](std::uint32_t a, std::uint32_t b) {
+                      if (callerUses[a] != callerUses[b]) return callerUses[a] > callerUses[b];
+                      return callerNames[a] < callerNames[b];
+                    });
+  for (std::size_t i = 0; i < shown; ++i) {
+    report.topCallers.push_back({callerNames[order[i]], callerUses[order[i]]});
+  }
+}
+
+// The chart's busiest doors by their uses in it, each a series under its row's
+// name, and the rest summed as one.
+void addChartSeries(Report& report, std::unordered_map<int, std::vector<std::uint64_t>>& perDoor,
+                    std::unordered_map<int, std::uint64_t>& inChart) {
+  std::vector<int> busiest;
+  for (const auto& [door, total] : inChart) busiest.push_back(door);
+  std::sort(busiest.begin(), busiest.end(), [&](int a, int b) {
+    return inChart[a] != inChart[b] ? inChart[a] > inChart[b] : a < b;
+  });
+  ChartSeries others{"Other doors", std::vector<std::uint64_t>(report.months.size())};
+  for (std::size_t i = 0; i < busiest.size(); ++i) {
+    const int door = busiest[i];
+    if (i < CHART_DOORS) {
+      std::string name;
+      for (const DoorRow& row : report.doors) {
+        if (row.number == door) name = row.name;
+      }
+      report.series.push_back({name, perDoor[door]});
+    } else {
+      for (std::size_t m = 0; m < report.months.size(); ++m) others.perMonth[m] += perDoor[door][m];
+    }
+  }
+  if (busiest.size() > CHART_DOORS) report.series.push_back(std::move(others));
+}
+
 }  // namespace
 
 // Days from the civil calendar, after Howard Hinnant's well-known method.
@@ -151,17 +192,7 @@ Tally::DoorCounts& Tally::countsOf(int door) {
   return doors_[at];
 }
 
-Report Tally::finish() const {
-  Report report;
-  report.fromHistory = true;
-  report.callersLeftOut = callersLeftOut_;
-  report.today = today_;
-  report.uses = uses_;
-  report.firstDay = firstDay_;
-  report.lastDay = lastDay_;
-  report.byHour = byHour_;
-  report.byWeekday = byWeekday_;
-
+void Tally::addDoorRows(Report& report) const {
   // Every door of the door list, under the name it has now, and the doors
   // only the history knows.
   std::vector<int> numbers;
@@ -192,67 +223,48 @@ Report Tally::finish() const {
     }
     report.doors.push_back(std::move(row));
   }
+}
 
-  if (!callersLeftOut_) {
-    std::vector<std::uint32_t> order(callerNames_.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    const std::size_t shown = std::min(TOP_CALLERS, order.size());
-    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown),
-                      order.end(), [&](std::uint32_t a, std::uint32_t b) {
-                        if (callerUses_[a] != callerUses_[b])
-                          return callerUses_[a] > callerUses_[b];
-                        return callerNames_[a] < callerNames_[b];
-                      });
-    for (std::size_t i = 0; i < shown; ++i) {
-      report.topCallers.push_back({callerNames_[order[i]], callerUses_[order[i]]});
+// The chart: months from the first use to the last, at most the last 36.
+void Tally::addMonthChart(Report& report) const {
+  int first = INT32_MAX;
+  int last = INT32_MIN;
+  for (const DoorCounts& door : doors_) {
+    if (door.perMonth.empty()) continue;
+    first = std::min(first, door.firstMonth);
+    last = std::max(last, door.firstMonth + static_cast<int>(door.perMonth.size()) - 1);
+  }
+  first = std::max(first, last - static_cast<int>(CHART_MONTHS) + 1);
+  for (int month = first; month <= last; ++month) report.months.push_back(monthText(month));
+  std::unordered_map<int, std::vector<std::uint64_t>> perDoor;
+  std::unordered_map<int, std::uint64_t> inChart;
+  for (std::size_t number = 0; number < doors_.size(); ++number) {
+    const DoorCounts& door = doors_[number];
+    for (std::size_t i = 0; i < door.perMonth.size(); ++i) {
+      const int month = door.firstMonth + static_cast<int>(i);
+      if (month < first || door.perMonth[i] == 0) continue;
+      auto& counts = perDoor[static_cast<int>(number)];
+      counts.resize(report.months.size());
+      counts[static_cast<std::size_t>(month - first)] += door.perMonth[i];
+      inChart[static_cast<int>(number)] += door.perMonth[i];
     }
   }
+  addChartSeries(report, perDoor, inChart);
+}
 
-  // The chart: months from the first use to the last, at most the last 36.
-  if (uses_ > 0) {
-    int first = INT32_MAX;
-    int last = INT32_MIN;
-    for (const DoorCounts& door : doors_) {
-      if (door.perMonth.empty()) continue;
-      first = std::min(first, door.firstMonth);
-      last = std::max(last, door.firstMonth + static_cast<int>(door.perMonth.size()) - 1);
-    }
-    first = std::max(first, last - static_cast<int>(CHART_MONTHS) + 1);
-    for (int month = first; month <= last; ++month) report.months.push_back(monthText(month));
-    std::unordered_map<int, std::vector<std::uint64_t>> perDoor;
-    std::unordered_map<int, std::uint64_t> inChart;
-    for (std::size_t number = 0; number < doors_.size(); ++number) {
-      const DoorCounts& door = doors_[number];
-      for (std::size_t i = 0; i < door.perMonth.size(); ++i) {
-        const int month = door.firstMonth + static_cast<int>(i);
-        if (month < first || door.perMonth[i] == 0) continue;
-        auto& counts = perDoor[static_cast<int>(number)];
-        counts.resize(report.months.size());
-        counts[static_cast<std::size_t>(month - first)] += door.perMonth[i];
-        inChart[static_cast<int>(number)] += door.perMonth[i];
-      }
-    }
-    std::vector<int> busiest;
-    for (const auto& [door, total] : inChart) busiest.push_back(door);
-    std::sort(busiest.begin(), busiest.end(), [&](int a, int b) {
-      return inChart[a] != inChart[b] ? inChart[a] > inChart[b] : a < b;
-    });
-    ChartSeries others{"Other doors", std::vector<std::uint64_t>(report.months.size())};
-    for (std::size_t i = 0; i < busiest.size(); ++i) {
-      const int door = busiest[i];
-      if (i < CHART_DOORS) {
-        std::string name;
-        for (const DoorRow& row : report.doors) {
-          if (row.number == door) name = row.name;
-        }
-        report.series.push_back({name, perDoor[door]});
-      } else {
-        for (std::size_t m = 0; m < report.months.size(); ++m)
-          others.perMonth[m] += perDoor[door][m];
-      }
-    }
-    if (busiest.size() > CHART_DOORS) report.series.push_back(std::move(others));
-  }
+Report Tally::finish() const {
+  Report report;
+  report.fromHistory = true;
+  report.callersLeftOut = callersLeftOut_;
+  report.today = today_;
+  report.uses = uses_;
+  report.firstDay = firstDay_;
+  report.lastDay = lastDay_;
+  report.byHour = byHour_;
+  report.byWeekday = byWeekday_;
+  addDoorRows(report);
+  if (!callersLeftOut_) addTopCallers(report, callerNames_, callerUses_);
+  if (uses_ > 0) addMonthChart(report);
   return report;
 }
 

@@ -105,6 +105,8 @@ class Tally {
   };
 
   DoorCounts& countsOf(int door);
+  void addDoorRows(Report& report) const;
+  void addMonthChart(Report& report) const;
 
   std::uint32_t callerId(std::string_view caller);
 

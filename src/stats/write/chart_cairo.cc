@@ -60,9 +60,18 @@ void text(cairo_t* cr, double x, double y, const std::string& s, double alignX =
   cairo_show_text(cr, s.c_str());
 }
 
-void draw(cairo_t* cr, const Report& report) {
-  const double width = CHART_WIDTH - LEFT - RIGHT;
-  const double height = CHART_HEIGHT - TOP - BOTTOM;
+// The plot's area, inside the margins.
+constexpr double PLOT_WIDTH = CHART_WIDTH - LEFT - RIGHT;
+constexpr double PLOT_HEIGHT = CHART_HEIGHT - TOP - BOTTOM;
+
+// A series's colour; "Other doors", last, always in grey.
+const Colour& seriesColour(const Report& report, std::size_t s) {
+  const bool others = report.series[s].name == "Other doors" && s == report.series.size() - 1;
+  return others ? SERIES_COLOURS[std::size(SERIES_COLOURS) - 1]
+                : SERIES_COLOURS[std::min(s, std::size(SERIES_COLOURS) - 1)];
+}
+
+void drawTitle(cairo_t* cr) {
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
@@ -71,7 +80,76 @@ void draw(cairo_t* cr, const Report& report) {
   text(cr, LEFT, 30, "Uses per door per month");
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, 12);
+}
 
+// The scale, its lines and numbers, from 0 to `top` by `step`.
+void drawScale(cairo_t* cr, double top, double step) {
+  cairo_set_line_width(cr, 1);
+  for (double value = 0; value <= top + step / 2; value += step) {
+    const double y = std::round(TOP + PLOT_HEIGHT - value / top * PLOT_HEIGHT) + 0.5;
+    cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
+    cairo_move_to(cr, LEFT, y);
+    cairo_line_to(cr, LEFT + PLOT_WIDTH, y);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+    text(cr, LEFT - 8, y + 4, groupedNumber(static_cast<std::uint64_t>(value)), 1);
+  }
+  cairo_save(cr);
+  cairo_translate(cr, 16, TOP + PLOT_HEIGHT / 2);
+  cairo_rotate(cr, -M_PI / 2);
+  text(cr, 0, 0, "uses", 0.5);
+  cairo_restore(cr);
+}
+
+// Stacked bars, a month each; every few months a label under them.
+void drawBars(cairo_t* cr, const Report& report, double top) {
+  const std::size_t months = report.months.size();
+  const double slot = PLOT_WIDTH / static_cast<double>(months);
+  const double barWidth = std::max(1.0, slot * 0.7);
+  const std::size_t labelEvery =
+      std::max<std::size_t>(1, (months * 64 + PLOT_WIDTH - 1) / PLOT_WIDTH);
+  for (std::size_t m = 0; m < months; ++m) {
+    const double x = LEFT + slot * static_cast<double>(m) + (slot - barWidth) / 2;
+    double base = 0;
+    for (std::size_t s = 0; s < report.series.size(); ++s) {
+      const double value = static_cast<double>(report.series[s].perMonth[m]);
+      if (value == 0) continue;
+      const Colour& shown = seriesColour(report, s);
+      cairo_set_source_rgb(cr, shown.r, shown.g, shown.b);
+      const double y0 = TOP + PLOT_HEIGHT - base / top * PLOT_HEIGHT;
+      const double y1 = TOP + PLOT_HEIGHT - (base + value) / top * PLOT_HEIGHT;
+      cairo_rectangle(cr, x, y1, barWidth, y0 - y1);
+      cairo_fill(cr);
+      base += value;
+    }
+    if (m % labelEvery == 0) {
+      cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+      text(cr, x + barWidth / 2, TOP + PLOT_HEIGHT + 18, report.months[m], 0.5);
+    }
+  }
+  cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+  cairo_move_to(cr, LEFT, TOP + PLOT_HEIGHT + 0.5);
+  cairo_line_to(cr, LEFT + PLOT_WIDTH, TOP + PLOT_HEIGHT + 0.5);
+  cairo_stroke(cr);
+  text(cr, LEFT + PLOT_WIDTH / 2, CHART_HEIGHT - 18, "month", 0.5);
+}
+
+// The legend, busiest door first.
+void drawLegend(cairo_t* cr, const Report& report) {
+  double y = TOP + 8;
+  for (std::size_t s = 0; s < report.series.size(); ++s) {
+    const Colour& colour = seriesColour(report, s);
+    cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
+    cairo_rectangle(cr, CHART_WIDTH - RIGHT + 16, y - 10, 12, 12);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    text(cr, CHART_WIDTH - RIGHT + 34, y, cut(report.series[s].name));
+    y += 22;
+  }
+}
+
+void draw(cairo_t* cr, const Report& report) {
+  drawTitle(cr);
   const std::size_t months = report.months.size();
   std::vector<std::uint64_t> totals(months);
   for (const ChartSeries& series : report.series) {
@@ -80,75 +158,14 @@ void draw(cairo_t* cr, const Report& report) {
   const std::uint64_t most = totals.empty() ? 0 : *std::max_element(totals.begin(), totals.end());
   const double step = scaleStep(static_cast<double>(most));
   const double top = std::max(step, std::ceil(static_cast<double>(most) / step) * step);
-
-  // The scale, its lines and numbers.
-  cairo_set_line_width(cr, 1);
-  for (double value = 0; value <= top + step / 2; value += step) {
-    const double y = std::round(TOP + height - value / top * height) + 0.5;
-    cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-    cairo_move_to(cr, LEFT, y);
-    cairo_line_to(cr, LEFT + width, y);
-    cairo_stroke(cr);
-    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
-    text(cr, LEFT - 8, y + 4, groupedNumber(static_cast<std::uint64_t>(value)), 1);
-  }
-  cairo_save(cr);
-  cairo_translate(cr, 16, TOP + height / 2);
-  cairo_rotate(cr, -M_PI / 2);
-  text(cr, 0, 0, "uses", 0.5);
-  cairo_restore(cr);
-
+  drawScale(cr, top, step);
   if (months == 0) {
     cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
-    text(cr, LEFT + width / 2, TOP + height / 2, "no uses to show", 0.5);
+    text(cr, LEFT + PLOT_WIDTH / 2, TOP + PLOT_HEIGHT / 2, "no uses to show", 0.5);
     return;
   }
-
-  // Stacked bars, a month each; every few months a label under them.
-  const double slot = width / static_cast<double>(months);
-  const double barWidth = std::max(1.0, slot * 0.7);
-  const std::size_t labelEvery = std::max<std::size_t>(1, (months * 64 + width - 1) / width);
-  for (std::size_t m = 0; m < months; ++m) {
-    const double x = LEFT + slot * static_cast<double>(m) + (slot - barWidth) / 2;
-    double base = 0;
-    for (std::size_t s = 0; s < report.series.size(); ++s) {
-      const double value = static_cast<double>(report.series[s].perMonth[m]);
-      if (value == 0) continue;
-      const Colour& colour = SERIES_COLOURS[std::min(s, std::size(SERIES_COLOURS) - 1)];
-      const Colour& shown = report.series[s].name == "Other doors" && s == report.series.size() - 1
-                                ? SERIES_COLOURS[std::size(SERIES_COLOURS) - 1]
-                                : colour;
-      cairo_set_source_rgb(cr, shown.r, shown.g, shown.b);
-      const double y0 = TOP + height - base / top * height;
-      const double y1 = TOP + height - (base + value) / top * height;
-      cairo_rectangle(cr, x, y1, barWidth, y0 - y1);
-      cairo_fill(cr);
-      base += value;
-    }
-    if (m % labelEvery == 0) {
-      cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
-      text(cr, x + barWidth / 2, TOP + height + 18, report.months[m], 0.5);
-    }
-  }
-  cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
-  cairo_move_to(cr, LEFT, TOP + height + 0.5);
-  cairo_line_to(cr, LEFT + width, TOP + height + 0.5);
-  cairo_stroke(cr);
-  text(cr, LEFT + width / 2, CHART_HEIGHT - 18, "month", 0.5);
-
-  // The legend, busiest door first.
-  double y = TOP + 8;
-  for (std::size_t s = 0; s < report.series.size(); ++s) {
-    const bool others = report.series[s].name == "Other doors" && s == report.series.size() - 1;
-    const Colour& colour = others ? SERIES_COLOURS[std::size(SERIES_COLOURS) - 1]
-                                  : SERIES_COLOURS[std::min(s, std::size(SERIES_COLOURS) - 1)];
-    cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
-    cairo_rectangle(cr, CHART_WIDTH - RIGHT + 16, y - 10, 12, 12);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-    text(cr, CHART_WIDTH - RIGHT + 34, y, cut(report.series[s].name));
-    y += 22;
-  }
+  drawBars(cr, report, top);
+  drawLegend(cr, report);
 }
 
 }  // namespace

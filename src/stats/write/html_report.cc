@@ -40,6 +40,63 @@ constexpr std::string_view STYLE =
     "td.n{text-align:right;font-variant-numeric:tabular-nums}"
     "img{max-width:100%;height:auto}p.note{color:#555}";
 
+// The table of doors: the counts from the history, or the door list's own.
+std::string doorsTable(const Report& report) {
+  const auto number = [](std::uint64_t value) { return groupedNumber(value); };
+  std::string page = "<h2>Doors</h2>\n<div class=\"scroll\"><table id=\"doors\">\n";
+  if (report.fromHistory) {
+    page += headRow({"#", "Door", "30 days", "365 days", "All", "Callers", "Last use", "Trend"});
+    for (const DoorRow& row : report.doors) {
+      page += "<tr>" + cell(std::to_string(row.number), true) + cell(row.name) +
+              cell(number(row.last30), true) + cell(number(row.last365), true) +
+              cell(number(row.all), true) + cell(number(row.callers), true) + cell(row.lastUse) +
+              cell(trendText(row)) + "</tr>\n";
+    }
+  } else {
+    page += report.callersLeftOut ? headRow({"#", "Door", "Uses", "Last use"})
+                                  : headRow({"#", "Door", "Uses", "Last use", "Last caller"});
+    for (const DoorRow& row : report.doors) {
+      page += "<tr>" + cell(std::to_string(row.number), true) + cell(row.name) +
+              cell(number(row.all), true) + cell(row.lastUse) +
+              (report.callersLeftOut ? "" : cell(row.lastCaller)) + "</tr>\n";
+    }
+  }
+  page += "</table></div>\n";
+  return page;
+}
+
+// The tables only a history gives: the busiest callers, uses by hour and by
+// weekday.
+std::string historyTables(const Report& report) {
+  const auto number = [](std::uint64_t value) { return groupedNumber(value); };
+  std::string page;
+  if (!report.callersLeftOut) {
+    page += "<h2>Most frequent callers</h2>\n<div class=\"scroll\"><table id=\"callers\">\n" +
+            headRow({"#", "Caller", "Uses"});
+    for (std::size_t i = 0; i < report.topCallers.size(); ++i) {
+      page += "<tr>" + cell(std::to_string(i + 1), true) + cell(report.topCallers[i].name) +
+              cell(number(report.topCallers[i].uses), true) + "</tr>\n";
+    }
+    page += "</table></div>\n";
+  }
+  page += "<h2>Uses by hour of day</h2>\n<div class=\"scroll\"><table id=\"hours\">\n" +
+          headRow({"Hour", "Uses"});
+  for (std::size_t hour = 0; hour < 24; ++hour) {
+    page += "<tr>" + cell(std::to_string(hour), true) + cell(number(report.byHour[hour]), true) +
+            "</tr>\n";
+  }
+  page +=
+      "</table></div>\n<h2>Uses by weekday</h2>\n<div class=\"scroll\"><table "
+      "id=\"weekdays\">\n" +
+      headRow({"Weekday", "Uses"});
+  for (std::size_t day = 0; day < 7; ++day) {
+    page += "<tr>" + cell(std::string(WEEKDAY_NAMES[day])) +
+            cell(number(report.byWeekday[day]), true) + "</tr>\n";
+  }
+  page += "</table></div>\n";
+  return page;
+}
+
 }  // namespace
 
 std::string htmlEscaped(std::string_view text) {
@@ -70,7 +127,6 @@ std::string htmlEscaped(std::string_view text) {
 }
 
 std::string htmlReport(const Report& report, const ReportNotes& notes, std::string_view chartSvg) {
-  const auto number = [](std::uint64_t value) { return groupedNumber(value); };
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -86,51 +142,8 @@ std::string htmlReport(const Report& report, const ReportNotes& notes, std::stri
         "alt=\"Uses per door per month\" src=\"data:image/svg+xml;base64," +
         base64(chartSvg) + "\">\n";
   }
-  page += "<h2>Doors</h2>\n<div class=\"scroll\"><table id=\"doors\">\n";
-  if (report.fromHistory) {
-    page += headRow({"#", "Door", "30 days", "365 days", "All", "Callers", "Last use", "Trend"});
-    for (const DoorRow& row : report.doors) {
-      page += "<tr>" + cell(std::to_string(row.number), true) + cell(row.name) +
-              cell(number(row.last30), true) + cell(number(row.last365), true) +
-              cell(number(row.all), true) + cell(number(row.callers), true) + cell(row.lastUse) +
-              cell(trendText(row)) + "</tr>\n";
-    }
-  } else {
-    page += report.callersLeftOut ? headRow({"#", "Door", "Uses", "Last use"})
-                                  : headRow({"#", "Door", "Uses", "Last use", "Last caller"});
-    for (const DoorRow& row : report.doors) {
-      page += "<tr>" + cell(std::to_string(row.number), true) + cell(row.name) +
-              cell(number(row.all), true) + cell(row.lastUse) +
-              (report.callersLeftOut ? "" : cell(row.lastCaller)) + "</tr>\n";
-    }
-  }
-  page += "</table></div>\n";
-  if (report.fromHistory) {
-    if (!report.callersLeftOut) {
-      page += "<h2>Most frequent callers</h2>\n<div class=\"scroll\"><table id=\"callers\">\n" +
-              headRow({"#", "Caller", "Uses"});
-      for (std::size_t i = 0; i < report.topCallers.size(); ++i) {
-        page += "<tr>" + cell(std::to_string(i + 1), true) + cell(report.topCallers[i].name) +
-                cell(number(report.topCallers[i].uses), true) + "</tr>\n";
-      }
-      page += "</table></div>\n";
-    }
-    page += "<h2>Uses by hour of day</h2>\n<div class=\"scroll\"><table id=\"hours\">\n" +
-            headRow({"Hour", "Uses"});
-    for (std::size_t hour = 0; hour < 24; ++hour) {
-      page += "<tr>" + cell(std::to_string(hour), true) + cell(number(report.byHour[hour]), true) +
-              "</tr>\n";
-    }
-    page +=
-        "</table></div>\n<h2>Uses by weekday</h2>\n<div class=\"scroll\"><table "
-        "id=\"weekdays\">\n" +
-        headRow({"Weekday", "Uses"});
-    for (std::size_t day = 0; day < 7; ++day) {
-      page += "<tr>" + cell(std::string(WEEKDAY_NAMES[day])) +
-              cell(number(report.byWeekday[day]), true) + "</tr>\n";
-    }
-    page += "</table></div>\n";
-  }
+  page += doorsTable(report);
+  if (report.fromHistory) page += historyTables(report);
   page += "</body>\n</html>\n";
   return page;
 }
