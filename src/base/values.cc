@@ -16,18 +16,6 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isIgnoredInNumber(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isExponentLetter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
 
-// `value` in at least `width` characters, zeros put in after the sign, as
-// printf's "%0*d" writes it.
-void appendPadded(std::string& text, int value, std::size_t width) {
-  char digits[16];
-  const char* end =
-      std::to_chars(digits, digits + sizeof digits, std::abs(static_cast<long>(value))).ptr;
-  const std::size_t length = static_cast<std::size_t>(end - digits) + (value < 0 ? 1 : 0);
-  if (value < 0) text += '-';
-  if (length < width) text.append(width - length, '0');
-  text.append(digits, static_cast<std::size_t>(end - digits));
-}
-
 std::string twoDigits(int value) {
   std::string text;
   appendPadded(text, value, 2);
@@ -40,6 +28,16 @@ std::string withoutLeadingBlanks(std::string text) {
 }
 
 }  // namespace
+
+void appendPadded(std::string& text, int value, std::size_t width) {
+  char digits[16];
+  const char* end =
+      std::to_chars(digits, digits + sizeof digits, std::abs(static_cast<long>(value))).ptr;
+  const std::size_t length = static_cast<std::size_t>(end - digits) + (value < 0 ? 1 : 0);
+  if (value < 0) text += '-';
+  if (length < width) text.append(width - length, '0');
+  text.append(digits, static_cast<std::size_t>(end - digits));
+}
 
 double numberValue(std::string_view text) {
   // Most values are a few plain digits: read at once, they are the same.

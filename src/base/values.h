@@ -40,6 +40,10 @@ std::string_view trimmedBlanks(std::string_view text);
 std::size_t findText(std::string_view haystack, std::string_view needle);
 bool containsText(std::string_view haystack, std::string_view needle);
 
+/// `value` added to `text` in at least `width` characters, zeros put in
+/// after the sign, as printf's "%0*d" writes it.
+void appendPadded(std::string& text, int value, std::size_t width);
+
 /// "MM-DD-YYYY" and "HH:MM:SS".
 std::string dateText(const LocalTime& time);
 std::string timeText(const LocalTime& time);

@@ -19,13 +19,6 @@ constexpr std::size_t HISTORY_VALUES = 8;
 constexpr std::uint64_t LONGEST_LINE = 512 * 1024;
 constexpr std::size_t TAIL_PIECE = 4096;
 
-void appendDigits(std::string& text, int value, int width) {
-  char digits[12];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  text.append(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, width - (end - digits))), '0');
-  text.append(digits, end);
-}
-
 bool needsQuotes(std::string_view value) {
   return value.find_first_of(",\"\r\n") != std::string_view::npos;
 }
@@ -255,30 +248,22 @@ class DoorListCommittingHistory : public OutputFile {
 
 std::string historyDate(const LocalTime& time) {
   std::string text;
-  appendDigits(text, time.year, 4);
+  appendPadded(text, time.year, 4);
   text.push_back('-');
-  appendDigits(text, time.month, 2);
+  appendPadded(text, time.month, 2);
   text.push_back('-');
-  appendDigits(text, time.day, 2);
+  appendPadded(text, time.day, 2);
   return text;
 }
 
-std::string historyTime(const LocalTime& time) {
-  std::string text;
-  appendDigits(text, time.hour, 2);
-  text.push_back(':');
-  appendDigits(text, time.minute, 2);
-  text.push_back(':');
-  appendDigits(text, time.second, 2);
-  return text;
-}
+std::string historyTime(const LocalTime& time) { return timeText(time); }
 
 std::string historyOffset(const LocalTime& time) {
   const int minutes = std::abs(time.utcOffsetMinutes);
   std::string text(1, time.utcOffsetMinutes < 0 ? '-' : '+');
-  appendDigits(text, minutes / 60, 2);
+  appendPadded(text, minutes / 60, 2);
   text.push_back(':');
-  appendDigits(text, minutes % 60, 2);
+  appendPadded(text, minutes % 60, 2);
   return text;
 }
 
@@ -291,7 +276,7 @@ std::string historyLine(const HistoryRecord& record) {
   line += ',';
   appendValue(line, record.node);
   line += ',';
-  appendDigits(line, record.door, 1);
+  appendPadded(line, record.door, 1);
   line += ',';
   appendValue(line, record.doorName);
   line += ',';

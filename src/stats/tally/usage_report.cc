@@ -5,29 +5,17 @@
 #include <utility>
 
 #include "base/cp437.h"
+#include "base/dos_path.h"
+#include "base/values.h"
 
 namespace tavrell::stats {
 namespace {
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-  }
-  return true;
-}
 
 int monthIndex(int year, int month) { return year * 12 + (month - 1); }
 
 std::string monthText(int index) {
   std::string text = dateOfDay(dayNumber(index / 12, index % 12 + 1, 1));
   return text.substr(0, 7);
-}
-
-std::string twoDigits(int value) {
-  return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
 }
 
 // The busiest callers, most uses first, then by name.
@@ -145,7 +133,7 @@ void Tally::add(const HistoryRecord& use) {
   if (filters_.since && day < *filters_.since) return;
   if (filters_.until && day > *filters_.until) return;
   if (filters_.node && use.node != *filters_.node) return;
-  if (filters_.caller && !sameIgnoringAsciiCase(use.caller, *filters_.caller)) return;
+  if (filters_.caller && !sameNameIgnoringCase(use.caller, *filters_.caller)) return;
 
   ++uses_;
   if (!firstDay_ || day < *firstDay_) firstDay_ = day;
@@ -169,8 +157,7 @@ void Tally::add(const HistoryRecord& use) {
   if (day > door.lastDay || (day == door.lastDay && second >= door.lastSecond)) {
     door.lastDay = day;
     door.lastSecond = second;
-    door.lastUse =
-        dateOfDay(day) + " " + twoDigits(use.when.hour) + ":" + twoDigits(use.when.minute);
+    door.lastUse = dateOfDay(day) + " " + timeText(use.when).substr(0, 5);  // HH:MM
   }
   ++byHour_[static_cast<std::size_t>(use.when.hour)];
   ++byWeekday_[static_cast<std::size_t>(((day + 3) % 7 + 7) % 7)];
