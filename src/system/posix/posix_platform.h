@@ -3,9 +3,6 @@
 #include <sys/stat.h>
 
 #include <ctime>
-#include <functional>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -14,16 +11,46 @@
 
 namespace tavrell {
 
+class PosixOutputFile;
+
 /// What one run has learnt of its directories: how each name looked up in
 /// each directory maps, and the names that directories hold; and, so that no
 /// path is asked after twice, the status of a file found (its own, never
 /// that of a link's target) until the next step takes it, and each folder's
-/// identity.
+/// identity. A run touches a handful of folders and files, so each table is
+/// a short list searched from the front, whose texts mostly fit in place.
 struct NameMemo {
-  std::map<std::string, std::string, std::less<>> names;
-  std::map<std::string, std::vector<std::string>, std::less<>> listings;
-  std::map<std::string, struct stat, std::less<>> statuses;
-  std::map<std::string, std::string, std::less<>> folderKeys;
+  struct Name {
+    std::string folder;  // as mapped: "" for the current one
+    std::string asWritten;
+    std::string found;
+  };
+  /// A folder's names, each as a type (see `ENTRY_LINK`), the name and a
+  /// NUL; `current` is false once the run made a name there.
+  struct Listing {
+    std::string folder;
+    std::string entries;
+    bool current = false;
+  };
+  struct Status {
+    std::string path;
+    struct stat info;
+    bool held = false;
+  };
+  struct Folder {
+    std::string path;
+    bool known = false;  // false: it could not be asked; its path stands for it
+    dev_t device = 0;
+    ino_t inode = 0;
+  };
+  static constexpr char ENTRY_LINK = 'l';
+  static constexpr char ENTRY_OTHER = 'o';  // anything known not to be a link
+  static constexpr char ENTRY_UNKNOWN = '?';
+
+  std::vector<Name> names;
+  std::vector<Listing> listings;
+  std::vector<Status> statuses;
+  std::vector<Folder> folders;
 };
 
 /// A path mapped onto this system: each name is looked up in its directory
@@ -60,8 +87,10 @@ class PosixPlatform : public Platform, public BufferedConsole {
  private:
   // A run maps the same few folders again and again.
   NameMemo memo_;
+  // Reused for each path mapped, so that mapping one allocates nothing.
+  std::string mapped_;
   friend class PosixOutputFile;
-  std::set<std::string> filesBeingWritten_;
+  std::vector<const PosixOutputFile*> filesBeingWritten_;
 };
 
 }  // namespace tavrell
