@@ -381,18 +381,24 @@ std::string mapDosPath(const std::string& path, NameMemo* memo, std::string_view
 }
 
 // Writes into a file beside the target and renames it over the target, so
-// the target holds either its old bytes or all the new ones. The paths and
-// the origin share one text: the target, the temporary file, the origin.
+// the target holds either its old bytes or all the new ones. Its texts share
+// one: the target, the temporary file, the origin, the path as given and,
+// where it differs, as mapped, from which the name shown is made when a
+// diagnostic asks for it.
 class PosixOutputFile : public OutputFile {
  public:
-  PosixOutputFile(PosixPlatform& platform, std::string paths, std::size_t temporaryAt,
-                  std::size_t originAt, std::string shown, int fd, mode_t mode)
+  struct Texts {
+    std::string all;
+    std::size_t temporaryAt;
+    std::size_t originAt;
+    std::size_t pathAt;
+    std::size_t mappedAt;
+  };
+
+  PosixOutputFile(PosixPlatform& platform, Texts texts, int fd, mode_t mode)
       : platform_(platform),
-        paths_(std::move(paths)),
-        temporaryAt_(temporaryAt),
-        originAt_(originAt),
+        texts_(std::move(texts)),
         folder_(splitParent(target()).first),
-        shown_(std::move(shown)),
         fd_(fd),
         mode_(mode) {
     platform_.filesBeingWritten_.push_back(this);
@@ -444,24 +450,34 @@ class PosixOutputFile : public OutputFile {
   }
 
   const std::string& folder() const override { return folder_; }
-  const std::string& shownName() const override { return shown_; }
+  const std::string& shownName() const override {
+    if (shown_.empty()) {
+      shown_ = text(texts_.pathAt, texts_.mappedAt);
+      if (texts_.mappedAt < texts_.all.size()) {
+        shown_.append(" (").append(texts_.all, texts_.mappedAt).append(")");
+      }
+    }
+    return shown_;
+  }
 
   /// The target, NUL-terminated.
-  std::string_view target() const { return std::string_view(paths_.data(), temporaryAt_ - 1); }
+  std::string_view target() const { return text(0, texts_.temporaryAt); }
   std::string_view name() const { return splitParent(target()).second; }
 
  private:
-  const char* temporary() const { return paths_.data() + temporaryAt_; }
+  // The text from `at` to the NUL before `next`.
+  std::string_view text(std::size_t at, std::size_t next) const {
+    return std::string_view(texts_.all).substr(at, next - 1 - at);
+  }
+  const char* temporary() const { return texts_.all.data() + texts_.temporaryAt; }
   std::string described() const {
-    return withOrigin(shown_, std::string_view(paths_).substr(originAt_));
+    return withOrigin(shownName(), text(texts_.originAt, texts_.pathAt));
   }
 
   PosixPlatform& platform_;
-  std::string paths_;
-  std::size_t temporaryAt_;
-  std::size_t originAt_;
+  Texts texts_;
   std::string folder_;
-  std::string shown_;
+  mutable std::string shown_;
   int fd_;
   mode_t mode_;
   bool replaced_ = false;
@@ -559,7 +575,6 @@ void takeOwnerAndGroup(int fd, const struct stat& model) {
 // replaced in the end, through any links, and the mode the new one gets.
 // The path as mapped is left in the platform's text for it.
 struct OutputPlan {
-  std::string shown;
   std::string target;
   bool replacing = false;
   struct stat old {};
@@ -567,8 +582,7 @@ struct OutputPlan {
 };
 
 // Everything that would stop the rename shows here, before a byte is written.
-// `forWriting`, the target's text has room for the temporary file's path and
-// the origin after it.
+// `forWriting`, the target's text has room for what createFile adds to it.
 OutputPlan planOutput(NameMemo& memo, std::string& mapped, const std::string& path,
                       std::string_view origin, bool forWriting) {
   if (const std::string_view why = whyNoFileName(path); !why.empty()) {
@@ -580,9 +594,8 @@ OutputPlan planOutput(NameMemo& memo, std::string& mapped, const std::string& pa
       path, &memo,
       [&memo](const std::string& candidate) { return presentByStatus(candidate, &memo); }, mapped);
   OutputPlan plan;
-  plan.shown = shownName(path, mapped);
-  const auto described = [&] { return withOrigin(plan.shown, origin); };
-  if (forWriting) plan.target.reserve(2 * mapped.size() + 16 + origin.size());
+  const auto described = [&] { return withOrigin(shownName(path, mapped), origin); };
+  if (forWriting) plan.target.reserve(3 * mapped.size() + 18 + origin.size() + path.size());
   plan.target.assign(mapped);
   finalTarget(plan.target, plan.old, plan.replacing, memo, described);
   const int lookedUp = errno;
@@ -698,33 +711,40 @@ FileContents PosixPlatform::readFile(const std::string& path, std::size_t maxByt
 
 namespace {
 
-// The temporary file's path and then the origin appended to `paths`, which
-// holds the target: each after a NUL, their places returned.
-std::pair<std::size_t, std::size_t> appendTemporaryAndOrigin(std::string& paths,
-                                                             std::string_view origin) {
-  const auto [parent, name] = splitParent(paths);
-  const bool ownParent = parent.data() == paths.data();  // not "." or "/"
+// The texts of a file to write, from its target's: the temporary file's
+// path, the origin, the path as given and as mapped, each after a NUL.
+PosixOutputFile::Texts textsFor(std::string target, std::string_view origin, std::string_view path,
+                                std::string_view mapped) {
+  PosixOutputFile::Texts texts{std::move(target), 0, 0, 0, 0};
+  std::string& all = texts.all;
+  const auto [parent, name] = splitParent(all);
+  const bool ownParent = parent.data() == all.data();  // not "." or "/"
   const std::string_view shared = ownParent ? std::string_view() : parent;
   const std::size_t parentLength = parent.size();
   const std::size_t nameLength = name.size();
   const std::size_t temporaryLength = std::min(nameLength + 13, MAX_NAME_LENGTH);
+  const bool mappedDiffers = mapped != path;
   // Room for all of it first, so that what is copied from the text stays put.
-  paths.reserve(2 * paths.size() + 3 + temporaryLength + origin.size());
-  const std::size_t targetLength = paths.size();
-  paths.push_back('\0');
-  const std::size_t temporaryAt = paths.size();
+  all.reserve(all.size() + parentLength + temporaryLength + origin.size() + path.size() +
+              (mappedDiffers ? mapped.size() : 0) + 5);
+  const std::size_t targetLength = all.size();
+  all.push_back('\0');
+  texts.temporaryAt = all.size();
   if (ownParent) {
-    paths.append(paths, 0, parentLength);
+    all.append(all, 0, parentLength);
   } else {
-    paths.append(shared);
+    all.append(shared);
   }
-  if (paths.back() != '/') paths.push_back('/');
-  appendTemporaryNameFor(paths,
-                         std::string_view(paths).substr(targetLength - nameLength, nameLength));
-  paths.push_back('\0');
-  const std::size_t originAt = paths.size();
-  paths.append(origin);
-  return {temporaryAt, originAt};
+  if (all.back() != '/') all.push_back('/');
+  appendTemporaryNameFor(all, std::string_view(all).substr(targetLength - nameLength, nameLength));
+  all.push_back('\0');
+  texts.originAt = all.size();
+  all.append(origin).push_back('\0');
+  texts.pathAt = all.size();
+  all.append(path).push_back('\0');
+  texts.mappedAt = all.size();
+  if (mappedDiffers) all.append(mapped);
+  return texts;
 }
 
 }  // namespace
@@ -732,35 +752,33 @@ std::pair<std::size_t, std::size_t> appendTemporaryAndOrigin(std::string& paths,
 std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path,
                                                       std::string_view origin) {
   OutputPlan plan = planOutput(memo_, mapped_, path, origin, true);
+  const auto described = [&] { return withOrigin(shownName(path, mapped_), origin); };
   const auto [parent, name] = splitParent(plan.target);
   for (const PosixOutputFile* other : filesBeingWritten_) {
     if (sameNameIgnoringCase(name, other->name()) &&
         sameFolder(memo_, std::string(parent), std::string(splitParent(other->target()).first))) {
-      throw RunFailure("cannot open " + withOrigin(plan.shown + " for writing", origin) +
+      throw RunFailure("cannot open " +
+                       withOrigin(shownName(path, mapped_) + " for writing", origin) +
                        ": it is already open for writing in this run");
     }
   }
   // One temporary file per target, named after it: writers of one file take
   // turns, so whatever stands under that name was left by a crashed run. It
   // goes, whatever its mode; a symbolic link there goes unfollowed.
-  std::string& paths = plan.target;
-  const auto [temporaryAt, originAt] = appendTemporaryAndOrigin(paths, origin);
+  PosixOutputFile::Texts texts = textsFor(std::move(plan.target), origin, path, mapped_);
   constexpr int CREATE_NEW = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  const char* temporary = paths.data() + temporaryAt;
+  const char* temporary = texts.all.data() + texts.temporaryAt;
   int fd = ::open(temporary, CREATE_NEW, plan.mode);
   if (fd < 0 && errno == EEXIST && ::unlink(temporary) == 0) {
     fd = ::open(temporary, CREATE_NEW, plan.mode);
   }
-  if (fd < 0) {
-    throw RunFailure("cannot create " + withOrigin(plan.shown, origin) + ": " + systemReason());
-  }
+  if (fd < 0) throw RunFailure("cannot create " + described() + ": " + systemReason());
   // The replacement keeps the old file's owner and group where the run may
   // give them; where it may not, it has the run's own, as any new file would.
   if (plan.replacing) takeOwnerAndGroup(fd, plan.old);
   forgetListing(memo_, folderOf(mapped_));  // it holds a new name now
-  forgetListing(memo_, folderOf(std::string_view(paths.data(), temporaryAt - 1)));
-  return std::make_unique<PosixOutputFile>(*this, std::move(paths), temporaryAt, originAt,
-                                           std::move(plan.shown), fd, plan.mode);
+  forgetListing(memo_, folderOf(std::string_view(texts.all.data(), texts.temporaryAt - 1)));
+  return std::make_unique<PosixOutputFile>(*this, std::move(texts), fd, plan.mode);
 }
 
 namespace {
@@ -812,7 +830,7 @@ OutputSurvey PosixPlatform::surveyOutput(const std::string& path, std::string_vi
   survey.shownName = path;
   try {
     const OutputPlan plan = planOutput(memo_, mapped_, path, origin, false);
-    survey.shownName = plan.shown;
+    survey.shownName = shownName(path, mapped_);
     survey.absent = !plan.replacing;
     survey.writable =
         plan.replacing && ::faccessat(AT_FDCWD, plan.target.c_str(), W_OK, AT_EACCESS) == 0;
@@ -822,7 +840,7 @@ OutputSurvey PosixPlatform::surveyOutput(const std::string& path, std::string_vi
     const std::string parent(splitParent(plan.target).first);
     if (::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
       survey.folderFailure =
-          "cannot create " + withOrigin(plan.shown, origin) + ": " + systemReason();
+          "cannot create " + withOrigin(survey.shownName, origin) + ": " + systemReason();
       return survey;
     }
     // A new file has the run's user and, in a setgid folder, the folder's group.
