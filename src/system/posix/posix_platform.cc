@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -1223,6 +1224,13 @@ void writeStandardError(std::string_view bytes) {
 
 }  // namespace
 
-PosixPlatform::PosixPlatform() : BufferedConsole(writeStandardOutput, writeStandardError, "\n") {}
+PosixPlatform::PosixPlatform() : BufferedConsole(writeStandardOutput, writeStandardError, "\n") {
+#ifdef M_TRIM_THRESHOLD
+  // A run is short: a heap that shrinks when its menus are freed costs a
+  // system call for each step, and the pages again if it grows once more.
+  ::mallopt(M_TRIM_THRESHOLD, 16 << 20);
+#endif
+  filesBeingWritten_.reserve(4);
+}
 
 }  // namespace tavrell
