@@ -72,6 +72,7 @@ class PosixOutputFile : public OutputFile {
  public:
   struct Texts {
     std::string all;
+    std::size_t nameAt;  // the target's name, after its folder
     std::size_t temporaryAt;
     std::size_t originAt;
     std::size_t pathAt;
@@ -145,7 +146,7 @@ class PosixOutputFile : public OutputFile {
 
   /// The target, NUL-terminated.
   std::string_view target() const { return text(0, texts_.temporaryAt); }
-  std::string_view name() const { return splitParent(target()).second; }
+  std::string_view name() const { return text(texts_.nameAt, texts_.temporaryAt); }
 
  private:
   // The text from `at` to the NUL before `next`.
@@ -398,7 +399,7 @@ namespace {
 // path, the origin, the path as given and as mapped, each after a NUL.
 PosixOutputFile::Texts textsFor(std::string target, std::string_view origin, std::string_view path,
                                 std::string_view mapped) {
-  PosixOutputFile::Texts texts{std::move(target), 0, 0, 0, 0};
+  PosixOutputFile::Texts texts{std::move(target), 0, 0, 0, 0, 0};
   std::string& all = texts.all;
   const auto [parent, name] = splitParent(all);
   const bool ownParent = parent.data() == all.data();  // not "." or "/"
@@ -411,6 +412,7 @@ PosixOutputFile::Texts textsFor(std::string target, std::string_view origin, std
   all.reserve(all.size() + parentLength + temporaryLength + origin.size() + path.size() +
               (mappedDiffers ? mapped.size() : 0) + 5);
   const std::size_t targetLength = all.size();
+  texts.nameAt = targetLength - nameLength;
   all.push_back('\0');
   texts.temporaryAt = all.size();
   if (ownParent) {
