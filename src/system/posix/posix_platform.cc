@@ -11,12 +11,9 @@
 #endif
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -878,164 +875,9 @@ LocalTime roundedLocalTime(std::time_t seconds, long nanoseconds) {
                    static_cast<int>(local.tm_gmtoff / 60)};
 }
 
-namespace {
-
-std::uint32_t bigEndian32(const unsigned char* bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
-         static_cast<std::uint32_t>(bytes[2]) << 8 | static_cast<std::uint32_t>(bytes[3]);
-}
-
-std::int64_t bigEndian64(const unsigned char* bytes) {
-  return static_cast<std::int64_t>(static_cast<std::uint64_t>(bigEndian32(bytes)) << 32 |
-                                   bigEndian32(bytes + 4));
-}
-
-// How many of each thing a TZif header says its data block holds.
-struct ZoneCounts {
-  std::size_t utIndicators, standardIndicators, leaps, transitions, types, characters;
-
-  std::size_t dataSize(std::size_t timeSize) const {
-    return transitions * (timeSize + 1) + types * 6 + characters + leaps * (timeSize + 4) +
-           standardIndicators + utIndicators;
-  }
-};
-
-std::optional<ZoneCounts> zoneCounts(std::string_view tzif, std::size_t at) {
-  if (tzif.size() < at + 44 || tzif.substr(at, 4) != "TZif" || tzif[at + 4] < '2') return {};
-  const auto* counts = reinterpret_cast<const unsigned char*>(tzif.data() + at + 20);
-  return ZoneCounts{bigEndian32(counts),      bigEndian32(counts + 4),  bigEndian32(counts + 8),
-                    bigEndian32(counts + 12), bigEndian32(counts + 16), bigEndian32(counts + 20)};
-}
-
-// The offset of a footer's rule without summer time ("UTC0", "<+03>-3",
-// "JST-9"); none for any other.
-std::optional<long> fixedRuleOffset(std::string_view rule) {
-  std::size_t at = 0;
-  if (rule.starts_with('<')) {
-    at = rule.find('>');
-    if (at == std::string_view::npos) return {};
-    ++at;
-  } else {
-    while (at < rule.size() && std::isalpha(static_cast<unsigned char>(rule[at]))) ++at;
-    if (at < 3) return {};
-  }
-  const long sign = at < rule.size() && rule[at] == '-' ? -1 : 1;
-  if (at < rule.size() && (rule[at] == '-' || rule[at] == '+')) ++at;
-  long seconds = 0;
-  for (long unit = 3600; unit >= 1; unit /= 60) {
-    const std::size_t start = at;
-    long value = 0;
-    for (; at < rule.size() && at - start < 3 && rule[at] >= '0' && rule[at] <= '9'; ++at) {
-      value = value * 10 + (rule[at] - '0');
-    }
-    if (at == start) return {};
-    seconds += value * unit;
-    if (at == rule.size() || rule[at] != ':' || unit == 1) break;
-    ++at;
-  }
-  if (at != rule.size()) return {};  // a zone of summer time follows
-  return -sign * seconds;
-}
-
-}  // namespace
-
-std::optional<long> zoneFileOffset(std::string_view tzif, std::time_t seconds) {
-  const std::optional<ZoneCounts> first = zoneCounts(tzif, 0);
-  if (!first) return {};
-  const std::size_t header = 44 + first->dataSize(4);
-  const std::optional<ZoneCounts> counts = zoneCounts(tzif, header);
-  if (!counts || counts->leaps != 0 || counts->types == 0 ||
-      tzif.size() < header + 44 + counts->dataSize(8)) {
-    return {};
-  }
-  const auto* times = reinterpret_cast<const unsigned char*>(tzif.data() + header + 44);
-  const unsigned char* indices = times + 8 * counts->transitions;
-  const unsigned char* types = indices + counts->transitions;
-  const auto offsetOf = [&](std::size_t type) -> std::optional<long> {
-    if (type >= counts->types) return {};
-    return static_cast<long>(static_cast<std::int32_t>(bigEndian32(types + 6 * type)));
-  };
-  const std::size_t last = counts->transitions;
-  if (last == 0 || seconds < bigEndian64(times)) {
-    // Before any change, the first type of standard time.
-    std::size_t type = 0;
-    while (type < counts->types && types[6 * type + 4] != 0) ++type;
-    return offsetOf(type == counts->types ? 0 : type);
-  }
-  if (seconds >= bigEndian64(times + 8 * (last - 1))) {
-    // After the last change, the footer's rule.
-    const std::string_view footer = tzif.substr(header + 44 + counts->dataSize(8));
-    const std::size_t end = footer.find('\n', 1);
-    if (!footer.starts_with('\n') || end == std::string_view::npos || end == 1) return {};
-    return fixedRuleOffset(footer.substr(1, end - 1));
-  }
-  std::size_t low = 0;  // the change at `low` is at or before the instant, that at `high` after
-  std::size_t high = last - 1;
-  while (high - low > 1) {
-    const std::size_t middle = low + (high - low) / 2;
-    (bigEndian64(times + 8 * middle) <= seconds ? low : high) = middle;
-  }
-  return offsetOf(indices[low]);
-}
-
-LocalTime localTimeAt(std::time_t seconds, long offset) {
-  const std::int64_t local = static_cast<std::int64_t>(seconds) + offset;
-  std::int64_t days = local / 86400;
-  std::int64_t second = local % 86400;
-  if (second < 0) {
-    second += 86400;
-    --days;
-  }
-  // Days since 1970 to a civil date, counted in eras of 400 years from March.
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const std::int64_t dayOfEra = days - era * 146097;
-  const std::int64_t yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const std::int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
-  const int month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
-  const int year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
-  return LocalTime{year,
-                   month,
-                   static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1),
-                   static_cast<int>(second / 3600),
-                   static_cast<int>(second / 60 % 60),
-                   static_cast<int>(second % 60),
-                   static_cast<int>(offset / 60)};
-}
-
-namespace {
-
-// The offset of the system's own time zone at `seconds`, its file read in
-// one piece rather than through the C library's streams; none where TZ
-// names a zone of its own or the file is not one read so, for localtime_r.
-std::optional<long> systemZoneOffset(std::time_t seconds) {
-  if (std::getenv("TZ") != nullptr) return {};
-  const int fd = ::open("/etc/localtime", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  char buffer[4096];
-  ssize_t got = -1;
-  do {
-    got = ::read(fd, buffer, sizeof buffer);
-  } while (got < 0 && errno == EINTR);
-  char more = 0;
-  const bool whole =
-      got >= 0 && static_cast<std::size_t>(got) < sizeof buffer && ::read(fd, &more, 1) == 0;
-  ::close(fd);
-  if (!whole) return {};
-  return zoneFileOffset(std::string_view(buffer, static_cast<std::size_t>(got)), seconds);
-}
-
-}  // namespace
-
 LocalTime PosixPlatform::now() {
   timespec instant{};
   ::clock_gettime(CLOCK_REALTIME, &instant);
-  const std::time_t seconds = instant.tv_sec + (instant.tv_nsec >= 500000000L ? 1 : 0);
-  if (const std::optional<long> offset = systemZoneOffset(seconds)) {
-    return localTimeAt(seconds, *offset);
-  }
   return roundedLocalTime(instant.tv_sec, instant.tv_nsec);
 }
 

@@ -3,9 +3,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/buffered_console.h"
@@ -19,15 +17,6 @@ class PosixOutputFile;
 /// The local time of an instant, rounded to the nearest second first, so the
 /// date and the time always agree.
 LocalTime roundedLocalTime(std::time_t seconds, long nanoseconds);
-
-/// The offset from UTC, in seconds, that the time zone file `tzif` (TZif,
-/// version 2 or later) gives the instant `seconds`, as the C library finds
-/// it; none where the file is not such a one, counts leap seconds, or leaves
-/// the instant to a rule of summer time.
-std::optional<long> zoneFileOffset(std::string_view tzif, std::time_t seconds);
-
-/// The local time of the instant `seconds` at `offset` seconds from UTC.
-LocalTime localTimeAt(std::time_t seconds, long offset);
 
 /// The platform of a Linux or other POSIX host.
 class PosixPlatform : public Platform, public BufferedConsole {

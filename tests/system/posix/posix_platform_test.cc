@@ -8,16 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <stdexcept>
 
 #include "base/run_failure.h"
 #include "base/values.h"
 #include "console_texts.h"
-#include "platform/whole_file.h"
 #include "scratch.h"
 
 namespace tavrell {
@@ -464,57 +461,6 @@ TEST(PosixClock, RoundsTheInstantBeforeTakingDateAndTimeApart) {
   EXPECT_EQ(dateText(early) + " " + timeText(early), "12-31-2026 23:59:59");
   const LocalTime late = roundedLocalTime(lastSecondOf2026, 600000000L);
   EXPECT_EQ(dateText(late) + " " + timeText(late), "01-01-2027 00:00:00");
-}
-
-// A time zone file is read as the C library reads it: for every zone and
-// instant it answers for, the offset and the local time are the library's.
-// Summer-time rules past a file's last change, and files that count leap
-// seconds, are left to the library.
-TEST(PosixClock, ReadsATimeZoneFileAsTheCLibraryDoes) {
-  const char* zones[] = {"Etc/UTC",          "Europe/Berlin",  "America/New_York",
-                         "Australia/Sydney", "Asia/Kolkata",   "Pacific/Chatham",
-                         "America/St_Johns", "Asia/Tokyo",     "Africa/Casablanca",
-                         "Europe/Dublin",    "Asia/Kathmandu", "America/Sao_Paulo"};
-  const char* const saved = std::getenv("TZ");
-  const std::string savedZone = saved != nullptr ? saved : "";
-  int zonesRead = 0;
-  for (const char* zone : zones) {
-    const std::string path = std::string("/usr/share/zoneinfo/") + zone;
-    if (!std::filesystem::exists(path)) continue;
-    SCOPED_TRACE(zone);
-    ++zonesRead;
-    const std::string tzif = readFileBytes(path);
-    ::setenv("TZ", (":" + path).c_str(), 1);
-    ::tzset();
-    int answered = 0;
-    for (std::time_t t = -2208988800LL; t < 2240524800LL; t += 7 * 86400 + 3607) {
-      const std::optional<long> offset = zoneFileOffset(tzif, t);
-      if (!offset) continue;
-      ++answered;
-      std::tm local{};
-      ::localtime_r(&t, &local);
-      ASSERT_EQ(*offset, local.tm_gmtoff) << t;
-      const LocalTime mine = localTimeAt(t, *offset);
-      ASSERT_EQ(mine.year * 10000 + mine.month * 100 + mine.day,
-                (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday)
-          << t;
-      ASSERT_EQ(mine.hour * 3600 + mine.minute * 60 + mine.second,
-                local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec)
-          << t;
-    }
-    EXPECT_GT(answered, 1000);
-  }
-  if (saved != nullptr) {
-    ::setenv("TZ", savedZone.c_str(), 1);
-  } else {
-    ::unsetenv("TZ");
-  }
-  ::tzset();
-  if (zonesRead == 0) GTEST_SKIP() << "no time zone files here";
-  EXPECT_FALSE(zoneFileOffset("not a time zone file", 0));
-  if (std::filesystem::exists("/usr/share/zoneinfo/right/UTC")) {
-    EXPECT_FALSE(zoneFileOffset(readFileBytes("/usr/share/zoneinfo/right/UTC"), 0));
-  }
 }
 
 TEST(PosixClock, ReadsLocalTimeToTheSecond) {
