@@ -307,15 +307,6 @@ int openForReading(const std::string& mapped, bool& itself) {
   return fd;
 }
 
-// Makes `bytes` `size` long for a read to fill. The C library clears a large
-// piece with a string instruction that costs a counted instruction per
-// byte, so the new bytes are cleared in pieces below its threshold.
-void growForReading(std::string& bytes, std::size_t size) {
-  constexpr std::size_t PIECE = 2000;
-  bytes.reserve(size);
-  while (bytes.size() < size) bytes.resize(bytes.size() + std::min(PIECE, size - bytes.size()));
-}
-
 // Reads what is left of the open file `fd` into `bytes`, which holds
 // `bytes.size()` bytes of room from the size it had; a file that grows
 // while read gets more, up to `maxBytes` and one byte over, to tell.
@@ -324,7 +315,7 @@ std::size_t readRest(int fd, std::string& bytes, std::size_t maxBytes) {
   for (;;) {
     if (length == bytes.size()) {
       if (length > maxBytes) return length;  // it grew while read
-      growForReading(bytes, std::min(std::max<std::size_t>(2 * length, 4096), maxBytes + 1));
+      bytes.resize(std::min(std::max<std::size_t>(2 * length, 4096), maxBytes + 1));
     }
     const ssize_t got = ::read(fd, bytes.data() + length, bytes.size() - length);
     if (got < 0 && errno == EINTR) continue;
@@ -373,7 +364,7 @@ FileContents PosixPlatform::readFile(const std::string& path, std::size_t maxByt
   // Read straight into the contents, with room for the size and the read
   // that finds the end.
   std::string& bytes = contents.bytes;
-  growForReading(bytes, static_cast<std::size_t>(info.st_size) + 1);
+  bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
   std::size_t length = 0;
   try {
     length = readRest(fd, bytes, maxBytes);
