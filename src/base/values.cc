@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace tavrell {
 namespace {
@@ -29,14 +30,31 @@ std::string withoutLeadingBlanks(std::string text) {
 
 }  // namespace
 
-void appendPadded(std::string& text, int value, std::size_t width) {
+char* putPadded(char* to, int value, std::size_t width) {
   char digits[16];
   const char* end =
       std::to_chars(digits, digits + sizeof digits, std::abs(static_cast<long>(value))).ptr;
-  const std::size_t length = static_cast<std::size_t>(end - digits) + (value < 0 ? 1 : 0);
-  if (value < 0) text += '-';
-  if (length < width) text.append(width - length, '0');
-  text.append(digits, static_cast<std::size_t>(end - digits));
+  const auto count = static_cast<std::size_t>(end - digits);
+  std::size_t length = count;
+  if (value < 0) {
+    *to++ = '-';
+    ++length;
+  }
+  for (; length < width; ++length) *to++ = '0';
+  std::memcpy(to, digits, count);
+  return to + count;
+}
+
+void appendPadded(std::string& text, int value, std::size_t width) {
+  // One append of the whole text, for the columns and fields that numbers fill.
+  char padded[32];
+  if (width <= sizeof padded - 11) {  // room for a sign and ten digits
+    text.append(padded, static_cast<std::size_t>(putPadded(padded, value, width) - padded));
+    return;
+  }
+  const std::size_t start = text.size();
+  text.resize(start + width + 11);
+  text.resize(static_cast<std::size_t>(putPadded(text.data() + start, value, width) - text.data()));
 }
 
 double numberValue(std::string_view text) {

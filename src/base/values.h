@@ -43,6 +43,9 @@ bool containsText(std::string_view haystack, std::string_view needle);
 /// `value` added to `text` in at least `width` characters, zeros put in
 /// after the sign, as printf's "%0*d" writes it.
 void appendPadded(std::string& text, int value, std::size_t width);
+/// The same written at `to`, which has room for `width` bytes or 11,
+/// whichever is more; the end of what is written.
+char* putPadded(char* to, int value, std::size_t width);
 
 /// "MM-DD-YYYY" and "HH:MM:SS".
 std::string dateText(const LocalTime& time);
