@@ -222,11 +222,12 @@ std::string timeText(const LocalTime& time) {
 }
 
 std::string commandLineFrom(std::string_view commandTail) {
-  std::string_view line = commandTail;
-  line = line.substr(0, line.find_first_of(std::string_view("\r\0", 2)));
-  const std::size_t first = line.find_first_not_of(' ');
-  line = first == std::string_view::npos ? std::string_view() : line.substr(first);
-  return upperCase(line);
+  // Loops of their own: find_first_of searches the set once for every byte.
+  std::size_t end = 0;
+  while (end < commandTail.size() && commandTail[end] != '\r' && commandTail[end] != '\0') ++end;
+  std::size_t first = 0;
+  while (first < end && commandTail[first] == ' ') ++first;
+  return upperCase(commandTail.substr(first, end - first));
 }
 
 std::string fitText(std::string_view text, std::size_t width) {

@@ -37,7 +37,10 @@ void writeHelp(Console& console) {
 }  // namespace
 
 void runTavrell(Platform& platform, std::string_view commandTail) {
-  const RunOptions options = deriveRunOptions(commandTail);
+  runTavrell(platform, deriveRunOptions(commandTail));
+}
+
+void runTavrell(Platform& platform, const RunOptions& options) {
   // Asked for help or the version, the run touches no file.
   if (options.showHelp) {
     writeHelp(platform);
@@ -83,7 +86,10 @@ void runTavrell(Platform& platform, std::string_view commandTail) {
   }
 
   platform.consoleLine("");
-  platform.consoleLine("Door Number " + numberText(options.doorNumber) + " " + " Updated");
+  std::string updated = "Door Number ";
+  updated += numberText(options.doorNumber);
+  updated += "  Updated";
+  platform.consoleLine(updated);
   platform.consoleLine("T a v    R e l l    Complete !!");
 }
 
