@@ -31,6 +31,13 @@ std::string withoutLeadingBlanks(std::string text) {
 }  // namespace
 
 char* putPadded(char* to, int value, std::size_t width) {
+  // The fields of dates, times and counts, digit by digit.
+  if (value >= 0 && value < 10000 && width <= 4) {
+    const std::size_t count = value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : 4;
+    const std::size_t length = std::max(count, width);
+    for (std::size_t i = length; i-- > 0; value /= 10) to[i] = static_cast<char>('0' + value % 10);
+    return to + length;
+  }
   char digits[16];
   const char* end =
       std::to_chars(digits, digits + sizeof digits, std::abs(static_cast<long>(value))).ptr;
@@ -170,7 +177,14 @@ std::string plainNumberText(int value) {
   return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-std::string plainNumberText(float value) { return withoutLeadingBlanks(numberText(value)); }
+std::string plainNumberText(float value) {
+  // A whole number, as node and door numbers are, shows as its digits.
+  constexpr float SEVEN_DIGITS = 1e7F;
+  if (std::fabs(value) < SEVEN_DIGITS && value == std::trunc(value)) {
+    return plainNumberText(static_cast<int>(value));
+  }
+  return withoutLeadingBlanks(numberText(value));
+}
 
 std::string_view trimmedBlanks(std::string_view text) {
   const std::size_t start = text.find_first_not_of(' ');
