@@ -8,8 +8,8 @@
 
 #include "base/dos_path.h"
 #include "base/run_failure.h"
+#include "base/text_file.h"
 #include "base/values.h"
-#include "platform/text_io.h"
 
 namespace tavrell {
 namespace {
@@ -230,14 +230,28 @@ void requireDistinctOutputs(const NodeConfig& config, const std::size_t (&lines)
   requireDistinctOutputs(outputs, count, fileName);
 }
 
+// The configuration file as openRead reads a file of values, its origin
+// made in one piece: a path's three texts would be made for a diagnostic
+// that most runs never show.
+TextReader readConfigFile(FileReader& files, const std::string& fileName, float nodeNumber) {
+  static constexpr std::string_view OF_NODE = "the configuration of node ";
+  static constexpr std::string_view WHERE = " in the current folder (#nn chooses the node)";
+  const std::string number = plainNumberText(nodeNumber);
+  std::string origin;
+  origin.reserve(OF_NODE.size() + number.size() + WHERE.size());
+  origin += OF_NODE;
+  origin += number;
+  origin += WHERE;
+  FileContents contents = files.readFile(fileName, MAX_NODE_CONFIG_BYTES, origin);
+  if (contents.bytes.starts_with(BYTE_ORDER_MARK)) contents.bytes.erase(0, BYTE_ORDER_MARK.size());
+  return TextReader(std::move(contents.bytes), std::move(contents.shownName));
+}
+
 }  // namespace
 
 NodeConfig loadNodeConfig(FileReader& files, Console& console, float nodeNumber) {
   const std::string fileName = nodeConfigFileName(nodeNumber);
-  TextReader file = openRead(files,
-                             {fileName, "the configuration of node " + plainNumberText(nodeNumber),
-                              "in the current folder (#nn chooses the node)"},
-                             MAX_NODE_CONFIG_BYTES);
+  TextReader file = readConfigFile(files, fileName, nodeNumber);
   NodeConfig config;
   std::size_t lines[4];
   lines[0] =
