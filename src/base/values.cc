@@ -205,16 +205,6 @@ int hexDigitValue(char c) {
   return -1;
 }
 
-std::size_t findText(std::string_view haystack, std::string_view needle) {
-  if (needle.empty()) return 0;
-  const std::size_t at = haystack.find(needle);
-  return at == std::string_view::npos ? 0 : at + 1;
-}
-
-bool containsText(std::string_view haystack, std::string_view needle) {
-  return findText(haystack, needle) != 0;
-}
-
 std::string dateText(const LocalTime& time) {
   std::string text;
   appendPadded(text, time.month, 2);
