@@ -205,24 +205,28 @@ int hexDigitValue(char c) {
   return -1;
 }
 
+namespace {
+
+// Three numbers, each in at least its width of digits, with `separator`
+// between them, made as one text.
+std::string threeFields(const int (&values)[3], const std::size_t (&widths)[3], char separator) {
+  char text[48];  // three values of 11 bytes at most, widths of 2 and 4
+  char* end = text;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (i > 0) *end++ = separator;
+    end = putPadded(end, values[i], widths[i]);
+  }
+  return std::string(text, end);
+}
+
+}  // namespace
+
 std::string dateText(const LocalTime& time) {
-  std::string text;
-  appendPadded(text, time.month, 2);
-  text += '-';
-  appendPadded(text, time.day, 2);
-  text += '-';
-  appendPadded(text, time.year, 4);
-  return text;
+  return threeFields({time.month, time.day, time.year}, {2, 2, 4}, '-');
 }
 
 std::string timeText(const LocalTime& time) {
-  std::string text;
-  appendPadded(text, time.hour, 2);
-  text += ':';
-  appendPadded(text, time.minute, 2);
-  text += ':';
-  appendPadded(text, time.second, 2);
-  return text;
+  return threeFields({time.hour, time.minute, time.second}, {2, 2, 2}, ':');
 }
 
 std::string commandLineFrom(std::string_view commandTail) {
