@@ -86,10 +86,9 @@ void runTavrell(Platform& platform, const RunOptions& options) {
   }
 
   platform.consoleLine("");
-  std::string updated = "Door Number ";
-  updated += numberText(options.doorNumber);
-  updated += "  Updated";
-  platform.consoleLine(updated);
+  platform.console("Door Number ");
+  platform.console(numberText(options.doorNumber));
+  platform.consoleLine("  Updated");
   platform.consoleLine("T a v    R e l l    Complete !!");
 }
 
