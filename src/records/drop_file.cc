@@ -198,11 +198,13 @@ std::string_view lastName(std::string_view path) {
       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
     path.remove_prefix(2);
   }
-  const std::size_t end = path.find_last_not_of("\\/");
-  if (end == std::string_view::npos) return {};
-  path = path.substr(0, end + 1);
-  const std::size_t separator = path.find_last_of("\\/");
-  return separator == std::string_view::npos ? path : path.substr(separator + 1);
+  // Loops of their own: find_last_of searches the set once for every byte.
+  const auto isSeparator = [](char c) { return c == '\\' || c == '/'; };
+  std::size_t end = path.size();
+  while (end > 0 && isSeparator(path[end - 1])) --end;
+  std::size_t start = end;
+  while (start > 0 && !isSeparator(path[start - 1])) --start;
+  return path.substr(start, end - start);
 }
 
 }  // namespace
