@@ -40,7 +40,7 @@ char* putPadded(char* to, int value, std::size_t width) {
   }
   char digits[16];
   const char* end =
-      std::to_chars(digits, digits + sizeof digits, std::abs(static_cast<long>(value))).ptr;
+      std::to_chars(digits, digits + sizeof digits, std::abs(static_cast<long long>(value))).ptr;
   const auto count = static_cast<std::size_t>(end - digits);
   std::size_t length = count;
   if (value < 0) {
@@ -126,7 +126,8 @@ double numberValue(std::string_view text) {
 std::string integerText(int value) {
   char text[16];
   text[0] = value < 0 ? '-' : ' ';
-  const auto end = std::to_chars(text + 1, text + sizeof text, std::abs(static_cast<long>(value)));
+  const auto end =
+      std::to_chars(text + 1, text + sizeof text, std::abs(static_cast<long long>(value)));
   return std::string(text, end.ptr);
 }
 

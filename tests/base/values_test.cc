@@ -50,6 +50,7 @@ TEST(NumberText, SignCharacterThenDigits) {
   EXPECT_EQ(integerText(-5), "-5");
   EXPECT_EQ(integerText(0), " 0");
   EXPECT_EQ(integerText(-32768), "-32768");
+  EXPECT_EQ(integerText(-2147483647 - 1), "-2147483648");  // no long holds its size on Windows
   EXPECT_EQ(plainNumberText(12), "12");
   EXPECT_EQ(plainNumberText(-3), "-3");
 
