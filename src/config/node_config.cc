@@ -151,8 +151,8 @@ std::string nodeConfigFileName(float nodeNumber) {
 
 namespace {
 
-// The next value as a path, with the line it stands on: with commas between
-// values that need not be the field's number. The line, too.
+// The next value as a path, with the line it stands on, which it returns:
+// with commas between values that need not be the field's number.
 std::size_t readPath(TextReader& file, const std::string& fileName, ConfiguredPath& path,
                      std::string_view role, std::string_view what) {
   const std::size_t line = file.lineNumber();
