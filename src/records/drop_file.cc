@@ -303,9 +303,12 @@ DropFile adjustDropFile(FileReader& reader, FileWriter& writer, Console& console
   }
   if (changes.empty()) return std::move(drop);
 
-  std::string bytes = read.bytesWithNul.empty() ? drop.text : std::move(read.bytesWithNul);
-  std::vector<LineSpan> spans;
-  scanLines(bytes, spans);
+  // Without NULs the lines' text is the file's bytes, changed in place.
+  const bool withNul = !read.bytesWithNul.empty();
+  std::string& bytes = withNul ? read.bytesWithNul : drop.text;
+  std::vector<LineSpan> spansWithNul;
+  if (withNul) scanLines(bytes, spansWithNul);
+  const std::vector<LineSpan>& spans = withNul ? spansWithNul : drop.lines;
   // From the end backwards, so the spans before each change stay valid.
   std::sort(changes.begin(), changes.end(),
             [](const DropFileChange& a, const DropFileChange& b) { return a.line > b.line; });
