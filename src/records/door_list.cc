@@ -18,6 +18,8 @@ namespace {
 constexpr std::size_t RIP_FLAG_WIDTH = 3;
 constexpr std::size_t VALUES_PER_ENTRY = 6;
 constexpr std::size_t DATE_TIME_WIDTH = 5;
+// The longest text a std::string holds without a block of its own.
+constexpr std::size_t SHORT_TEXT = 15;
 // 100 doors of six short lines come to some 25 KB.
 constexpr std::size_t MAX_DOOR_LIST_BYTES = 256 * 1024;
 constexpr std::chrono::milliseconds LOCK_WAIT{10000};
@@ -163,6 +165,101 @@ void recordUse(DoorEntry& entry, const DropFile& dropFile, const LocalTime& now)
   entry.lastTime = timeText(now).substr(0, DATE_TIME_WIDTH);
 }
 
+// A text short enough to be held in the std::string itself, copied by two
+// moves of fixed size from `from`, where 15 bytes may be read, and cut to
+// `size`: no call to copy bytes of a length known only at run time.
+std::string shortText(const char* from, std::size_t size) {
+  std::string text(from, SHORT_TEXT);
+  text.resize(size & SHORT_TEXT);
+  return text;
+}
+
+// A text made straight in its place in a new entry, from its final bytes;
+// `readable` ends the bytes that may be read around them.
+struct TextOf {
+  std::string_view bytes;
+  const char* readable;
+  operator std::string() const {  // NOLINT(google-explicit-constructor): made in place
+    return bytes.size() <= SHORT_TEXT && readable - bytes.data() >= std::ptrdiff_t{SHORT_TEXT}
+               ? shortText(bytes.data(), bytes.size())
+               : std::string(bytes);
+  }
+};
+
+// An entry just as this program writes it, read in one pass over its bytes
+// and added to `table`, each text made once; false, with nothing read, for
+// any other.
+bool readWrittenEntry(TextReader& file, DoorTable& table) {
+  std::string_view lines[VALUES_PER_ENTRY];
+  std::int16_t useCount = 0;
+  const std::size_t start = file.position();
+  if (!file.readWrittenLines(lines, VALUES_PER_ENTRY, 2, useCount)) return false;
+  std::string_view ripFlag = lines[3];
+  char filled[RIP_FLAG_WIDTH] = {' ', ' ', ' '};
+  const bool copied = ripFlag.size() == RIP_FLAG_WIDTH;
+  if (!copied) {
+    ripFlag.copy(filled, RIP_FLAG_WIDTH);
+    ripFlag = std::string_view(filled, RIP_FLAG_WIDTH);
+  }
+  // The file's bytes end in the NUL that every std::string holds.
+  const char* const readable = file.bytes().data() + file.bytes().size() + 1;
+  table.entries.emplace_back(TextOf{lines[0], readable}, TextOf{lines[1], readable}, useCount,
+                             TextOf{ripFlag, readable}, TextOf{lines[4], readable},
+                             TextOf{lines[5], readable});
+  table.readSpans.emplace_back(start, copied ? file.position() : start);
+  return true;
+}
+
+// Any other entry, value by value with the field rule's every case.
+void readEntryByValues(TextReader& file, DoorTable& table) {
+  file.setRecord("entry", table.entries.size() + 1);
+  std::size_t valuesRead = VALUES_PER_ENTRY * table.entries.size();
+  // A file that ends inside an entry lacks a line somewhere, not
+  // necessarily in its last door.
+  const auto nextValue = [&]() -> TextReader& {
+    if (file.atEnd()) throw RunFailure(file.shownName() + ": " + lackingValue(file, valuesRead));
+    ++valuesRead;
+    return file;
+  };
+  const std::size_t entryStart = file.position();
+  // Read into its place in the table, not moved there: each value is
+  // added to the empty text the new entry holds. Plain lines are still
+  // taken a few at a time.
+  DoorEntry& added = table.entries.emplace_back();
+  std::string_view plain[3];
+  bool asTheyStand = file.readPlainLines(plain, 2);
+  if (asTheyStand) {
+    valuesRead += 2;
+    added.name.append(plain[0]);
+    added.lastUser.append(plain[1]);
+  } else {
+    added.name.append(nextValue().readValue("name"));
+    added.lastUser.append(nextValue().readValue("last user"));
+  }
+  const std::size_t countStart = file.position();
+  added.useCount = nextValue().readIntegerField("use count");
+  const std::size_t countEnd = file.position();
+  added.ripFlag.clear();
+  if (file.readPlainLines(plain, 3)) {
+    valuesRead += 3;
+    asTheyStand = asTheyStand && plain[0].size() == RIP_FLAG_WIDTH;
+    added.ripFlag.append(plain[0].substr(0, RIP_FLAG_WIDTH));
+    added.lastDate.append(plain[1]);
+    added.lastTime.append(plain[2]);
+  } else {
+    asTheyStand = false;
+    added.ripFlag.append(nextValue().readValue("RIP flag").substr(0, RIP_FLAG_WIDTH));
+    added.lastDate.append(nextValue().readValue("date"));
+    added.lastTime.append(nextValue().readValue("time"));
+  }
+  added.ripFlag.resize(RIP_FLAG_WIDTH, ' ');
+  const std::string_view bytes = file.bytes();
+  const bool copied =
+      readAsWritten(bytes.substr(entryStart, file.position() - entryStart),
+                    bytes.substr(countStart, countEnd - countStart), asTheyStand, added);
+  table.readSpans.emplace_back(entryStart, copied ? file.position() : entryStart);
+}
+
 }  // namespace
 
 bool isOffLine(const DoorEntry& entry) { return containsText(entry.lastUser, OFF_LINE_MARK); }
@@ -211,6 +308,7 @@ std::string neutralisedCallerName(std::string_view name) {
 DoorTable readDoorTable(TextReader& file) {
   DoorTable table;
   table.entries.reserve(MAX_DOORS);
+  table.readSpans.reserve(MAX_DOORS);
   // Editors leave empty lines at the end; they hold no door.
   while (!file.onlyBlankLinesLeft()) {
     if (table.doorCount() == MAX_DOORS) {
@@ -218,53 +316,7 @@ DoorTable readDoorTable(TextReader& file) {
                        " doors; the door list holds at most " + std::to_string(MAX_DOORS) +
                        " entries");
     }
-    file.setRecord("entry", table.entries.size() + 1);
-    std::size_t valuesRead = VALUES_PER_ENTRY * table.entries.size();
-    // A file that ends inside an entry lacks a line somewhere, not
-    // necessarily in its last door.
-    const auto nextValue = [&]() -> TextReader& {
-      if (file.atEnd()) throw RunFailure(file.shownName() + ": " + lackingValue(file, valuesRead));
-      ++valuesRead;
-      return file;
-    };
-    const std::size_t entryStart = file.position();
-    // Read into its place in the table, not moved there: each value is
-    // added to the empty text the new entry holds. The lines as this
-    // program writes them are taken a few at a time; any other goes value
-    // by value, with the field rule's every case.
-    DoorEntry& added = table.entries.emplace_back();
-    std::string_view plain[3];
-    bool asTheyStand = file.readPlainLines(plain, 2);
-    if (asTheyStand) {
-      valuesRead += 2;
-      added.name.append(plain[0]);
-      added.lastUser.append(plain[1]);
-    } else {
-      added.name.append(nextValue().readValue("name"));
-      added.lastUser.append(nextValue().readValue("last user"));
-    }
-    const std::size_t countStart = file.position();
-    added.useCount = nextValue().readIntegerField("use count");
-    const std::size_t countEnd = file.position();
-    added.ripFlag.clear();
-    if (file.readPlainLines(plain, 3)) {
-      valuesRead += 3;
-      asTheyStand = asTheyStand && plain[0].size() == RIP_FLAG_WIDTH;
-      added.ripFlag.append(plain[0].substr(0, RIP_FLAG_WIDTH));
-      added.lastDate.append(plain[1]);
-      added.lastTime.append(plain[2]);
-    } else {
-      asTheyStand = false;
-      added.ripFlag.append(nextValue().readValue("RIP flag").substr(0, RIP_FLAG_WIDTH));
-      added.lastDate.append(nextValue().readValue("date"));
-      added.lastTime.append(nextValue().readValue("time"));
-    }
-    added.ripFlag.resize(RIP_FLAG_WIDTH, ' ');
-    const std::string_view bytes = file.bytes();
-    const bool copied =
-        readAsWritten(bytes.substr(entryStart, file.position() - entryStart),
-                      bytes.substr(countStart, countEnd - countStart), asTheyStand, added);
-    table.readSpans.emplace_back(entryStart, copied ? file.position() : entryStart);
+    if (!readWrittenEntry(file, table)) readEntryByValues(file, table);
   }
   table.readBytes = file.takeBytes();
   return table;
