@@ -45,43 +45,6 @@ std::size_t lineEndFrom(const char* data, std::size_t at, std::size_t size) {
   return at;
 }
 
-// The eight bytes at `data` from `at` on, the first in the lowest byte;
-// those past `size` are NULs.
-std::uint64_t wordAt(const char* data, std::size_t at, std::size_t size) {
-  std::uint64_t word = 0;
-  if (std::endian::native == std::endian::little && at + sizeof word <= size) {
-    std::memcpy(&word, data + at, sizeof word);
-    return word;
-  }
-  for (std::size_t i = 0; i < sizeof word && at + i < size; ++i) {
-    word |= std::uint64_t{static_cast<unsigned char>(data[at + i])} << (8 * i);
-  }
-  return word;
-}
-
-// A mark in the top bit of every byte of `word` below 0x0E (CR, LF, tab,
-// NUL and the like). The lowest mark is always one of them; a byte 0x0E
-// just above one may be marked too, by the borrow, and is no line end.
-std::uint64_t controlMarks(std::uint64_t word) {
-  constexpr std::uint64_t ONES = 0x0101010101010101;
-  constexpr std::uint64_t HIGHS = 0x8080808080808080;
-  return (word - ONES * 0x0E) & ~word & HIGHS;
-}
-
-// A count as written, " 12 ": a blank, 1 to 5 digits without a leading
-// zero, a blank; its value, or -1.
-int writtenCount(const char* line, std::size_t size) {
-  if (size < 3 || size > 7 || line[0] != ' ' || line[size - 1] != ' ') return -1;
-  if (line[1] == '0' && size != 3) return -1;
-  int value = 0;
-  for (std::size_t i = 1; i + 1 < size; ++i) {
-    const unsigned digit = static_cast<unsigned char>(line[i]) - unsigned{'0'};
-    if (digit > 9) return -1;
-    value = value * 10 + static_cast<int>(digit);
-  }
-  return value <= std::numeric_limits<std::int16_t>::max() ? value : -1;
-}
-
 // A line ends at CR LF, at a lone CR or at an LF.
 std::size_t lineEndsIn(std::string_view bytes) {
   std::size_t ends = 0;
@@ -117,15 +80,6 @@ std::string withoutNulls(std::string_view bytes) {
 TextReader::TextReader(std::string bytes, std::string shownName)
     : bytes_(std::move(bytes)), shownName_(std::move(shownName)) {
   bytes_.resize(std::min(bytes_.find(END_OF_FILE_MARK), bytes_.size()));
-}
-
-bool TextReader::onlyBlankLinesLeft() const {
-  // Most often the next byte already says no.
-  for (std::size_t at = pos_; at < bytes_.size(); ++at) {
-    const char c = bytes_[at];
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
-  }
-  return true;
 }
 
 std::size_t TextReader::lineNumber() const {
@@ -217,44 +171,6 @@ bool TextReader::readPlainLines(std::string_view* values, std::size_t count) {
     values[i] = std::string_view(data + at, end - at);
     at = end + 1;
     if (data[end] == '\r' && at < size && data[at] == '\n') ++at;
-  }
-  pos_ = at;
-  return true;
-}
-
-bool TextReader::readWrittenLines(std::string_view* values, std::size_t count, std::size_t countAt,
-                                  std::int16_t& number) {
-  const char* const data = bytes_.data();
-  const std::size_t size = bytes_.size();
-  if (!commasKnown_) {
-    commaFree_ = std::memchr(data, ',', size) == nullptr;
-    commasKnown_ = true;
-  }
-  if (!commaFree_) return false;
-  // One pass over the lines' bytes, a word at a time: `marks` holds the
-  // control bytes of the word at `word` from `at` on, lowest first.
-  std::size_t at = pos_;
-  std::size_t word = at;
-  std::uint64_t marks = controlMarks(wordAt(data, word, size));
-  for (std::size_t i = 0; i < count; ++i) {
-    while (marks == 0) {
-      word = std::max(word + sizeof marks, at);  // past an LF that began the word
-      marks = controlMarks(wordAt(data, word, size));
-    }
-    const std::size_t end = word + static_cast<std::size_t>(std::countr_zero(marks) / 8);
-    // At the end stands the NUL of every std::string, which is no CR.
-    if (data[end] != '\r' || data[end + 1] != '\n') return false;
-    marks &= marks - 1;  // the CR
-    marks &= marks - 1;  // the LF, unless it begins the next word
-    if (i == countAt) {
-      const int value = writtenCount(data + at, end - at);
-      if (value < 0) return false;
-      number = static_cast<std::int16_t>(value);
-    } else if (end > at && (data[at] == ' ' || data[at] == '"' || data[end - 1] == ' ')) {
-      return false;
-    }
-    values[i] = std::string_view(data + at, end - at);
-    at = end + 2;
   }
   pos_ = at;
   return true;

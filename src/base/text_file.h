@@ -19,7 +19,14 @@ class TextReader {
   /// True exactly when the next read would find no data.
   bool atEnd() const { return pos_ >= bytes_.size(); }
   /// True when what is left holds nothing but blanks, tabs and line ends.
-  bool onlyBlankLinesLeft() const;
+  bool onlyBlankLinesLeft() const {
+    // Most often the next byte already says no.
+    for (std::size_t at = pos_; at < bytes_.size(); ++at) {
+      const char c = bytes_[at];
+      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    }
+    return true;
+  }
   /// The line, counted from 1, on which the next value begins.
   std::size_t lineNumber() const;
   /// The lines of the whole file; a last line without a line end counts.
@@ -39,14 +46,6 @@ class TextReader {
   /// views as `readValue` gives them, valid until the file is gone, and
   /// true. Otherwise reads nothing and is false.
   bool readPlainLines(std::string_view* values, std::size_t count);
-  /// The next `count` lines when they are just as this program writes them
-  /// and the file holds no comma: each ended by CR LF and holding no other
-  /// byte below 0x0E, line `countAt` a count as written (" 12 ", without
-  /// leading zeros), whose value goes to `number`, and every other a value
-  /// that fills its line as the field rule returns it. The views are those
-  /// `readPlainLines` gives, and true. Otherwise reads nothing and is false.
-  bool readWrittenLines(std::string_view* values, std::size_t count, std::size_t countAt,
-                        std::int16_t& number);
   /// The next value as a signed 16-bit integer, halves rounded to even.
   std::int16_t readIntegerField(std::string_view what = {});
   /// The next whole line, blanks, commas and quotes included.
@@ -57,11 +56,13 @@ class TextReader {
   std::size_t position() const { return pos_; }
   /// Those bytes, as they stand.
   std::string_view bytes() const { return bytes_; }
+  /// Moves the next read to `position`, the end of values a caller has
+  /// read from `bytes()` itself.
+  void passTo(std::size_t position) { pos_ = position; }
   /// Those bytes, taken from the reader, which reads nothing after.
   std::string takeBytes() {
     pos_ = 0;
     stopsKnown_ = false;
-    commasKnown_ = false;
     return std::move(bytes_);
   }
   /// Names the record being read before `what` in diagnostics from now on:
@@ -105,8 +106,6 @@ class TextReader {
   bool commaSeparated_ = false;
   bool stopsKnown_ = false;        // whether onlyLineEndsStop_ has been found
   bool onlyLineEndsStop_ = false;  // no comma and no NUL in the file
-  bool commasKnown_ = false;       // whether commaFree_ has been found
-  bool commaFree_ = false;         // no comma in the file
 };
 
 /// The UTF-8 byte-order mark that Windows editors put at the start of a file.

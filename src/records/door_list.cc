@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
+#include <limits>
 
 #include "base/run_failure.h"
 #include "base/values.h"
@@ -168,45 +171,145 @@ void recordUse(DoorEntry& entry, const DropFile& dropFile, const LocalTime& now)
 // A text short enough to be held in the std::string itself, copied by two
 // moves of fixed size from `from`, where 15 bytes may be read, and cut to
 // `size`: no call to copy bytes of a length known only at run time.
-std::string shortText(const char* from, std::size_t size) {
+inline std::string shortText(const char* from, std::size_t size) {
   std::string text(from, SHORT_TEXT);
   text.resize(size & SHORT_TEXT);
   return text;
 }
 
 // A text made straight in its place in a new entry, from its final bytes;
-// `readable` ends the bytes that may be read around them.
+// `roomy` says that 15 bytes may be read from their start.
 struct TextOf {
   std::string_view bytes;
-  const char* readable;
+  bool roomy;
   operator std::string() const {  // NOLINT(google-explicit-constructor): made in place
-    return bytes.size() <= SHORT_TEXT && readable - bytes.data() >= std::ptrdiff_t{SHORT_TEXT}
-               ? shortText(bytes.data(), bytes.size())
-               : std::string(bytes);
+    return roomy && bytes.size() <= SHORT_TEXT ? shortText(bytes.data(), bytes.size())
+                                               : std::string(bytes);
   }
 };
 
-// An entry just as this program writes it, read in one pass over its bytes
-// and added to `table`, each text made once; false, with nothing read, for
-// any other.
-bool readWrittenEntry(TextReader& file, DoorTable& table) {
-  std::string_view lines[VALUES_PER_ENTRY];
-  std::int16_t useCount = 0;
-  const std::size_t start = file.position();
-  if (!file.readWrittenLines(lines, VALUES_PER_ENTRY, 2, useCount)) return false;
-  std::string_view ripFlag = lines[3];
-  char filled[RIP_FLAG_WIDTH] = {' ', ' ', ' '};
-  const bool copied = ripFlag.size() == RIP_FLAG_WIDTH;
-  if (!copied) {
-    ripFlag.copy(filled, RIP_FLAG_WIDTH);
-    ripFlag = std::string_view(filled, RIP_FLAG_WIDTH);
+// The eight bytes at `data` from `at` on, the first in the lowest byte;
+// those from `size` on are NULs.
+std::uint64_t wordAt(const char* data, std::size_t at, std::size_t size) {
+  std::uint64_t word = 0;
+  if (std::endian::native == std::endian::little && at + sizeof word <= size) {
+    std::memcpy(&word, data + at, sizeof word);
+    return word;
   }
-  // The file's bytes end in the NUL that every std::string holds.
-  const char* const readable = file.bytes().data() + file.bytes().size() + 1;
-  table.entries.emplace_back(TextOf{lines[0], readable}, TextOf{lines[1], readable}, useCount,
-                             TextOf{ripFlag, readable}, TextOf{lines[4], readable},
-                             TextOf{lines[5], readable});
-  table.readSpans.emplace_back(start, copied ? file.position() : start);
+  for (std::size_t i = 0; i < sizeof word && at + i < size; ++i) {
+    word |= std::uint64_t{static_cast<unsigned char>(data[at + i])} << (8 * i);
+  }
+  return word;
+}
+
+// A mark in the top bit of each byte of `word` below 0x0E (CR, LF, tab, NUL
+// and the like). The lowest mark is always one of them; a byte 0x0E just
+// above one may be marked too, by the borrow, and is no line end.
+std::uint64_t controlMarks(std::uint64_t word) {
+  constexpr std::uint64_t ONES = 0x0101010101010101;
+  constexpr std::uint64_t HIGHS = 0x8080808080808080;
+  return (word - ONES * 0x0E) & ~word & HIGHS;
+}
+
+// The first byte below 0x0E at `data` from `at` on, or `size`: the NULs
+// that fill the last word stop it there.
+std::size_t controlFrom(const char* data, std::size_t at, std::size_t size) {
+  for (;; at += sizeof(std::uint64_t)) {
+    if (const std::uint64_t marks = controlMarks(wordAt(data, at, size)); marks != 0) {
+      return at + static_cast<std::size_t>(std::countr_zero(marks) / 8);
+    }
+  }
+}
+
+// The lines of a door list as this program writes them, from `at` in
+// `bytes`: each ended by CR LF, with no other byte below 0x0E in it.
+class WrittenLines {
+ public:
+  WrittenLines(std::string_view bytes, std::size_t at)
+      : data_(bytes.data()), size_(bytes.size()), at_(at) {}
+
+  // The next line, or false where the next line is not one of them.
+  bool next(std::string_view& line) {
+    const std::size_t end = lineEnd();
+    // At the end stands the NUL that every std::string holds: no CR.
+    if (data_[end] != '\r' || data_[end + 1] != '\n') return false;
+    line = std::string_view(data_ + at_, end - at_);
+    at_ = end + 2;
+    return true;
+  }
+  // The next line, when it holds a value just as the field rule reads it:
+  // no blank at either end, no quote to begin it.
+  bool nextValue(std::string_view& line) {
+    return next(line) &&
+           (line.empty() || (line.front() != ' ' && line.front() != '"' && line.back() != ' '));
+  }
+  std::size_t position() const { return at_; }
+
+ private:
+  // Where the control byte that ends the next line stands. Most lines are
+  // short: their first two words, when the file holds them, are looked at
+  // without a loop.
+  std::size_t lineEnd() const {
+    constexpr std::size_t WORD = sizeof(std::uint64_t);
+    if (std::endian::native == std::endian::little && at_ + 2 * WORD <= size_) {
+      std::uint64_t word;
+      std::memcpy(&word, data_ + at_, WORD);
+      if (const std::uint64_t marks = controlMarks(word); marks != 0) {
+        return at_ + static_cast<std::size_t>(std::countr_zero(marks) / 8);
+      }
+      std::memcpy(&word, data_ + at_ + WORD, WORD);
+      if (const std::uint64_t marks = controlMarks(word); marks != 0) {
+        return at_ + WORD + static_cast<std::size_t>(std::countr_zero(marks) / 8);
+      }
+    }
+    return controlFrom(data_, at_, size_);
+  }
+
+  const char* data_;
+  std::size_t size_;
+  std::size_t at_;
+};
+
+// A use count as written, " 12 ": a blank, 1 to 5 digits without a leading
+// zero, a blank; its value, or -1.
+int writtenCount(std::string_view line) {
+  const std::size_t size = line.size();
+  if (size < 3 || size > 7 || line[0] != ' ' || line[size - 1] != ' ') return -1;
+  if (line[1] == '0' && size != 3) return -1;
+  int value = 0;
+  for (std::size_t i = 1; i + 1 < size; ++i) {
+    const unsigned digit = static_cast<unsigned char>(line[i]) - unsigned{'0'};
+    if (digit > 9) return -1;
+    value = value * 10 + static_cast<int>(digit);
+  }
+  return value <= std::numeric_limits<std::int16_t>::max() ? value : -1;
+}
+
+// An entry just as this program writes it, in a file without commas: read
+// in one pass over its bytes and added to `table`, each text made once in
+// place, and true. For any other, reads nothing and is false.
+bool readWrittenEntry(TextReader& file, DoorTable& table) {
+  const std::string_view bytes = file.bytes();
+  const std::size_t start = file.position();
+  WrittenLines lines(bytes, start);
+  std::string_view name, lastUser, count, ripFlag, lastDate, lastTime;
+  // A RIP flag of three bytes is the flag, blanks at its end included.
+  if (!lines.nextValue(name) || !lines.nextValue(lastUser) || !lines.next(count) ||
+      !lines.next(ripFlag) || ripFlag.size() != RIP_FLAG_WIDTH || ripFlag[0] == ' ' ||
+      ripFlag[0] == '"' || !lines.nextValue(lastDate) || !lines.nextValue(lastTime)) {
+    return false;
+  }
+  const int useCount = writtenCount(count);
+  if (useCount < 0) return false;
+  // The file's bytes end in the NUL that every std::string holds; the
+  // texts before the last one begin earlier.
+  const bool roomy =
+      bytes.data() + bytes.size() + 1 - lastTime.data() >= std::ptrdiff_t{SHORT_TEXT};
+  table.entries.emplace_back(TextOf{name, roomy}, TextOf{lastUser, roomy},
+                             static_cast<std::int16_t>(useCount), TextOf{ripFlag, roomy},
+                             TextOf{lastDate, roomy}, TextOf{lastTime, roomy});
+  table.readSpans.emplace_back(start, lines.position());
+  file.passTo(lines.position());
   return true;
 }
 
@@ -309,6 +412,9 @@ DoorTable readDoorTable(TextReader& file) {
   DoorTable table;
   table.entries.reserve(MAX_DOORS);
   table.readSpans.reserve(MAX_DOORS);
+  // A comma anywhere splits a line in two values.
+  const std::string_view bytes = file.bytes();
+  const bool commaFree = std::memchr(bytes.data(), ',', bytes.size()) == nullptr;
   // Editors leave empty lines at the end; they hold no door.
   while (!file.onlyBlankLinesLeft()) {
     if (table.doorCount() == MAX_DOORS) {
@@ -316,7 +422,7 @@ DoorTable readDoorTable(TextReader& file) {
                        " doors; the door list holds at most " + std::to_string(MAX_DOORS) +
                        " entries");
     }
-    if (!readWrittenEntry(file, table)) readEntryByValues(file, table);
+    if (!commaFree || !readWrittenEntry(file, table)) readEntryByValues(file, table);
   }
   table.readBytes = file.takeBytes();
   return table;
