@@ -221,6 +221,12 @@ std::size_t controlFrom(const char* data, std::size_t at, std::size_t size) {
   }
 }
 
+// True when a line without control bytes holds a value just as the field
+// rule reads it: no blank at either end, no quote to begin it.
+bool isPlainValue(std::string_view line) {
+  return line.empty() || (line.front() != ' ' && line.front() != '"' && line.back() != ' ');
+}
+
 // The lines of a door list as this program writes them, from `at` in
 // `bytes`: each ended by CR LF, with no other byte below 0x0E in it.
 class WrittenLines {
@@ -237,11 +243,25 @@ class WrittenLines {
     at_ = end + 2;
     return true;
   }
-  // The next line, when it holds a value just as the field rule reads it:
-  // no blank at either end, no quote to begin it.
-  bool nextValue(std::string_view& line) {
-    return next(line) &&
-           (line.empty() || (line.front() != ' ' && line.front() != '"' && line.back() != ' '));
+  // The next line, when it holds a value as the field rule reads it.
+  bool nextValue(std::string_view& line) { return next(line) && isPlainValue(line); }
+  // The next line, when it is `size` bytes long (below 7): the line and its
+  // end are one word of the file, looked at once. False, reading nothing,
+  // otherwise.
+  bool nextOfSize(std::size_t size, std::string_view& line) {
+    if (std::endian::native != std::endian::little || at_ + sizeof(std::uint64_t) > size_) {
+      return false;
+    }
+    std::uint64_t word;
+    std::memcpy(&word, data_ + at_, sizeof word);
+    const std::size_t bits = 8 * size;
+    if ((controlMarks(word) & ((std::uint64_t{1} << bits) - 1)) != 0 ||
+        ((word >> bits) & 0xFFFF) != ('\n' << 8 | '\r')) {
+      return false;
+    }
+    line = std::string_view(data_ + at_, size);
+    at_ += size + 2;
+    return true;
   }
   std::size_t position() const { return at_; }
 
@@ -293,10 +313,13 @@ bool readWrittenEntry(TextReader& file, DoorTable& table) {
   const std::size_t start = file.position();
   WrittenLines lines(bytes, start);
   std::string_view name, lastUser, count, ripFlag, lastDate, lastTime;
-  // A RIP flag of three bytes is the flag, blanks at its end included.
+  // A RIP flag of three bytes is the flag, blanks at its end included. A
+  // date and a time, when the door has been used, are five bytes.
   if (!lines.nextValue(name) || !lines.nextValue(lastUser) || !lines.next(count) ||
-      !lines.next(ripFlag) || ripFlag.size() != RIP_FLAG_WIDTH || ripFlag[0] == ' ' ||
-      ripFlag[0] == '"' || !lines.nextValue(lastDate) || !lines.nextValue(lastTime)) {
+      !lines.nextOfSize(RIP_FLAG_WIDTH, ripFlag) || ripFlag[0] == ' ' || ripFlag[0] == '"' ||
+      !(lines.nextOfSize(DATE_TIME_WIDTH, lastDate) || lines.next(lastDate)) ||
+      !(lines.nextOfSize(DATE_TIME_WIDTH, lastTime) || lines.next(lastTime)) ||
+      !isPlainValue(lastDate) || !isPlainValue(lastTime)) {
     return false;
   }
   const int useCount = writtenCount(count);
