@@ -439,8 +439,8 @@ DoorTable readDoorTable(TextReader& file) {
   const std::string_view bytes = file.bytes();
   const bool commaFree = std::memchr(bytes.data(), ',', bytes.size()) == nullptr;
   // Editors leave empty lines at the end; they hold no door.
-  while (!file.onlyBlankLinesLeft()) {
-    if (table.doorCount() == MAX_DOORS) {
+  for (int doors = 0; !file.onlyBlankLinesLeft(); ++doors) {
+    if (doors == MAX_DOORS) {
       throw RunFailure(file.shownName() + ": more than " + std::to_string(MAX_DOORS) +
                        " doors; the door list holds at most " + std::to_string(MAX_DOORS) +
                        " entries");
