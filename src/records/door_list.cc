@@ -177,14 +177,21 @@ inline std::string shortText(const char* from, std::size_t size) {
   return text;
 }
 
-// A text made straight in its place in a new entry, from its final bytes;
-// `roomy` says that 15 bytes may be read from their start.
-struct TextOf {
-  std::string_view bytes;
+// An entry read as written, made straight in its place in the table, each
+// text from its final bytes; `roomy` says that 15 bytes may be read from
+// the start of each.
+struct WrittenEntry {
+  std::string_view name, lastUser, ripFlag, lastDate, lastTime;
+  std::int16_t useCount;
   bool roomy;
-  operator std::string() const {  // NOLINT(google-explicit-constructor): made in place
+
+  std::string text(std::string_view bytes) const {
     return roomy && bytes.size() <= SHORT_TEXT ? shortText(bytes.data(), bytes.size())
                                                : std::string(bytes);
+  }
+  operator DoorEntry() const {  // NOLINT(google-explicit-constructor): made in place
+    return DoorEntry{text(name),    text(lastUser), useCount,
+                     text(ripFlag), text(lastDate), text(lastTime)};
   }
 };
 
@@ -328,9 +335,8 @@ bool readWrittenEntry(TextReader& file, DoorTable& table) {
   // texts before the last one begin earlier.
   const bool roomy =
       bytes.data() + bytes.size() + 1 - lastTime.data() >= std::ptrdiff_t{SHORT_TEXT};
-  table.entries.emplace_back(TextOf{name, roomy}, TextOf{lastUser, roomy},
-                             static_cast<std::int16_t>(useCount), TextOf{ripFlag, roomy},
-                             TextOf{lastDate, roomy}, TextOf{lastTime, roomy});
+  table.entries.emplace_back(WrittenEntry{name, lastUser, ripFlag, lastDate, lastTime,
+                                          static_cast<std::int16_t>(useCount), roomy});
   table.readSpans.emplace_back(start, lines.position());
   file.passTo(lines.position());
   return true;
