@@ -342,8 +342,9 @@ bool readWrittenEntry(TextReader& file, DoorTable& table) {
   return true;
 }
 
-// Any other entry, value by value with the field rule's every case.
-void readEntryByValues(TextReader& file, DoorTable& table) {
+// Any other entry, value by value with the field rule's every case; in a
+// file with a comma, it is not copied as it stands.
+void readEntryByValues(TextReader& file, DoorTable& table, bool commaFree) {
   file.setRecord("entry", table.entries.size() + 1);
   std::size_t valuesRead = VALUES_PER_ENTRY * table.entries.size();
   // A file that ends inside an entry lacks a line somewhere, not
@@ -387,6 +388,7 @@ void readEntryByValues(TextReader& file, DoorTable& table) {
   added.ripFlag.resize(RIP_FLAG_WIDTH, ' ');
   const std::string_view bytes = file.bytes();
   const bool copied =
+      commaFree &&
       readAsWritten(bytes.substr(entryStart, file.position() - entryStart),
                     bytes.substr(countStart, countEnd - countStart), asTheyStand, added);
   table.readSpans.emplace_back(entryStart, copied ? file.position() : entryStart);
@@ -451,7 +453,7 @@ DoorTable readDoorTable(TextReader& file) {
                        " doors; the door list holds at most " + std::to_string(MAX_DOORS) +
                        " entries");
     }
-    if (!commaFree || !readWrittenEntry(file, table)) readEntryByValues(file, table);
+    if (!commaFree || !readWrittenEntry(file, table)) readEntryByValues(file, table, commaFree);
   }
   table.readBytes = file.takeBytes();
   return table;
@@ -486,11 +488,11 @@ std::unique_ptr<OutputFile> prepareDoorList(FileWriter& files, Console& console,
   TextWriter file = openWrite(files, doorListPath(config));
   std::string& out = file.lineBuffer();
   // Most entries are written back as they were read: those are copied, a
-  // run of them at a time. Without commas and quotes in the file, lines read
-  // whole that give the entry's values are that entry's writing.
+  // run of them at a time. Without commas (which the reader saw to) and
+  // quotes in the file, lines read whole that give the entry's values are
+  // that entry's writing.
   const std::string_view read = table.readBytes;
   const bool copies = table.readSpans.size() == table.entries.size() && file.lineEnd() == "\r\n" &&
-                      read.find(',') == std::string_view::npos &&
                       read.find('"') == std::string_view::npos;
   const std::size_t changed =
       table.recorded ? static_cast<std::size_t>(table.recorded->door) - 1 : table.entries.size();
