@@ -82,15 +82,6 @@ TextReader::TextReader(std::string bytes, std::string shownName)
   bytes_.resize(std::min(bytes_.find(END_OF_FILE_MARK), bytes_.size()));
 }
 
-bool TextReader::onlyBlankLinesLeft() const {
-  // Most often the next byte already says no.
-  for (std::size_t at = pos_; at < bytes_.size(); ++at) {
-    const char c = bytes_[at];
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
-  }
-  return true;
-}
-
 std::size_t TextReader::lineNumber() const {
   std::size_t next = pos_;
   while (next < bytes_.size() && bytes_[next] == ' ') ++next;

@@ -19,7 +19,14 @@ class TextReader {
   /// True exactly when the next read would find no data.
   bool atEnd() const { return pos_ >= bytes_.size(); }
   /// True when what is left holds nothing but blanks, tabs and line ends.
-  bool onlyBlankLinesLeft() const;
+  bool onlyBlankLinesLeft() const {
+    // Most often the next byte already says no.
+    for (std::size_t at = pos_; at < bytes_.size(); ++at) {
+      const char c = bytes_[at];
+      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    }
+    return true;
+  }
   /// The line, counted from 1, on which the next value begins.
   std::size_t lineNumber() const;
   /// The lines of the whole file; a last line without a line end counts.
@@ -49,6 +56,9 @@ class TextReader {
   std::size_t position() const { return pos_; }
   /// Those bytes, as they stand.
   std::string_view bytes() const { return bytes_; }
+  /// Moves the next read to `position`, the end of values a caller has
+  /// read from `bytes()` itself.
+  void passTo(std::size_t position) { pos_ = position; }
   /// Those bytes, taken from the reader, which reads nothing after.
   std::string takeBytes() {
     pos_ = 0;

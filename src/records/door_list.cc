@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
+#include <limits>
 
 #include "base/run_failure.h"
 #include "base/values.h"
@@ -18,6 +21,8 @@ namespace {
 constexpr std::size_t RIP_FLAG_WIDTH = 3;
 constexpr std::size_t VALUES_PER_ENTRY = 6;
 constexpr std::size_t DATE_TIME_WIDTH = 5;
+// The longest text a std::string holds without a block of its own.
+constexpr std::size_t SHORT_TEXT = 15;
 // 100 doors of six short lines come to some 25 KB.
 constexpr std::size_t MAX_DOOR_LIST_BYTES = 256 * 1024;
 constexpr std::chrono::milliseconds LOCK_WAIT{10000};
@@ -163,6 +168,232 @@ void recordUse(DoorEntry& entry, const DropFile& dropFile, const LocalTime& now)
   entry.lastTime = timeText(now).substr(0, DATE_TIME_WIDTH);
 }
 
+// A text short enough to be held in the std::string itself, copied by two
+// moves of fixed size from `from`, where 15 bytes may be read, and cut to
+// `size`: no call to copy bytes of a length known only at run time.
+inline std::string shortText(const char* from, std::size_t size) {
+  std::string text(from, SHORT_TEXT);
+  text.resize(size & SHORT_TEXT);
+  return text;
+}
+
+// An entry read as written, made straight in its place in the table, each
+// text from its final bytes; `roomy` says that 15 bytes may be read from
+// the start of each.
+struct WrittenEntry {
+  std::string_view name, lastUser, ripFlag, lastDate, lastTime;
+  std::int16_t useCount;
+  bool roomy;
+
+  std::string text(std::string_view bytes) const {
+    return roomy && bytes.size() <= SHORT_TEXT ? shortText(bytes.data(), bytes.size())
+                                               : std::string(bytes);
+  }
+  operator DoorEntry() const {  // NOLINT(google-explicit-constructor): made in place
+    return DoorEntry{text(name),    text(lastUser), useCount,
+                     text(ripFlag), text(lastDate), text(lastTime)};
+  }
+};
+
+// The eight bytes at `data` from `at` on, the first in the lowest byte;
+// those from `size` on are NULs.
+std::uint64_t wordAt(const char* data, std::size_t at, std::size_t size) {
+  std::uint64_t word = 0;
+  if (std::endian::native == std::endian::little && at + sizeof word <= size) {
+    std::memcpy(&word, data + at, sizeof word);
+    return word;
+  }
+  for (std::size_t i = 0; i < sizeof word && at + i < size; ++i) {
+    word |= std::uint64_t{static_cast<unsigned char>(data[at + i])} << (8 * i);
+  }
+  return word;
+}
+
+// A mark in the top bit of each byte of `word` below 0x0E (CR, LF, tab, NUL
+// and the like). The lowest mark is always one of them; a byte 0x0E just
+// above one may be marked too, by the borrow, and is no line end.
+std::uint64_t controlMarks(std::uint64_t word) {
+  constexpr std::uint64_t ONES = 0x0101010101010101;
+  constexpr std::uint64_t HIGHS = 0x8080808080808080;
+  return (word - ONES * 0x0E) & ~word & HIGHS;
+}
+
+// The first byte below 0x0E at `data` from `at` on, or `size`: the NULs
+// that fill the last word stop it there.
+std::size_t controlFrom(const char* data, std::size_t at, std::size_t size) {
+  for (;; at += sizeof(std::uint64_t)) {
+    if (const std::uint64_t marks = controlMarks(wordAt(data, at, size)); marks != 0) {
+      return at + static_cast<std::size_t>(std::countr_zero(marks) / 8);
+    }
+  }
+}
+
+// True when a line without control bytes holds a value just as the field
+// rule reads it: no blank at either end, no quote to begin it.
+bool isPlainValue(std::string_view line) {
+  return line.empty() || (line.front() != ' ' && line.front() != '"' && line.back() != ' ');
+}
+
+// The lines of a door list as this program writes them, from `at` in
+// `bytes`: each ended by CR LF, with no other byte below 0x0E in it.
+class WrittenLines {
+ public:
+  WrittenLines(std::string_view bytes, std::size_t at)
+      : data_(bytes.data()), size_(bytes.size()), at_(at) {}
+
+  // The next line, or false where the next line is not one of them.
+  bool next(std::string_view& line) {
+    const std::size_t end = lineEnd();
+    // At the end stands the NUL that every std::string holds: no CR.
+    if (data_[end] != '\r' || data_[end + 1] != '\n') return false;
+    line = std::string_view(data_ + at_, end - at_);
+    at_ = end + 2;
+    return true;
+  }
+  // The next line, when it holds a value as the field rule reads it.
+  bool nextValue(std::string_view& line) { return next(line) && isPlainValue(line); }
+  // The next line, when it is `size` bytes long (below 7): the line and its
+  // end are one word of the file, looked at once. False, reading nothing,
+  // otherwise.
+  bool nextOfSize(std::size_t size, std::string_view& line) {
+    if (std::endian::native != std::endian::little || at_ + sizeof(std::uint64_t) > size_) {
+      return false;
+    }
+    std::uint64_t word;
+    std::memcpy(&word, data_ + at_, sizeof word);
+    const std::size_t bits = 8 * size;
+    if ((controlMarks(word) & ((std::uint64_t{1} << bits) - 1)) != 0 ||
+        ((word >> bits) & 0xFFFF) != ('\n' << 8 | '\r')) {
+      return false;
+    }
+    line = std::string_view(data_ + at_, size);
+    at_ += size + 2;
+    return true;
+  }
+  std::size_t position() const { return at_; }
+
+ private:
+  // Where the control byte that ends the next line stands. Most lines are
+  // short: their first two words, when the file holds them, are looked at
+  // without a loop.
+  std::size_t lineEnd() const {
+    constexpr std::size_t WORD = sizeof(std::uint64_t);
+    if (std::endian::native == std::endian::little && at_ + 2 * WORD <= size_) {
+      std::uint64_t word;
+      std::memcpy(&word, data_ + at_, WORD);
+      if (const std::uint64_t marks = controlMarks(word); marks != 0) {
+        return at_ + static_cast<std::size_t>(std::countr_zero(marks) / 8);
+      }
+      std::memcpy(&word, data_ + at_ + WORD, WORD);
+      if (const std::uint64_t marks = controlMarks(word); marks != 0) {
+        return at_ + WORD + static_cast<std::size_t>(std::countr_zero(marks) / 8);
+      }
+    }
+    return controlFrom(data_, at_, size_);
+  }
+
+  const char* data_;
+  std::size_t size_;
+  std::size_t at_;
+};
+
+// A use count as written, " 12 ": a blank, 1 to 5 digits without a leading
+// zero, a blank; its value, or -1.
+int writtenCount(std::string_view line) {
+  const std::size_t size = line.size();
+  if (size < 3 || size > 7 || line[0] != ' ' || line[size - 1] != ' ') return -1;
+  if (line[1] == '0' && size != 3) return -1;
+  int value = 0;
+  for (std::size_t i = 1; i + 1 < size; ++i) {
+    const unsigned digit = static_cast<unsigned char>(line[i]) - unsigned{'0'};
+    if (digit > 9) return -1;
+    value = value * 10 + static_cast<int>(digit);
+  }
+  return value <= std::numeric_limits<std::int16_t>::max() ? value : -1;
+}
+
+// An entry just as this program writes it, in a file without commas: read
+// in one pass over its bytes and added to `table`, each text made once in
+// place, and true. For any other, reads nothing and is false.
+bool readWrittenEntry(TextReader& file, DoorTable& table) {
+  const std::string_view bytes = file.bytes();
+  const std::size_t start = file.position();
+  WrittenLines lines(bytes, start);
+  std::string_view name, lastUser, count, ripFlag, lastDate, lastTime;
+  // A RIP flag of three bytes is the flag, blanks at its end included. A
+  // date and a time, when the door has been used, are five bytes.
+  if (!lines.nextValue(name) || !lines.nextValue(lastUser) || !lines.next(count) ||
+      !lines.nextOfSize(RIP_FLAG_WIDTH, ripFlag) || ripFlag[0] == ' ' || ripFlag[0] == '"' ||
+      !(lines.nextOfSize(DATE_TIME_WIDTH, lastDate) || lines.next(lastDate)) ||
+      !(lines.nextOfSize(DATE_TIME_WIDTH, lastTime) || lines.next(lastTime)) ||
+      !isPlainValue(lastDate) || !isPlainValue(lastTime)) {
+    return false;
+  }
+  const int useCount = writtenCount(count);
+  if (useCount < 0) return false;
+  // The file's bytes end in the NUL that every std::string holds; the
+  // texts before the last one begin earlier.
+  const bool roomy =
+      bytes.data() + bytes.size() + 1 - lastTime.data() >= std::ptrdiff_t{SHORT_TEXT};
+  table.entries.emplace_back(WrittenEntry{name, lastUser, ripFlag, lastDate, lastTime,
+                                          static_cast<std::int16_t>(useCount), roomy});
+  table.readSpans.emplace_back(start, lines.position());
+  file.passTo(lines.position());
+  return true;
+}
+
+// Any other entry, value by value with the field rule's every case; in a
+// file with a comma, it is not copied as it stands.
+void readEntryByValues(TextReader& file, DoorTable& table, bool commaFree) {
+  file.setRecord("entry", table.entries.size() + 1);
+  std::size_t valuesRead = VALUES_PER_ENTRY * table.entries.size();
+  // A file that ends inside an entry lacks a line somewhere, not
+  // necessarily in its last door.
+  const auto nextValue = [&]() -> TextReader& {
+    if (file.atEnd()) throw RunFailure(file.shownName() + ": " + lackingValue(file, valuesRead));
+    ++valuesRead;
+    return file;
+  };
+  const std::size_t entryStart = file.position();
+  // Read into its place in the table, not moved there: each value is
+  // added to the empty text the new entry holds. Plain lines are still
+  // taken a few at a time.
+  DoorEntry& added = table.entries.emplace_back();
+  std::string_view plain[3];
+  bool asTheyStand = file.readPlainLines(plain, 2);
+  if (asTheyStand) {
+    valuesRead += 2;
+    added.name.append(plain[0]);
+    added.lastUser.append(plain[1]);
+  } else {
+    added.name.append(nextValue().readValue("name"));
+    added.lastUser.append(nextValue().readValue("last user"));
+  }
+  const std::size_t countStart = file.position();
+  added.useCount = nextValue().readIntegerField("use count");
+  const std::size_t countEnd = file.position();
+  added.ripFlag.clear();
+  if (file.readPlainLines(plain, 3)) {
+    valuesRead += 3;
+    asTheyStand = asTheyStand && plain[0].size() == RIP_FLAG_WIDTH;
+    added.ripFlag.append(plain[0].substr(0, RIP_FLAG_WIDTH));
+    added.lastDate.append(plain[1]);
+    added.lastTime.append(plain[2]);
+  } else {
+    asTheyStand = false;
+    added.ripFlag.append(nextValue().readValue("RIP flag").substr(0, RIP_FLAG_WIDTH));
+    added.lastDate.append(nextValue().readValue("date"));
+    added.lastTime.append(nextValue().readValue("time"));
+  }
+  added.ripFlag.resize(RIP_FLAG_WIDTH, ' ');
+  const std::string_view bytes = file.bytes();
+  const bool copied =
+      commaFree &&
+      readAsWritten(bytes.substr(entryStart, file.position() - entryStart),
+                    bytes.substr(countStart, countEnd - countStart), asTheyStand, added);
+  table.readSpans.emplace_back(entryStart, copied ? file.position() : entryStart);
+}
+
 }  // namespace
 
 bool isOffLine(const DoorEntry& entry) { return containsText(entry.lastUser, OFF_LINE_MARK); }
@@ -211,60 +442,18 @@ std::string neutralisedCallerName(std::string_view name) {
 DoorTable readDoorTable(TextReader& file) {
   DoorTable table;
   table.entries.reserve(MAX_DOORS);
+  table.readSpans.reserve(MAX_DOORS);
+  // A comma anywhere splits a line in two values.
+  const std::string_view bytes = file.bytes();
+  const bool commaFree = std::memchr(bytes.data(), ',', bytes.size()) == nullptr;
   // Editors leave empty lines at the end; they hold no door.
-  while (!file.onlyBlankLinesLeft()) {
-    if (table.doorCount() == MAX_DOORS) {
+  for (int doors = 0; !file.onlyBlankLinesLeft(); ++doors) {
+    if (doors == MAX_DOORS) {
       throw RunFailure(file.shownName() + ": more than " + std::to_string(MAX_DOORS) +
                        " doors; the door list holds at most " + std::to_string(MAX_DOORS) +
                        " entries");
     }
-    file.setRecord("entry", table.entries.size() + 1);
-    std::size_t valuesRead = VALUES_PER_ENTRY * table.entries.size();
-    // A file that ends inside an entry lacks a line somewhere, not
-    // necessarily in its last door.
-    const auto nextValue = [&]() -> TextReader& {
-      if (file.atEnd()) throw RunFailure(file.shownName() + ": " + lackingValue(file, valuesRead));
-      ++valuesRead;
-      return file;
-    };
-    const std::size_t entryStart = file.position();
-    // Read into its place in the table, not moved there: each value is
-    // added to the empty text the new entry holds. The lines as this
-    // program writes them are taken a few at a time; any other goes value
-    // by value, with the field rule's every case.
-    DoorEntry& added = table.entries.emplace_back();
-    std::string_view plain[3];
-    bool asTheyStand = file.readPlainLines(plain, 2);
-    if (asTheyStand) {
-      valuesRead += 2;
-      added.name.append(plain[0]);
-      added.lastUser.append(plain[1]);
-    } else {
-      added.name.append(nextValue().readValue("name"));
-      added.lastUser.append(nextValue().readValue("last user"));
-    }
-    const std::size_t countStart = file.position();
-    added.useCount = nextValue().readIntegerField("use count");
-    const std::size_t countEnd = file.position();
-    added.ripFlag.clear();
-    if (file.readPlainLines(plain, 3)) {
-      valuesRead += 3;
-      asTheyStand = asTheyStand && plain[0].size() == RIP_FLAG_WIDTH;
-      added.ripFlag.append(plain[0].substr(0, RIP_FLAG_WIDTH));
-      added.lastDate.append(plain[1]);
-      added.lastTime.append(plain[2]);
-    } else {
-      asTheyStand = false;
-      added.ripFlag.append(nextValue().readValue("RIP flag").substr(0, RIP_FLAG_WIDTH));
-      added.lastDate.append(nextValue().readValue("date"));
-      added.lastTime.append(nextValue().readValue("time"));
-    }
-    added.ripFlag.resize(RIP_FLAG_WIDTH, ' ');
-    const std::string_view bytes = file.bytes();
-    const bool copied =
-        readAsWritten(bytes.substr(entryStart, file.position() - entryStart),
-                      bytes.substr(countStart, countEnd - countStart), asTheyStand, added);
-    table.readSpans.emplace_back(entryStart, copied ? file.position() : entryStart);
+    if (!commaFree || !readWrittenEntry(file, table)) readEntryByValues(file, table, commaFree);
   }
   table.readBytes = file.takeBytes();
   return table;
@@ -299,11 +488,11 @@ std::unique_ptr<OutputFile> prepareDoorList(FileWriter& files, Console& console,
   TextWriter file = openWrite(files, doorListPath(config));
   std::string& out = file.lineBuffer();
   // Most entries are written back as they were read: those are copied, a
-  // run of them at a time. Without commas and quotes in the file, lines read
-  // whole that give the entry's values are that entry's writing.
+  // run of them at a time. Without commas (which the reader saw to) and
+  // quotes in the file, lines read whole that give the entry's values are
+  // that entry's writing.
   const std::string_view read = table.readBytes;
   const bool copies = table.readSpans.size() == table.entries.size() && file.lineEnd() == "\r\n" &&
-                      read.find(',') == std::string_view::npos &&
                       read.find('"') == std::string_view::npos;
   const std::size_t changed =
       table.recorded ? static_cast<std::size_t>(table.recorded->door) - 1 : table.entries.size();

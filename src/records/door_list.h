@@ -47,8 +47,8 @@ struct DoorTable {
   /// them (start, end), for the writer: an entry whose lines were just what
   /// writing it gives is copied as it stands, unless it is the one
   /// `recorded` changed, the only change made to a table read. An entry read
-  /// otherwise has an empty span (start, start). Empty for a table made
-  /// otherwise.
+  /// otherwise, or from a file that holds a comma, has an empty span (start,
+  /// start). Empty for a table made otherwise.
   std::string readBytes;
   std::vector<std::pair<std::size_t, std::size_t>> readSpans;
 

@@ -158,6 +158,40 @@ TEST_F(DoorListTest, ValuesAreNormalisedByTheFieldRules) {
       {"written entries in a list that holds a comma",
        doorN(1) + "\"Door, Two\"\r\nU\r\n 2 \r\nYes\r\n\r\n\r\n" + doorN(3),
        doorN(1) + entry("\"Door, Two\"", "U", " 2 ", "Yes", "", "") + doorN(3)},
+      // Lines almost as written: each read by the field rule, as any other.
+      {"a tab or another control byte inside a value",
+       doorN(1) + entry("Door\t2", "USER\x01", " 2 ", "Yes", "01-02", "10:02") + doorN(3),
+       doorN(1) + entry("Door\t2", "USER\x01", " 2 ", "Yes", "01-02", "10:02") + doorN(3)},
+      {"a NUL inside a value",
+       doorN(1) + entry(std::string("Do\0or 2", 8), "U", " 2 ", "Yes", "", "") + doorN(3),
+       doorN(1) + entry("Door 2", "U", " 2 ", "Yes", "", "") + doorN(3)},
+      // One blank or quote at one end of one value in each entry.
+      {"a blank at one end of a value",
+       entry("A", "USER 1 ", " 1 ", "Yes", "01-01", "10:01") +
+           entry("B", "U", " 2 ", " No", "01-02", "10:02") +
+           entry("C", "U", " 3 ", "Yes", "1-03 ", "10:03") +
+           entry("D", "U", " 4 ", "Yes", " 1-04", "10:04") +
+           entry("E", "U", " 5 ", "Yes", "01-05", "0:05 ") +
+           entry("F", "U", " 6 ", "Yes", "01-06", " 0:06") + doorN(7),
+       entry("A", "USER 1", " 1 ", "Yes", "01-01", "10:01") +
+           entry("B", "U", " 2 ", "No ", "01-02", "10:02") +
+           entry("C", "U", " 3 ", "Yes", "1-03", "10:03") +
+           entry("D", "U", " 4 ", "Yes", "1-04", "10:04") +
+           entry("E", "U", " 5 ", "Yes", "01-05", "0:05") +
+           entry("F", "U", " 6 ", "Yes", "01-06", "0:06") + doorN(7)},
+      {"a line that begins with a quote",
+       doorN(1) + entry("\"Door 2\"", "U", " 2 ", "Yes", "", "") +
+           entry("Door 3", "U", " 3 ", "\"N\"", "", "") + doorN(4),
+       doorN(1) + entry("Door 2", "U", " 2 ", "Yes", "", "") +
+           entry("Door 3", "U", " 3 ", "N  ", "", "") + doorN(4)},
+      {"a comma between a date and a time on one line",
+       doorN(1) + "Door 2\r\nUSER 2\r\n 2 \r\nYes\r\n01-02,10:02\r\n" + doorN(3),
+       doorN(1) + doorN(2) + doorN(3)},
+      {"counts with leading zeros",
+       doorN(1) + entry("B", "U", " 07 ", "Yes", "", "") + entry("C", "U", " 00 ", "Yes", "", ""),
+       doorN(1) + entry("B", "U", " 7 ", "Yes", "", "") + entry("C", "U", " 0 ", "Yes", "", "")},
+      {"a last entry without its last line end",
+       doorN(1) + "Door 2\r\nUSER 2\r\n 2 \r\nYes\r\n01-02\r\n10:02", doorN(1) + doorN(2)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,6 +199,41 @@ TEST_F(DoorListTest, ValuesAreNormalisedByTheFieldRules) {
     run("*09");
     EXPECT_EQ(platform.files[LIST], c.after);
   }
+}
+
+// Entries just as written are taken at once; the same lines ended by LF go
+// value by value. Both give the same doors, and the first goes back as it was.
+TEST_F(DoorListTest, EntriesAsWrittenReadAsTheFieldRuleReadsThem) {
+  const std::string written =
+      entry("Door 1", "USER 1", " 0 ", "No ", "", "") +
+      entry("A door name of more than fifteen bytes", "FIRST LAST", " 32767 ", "Yes", "12-06",
+            "14:05") +
+      entry("Fifteen bytes 3", "USER \"Q\"", " 12 ", "N  ", "01-01", "00:00");
+  std::string lfOnly;
+  for (const char c : written) {
+    if (c != '\r') lfOnly += c;
+  }
+  TextReader atOnce(written, "a");
+  TextReader byValues(lfOnly, "b");
+  const DoorTable table = readDoorTable(atOnce);
+  const DoorTable expected = readDoorTable(byValues);
+  ASSERT_EQ(table.doorCount(), 3);
+  ASSERT_EQ(expected.doorCount(), 3);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const DoorEntry& a = table.entries[i];
+    const DoorEntry& b = expected.entries[i];
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.lastUser, b.lastUser);
+    EXPECT_EQ(a.useCount, b.useCount);
+    EXPECT_EQ(a.ripFlag, b.ripFlag);
+    EXPECT_EQ(a.lastDate, b.lastDate);
+    EXPECT_EQ(a.lastTime, b.lastTime);
+  }
+  EXPECT_EQ(table.entries[0].ripFlag, "No ");
+  platform.files[LIST] = written;
+  run("*09");
+  EXPECT_EQ(platform.files[LIST], written);
 }
 
 TEST_F(DoorListTest, UseCountWrapsAtSixteenBits) {
@@ -203,6 +272,8 @@ TEST_F(DoorListTest, BadFilesFailBeforeAnythingIsWritten) {
   for (int n = 0; n < 101; ++n) hundredAndOne += entry("D", "U", "1", "Yes", "", "");
   const Case cases[] = {
       {"count out of range", doorN(1) + entry("A", "U", "32768", "Yes", "", ""),
+       "DATA\\tavrell.dat: entry 2, use count: the value \"32768\" is outside -32768..32767"},
+      {"count out of range as written", doorN(1) + entry("A", "U", " 32768 ", "Yes", "", ""),
        "DATA\\tavrell.dat: entry 2, use count: the value \"32768\" is outside -32768..32767"},
       {"ends inside an entry", doorN(1) + "Door 2\r\nU\r\n5\r\n",
        "DATA\\tavrell.dat: 9 lines: an entry lacks a line; each entry is six lines"},
