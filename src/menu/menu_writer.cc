@@ -268,21 +268,18 @@ std::size_t layRipRow(char* row, int pageRow, const DoorNumberText& number,
   return static_cast<std::size_t>(choice - row) + RIP_ROW_END.size();
 }
 
-// The text row of a door, line end and all, at `row`; `useColumns` are its
-// use columns as its RIP row has them, or null to lay them out.
-void layTextRow(char* row, int pageRow, const DoorNumberText& number, const DoorEntry& entry,
-                const char* useColumns) {
+// The text row of a door, line end and all, at `row`, from the door's RIP
+// row: the text row's name column is the RIP row's cut by one, and its use
+// columns and time are the RIP row's.
+void layTextRow(char* row, int pageRow, const DoorNumberText& number, const char* ripRow) {
+  static_assert(TEXT_NAME_WIDTH < NAME_WIDTH);
   std::memcpy(row, TEXT_ROW_TEMPLATE.at, sizeof TEXT_ROW_TEMPLATE.at);
   char* numberAt = row + TEXT_NUMBER_END - number.size;
   std::memcpy(numberAt - 4, pageRow % 2 == 0 ? "@0A@" : "@0F@", 4);
   std::memcpy(numberAt, number.digits, sizeof number.digits);  // its blanks before the name
-  putColumn(row + TEXT_NAME_AT, entry.name, TEXT_NAME_WIDTH);
-  if (useColumns != nullptr) {
-    std::memcpy(row + TEXT_USE_AT, useColumns, USE_COLUMNS_SIZE);
-  } else {
-    putUseColumns(row + TEXT_USE_AT, entry);
-  }
-  putColumn(row + TEXT_TIME_AT, entry.lastTime, DATE_TIME_WIDTH);
+  std::memcpy(row + TEXT_NAME_AT, ripRow + BUTTON_SIZE, TEXT_NAME_WIDTH);
+  std::memcpy(row + TEXT_USE_AT, ripRow + RIP_USE_AT, USE_COLUMNS_SIZE);
+  std::memcpy(row + TEXT_TIME_AT, ripRow + RIP_TIME_AT, DATE_TIME_WIDTH);
 }
 
 }  // namespace
@@ -433,8 +430,7 @@ void MenuFiles::pageRows(int firstNumber, std::span<const DoorEntry> doors) {
     const DoorNumberText number = doorNumberText(doorNumber);
     char* ripRow = rip + laid.ripSize;
     laid.ripSize += layRipRow(ripRow, row, number, entry);
-    layTextRow(text + laid.textRows * sizeof TEXT_ROW_TEMPLATE.at, row, number, entry,
-               ripRow + RIP_USE_AT);
+    layTextRow(text + laid.textRows * sizeof TEXT_ROW_TEMPLATE.at, row, number, ripRow);
     ++laid.textRows;
   }
   addLaid(laid);
@@ -481,8 +477,11 @@ void appendTextRow(std::string& line, int row, int doorNumber, const DoorEntry& 
     putTextRow(line, row, doorNumber, entry, {}, {});
     return;
   }
+  const DoorNumberText number = doorNumberText(doorNumber);
+  char rip[RIP_ROW_ROOM];
+  layRipRow(rip, row, number, entry);
   char text[sizeof TEXT_ROW_TEMPLATE.at];
-  layTextRow(text, row, doorNumberText(doorNumber), entry, nullptr);
+  layTextRow(text, row, number, rip);
   line.append(text, TEXT_ROW_SIZE);
 }
 
