@@ -100,19 +100,11 @@ constexpr std::size_t RIP_CHOICE_AT = RIP_TIME_AT + DATE_TIME_WIDTH + RIP_COMMAN
 constexpr std::string_view RIP_ROW_END = "^M\r\n";
 constexpr std::size_t RIP_ROW_ROOM = RIP_CHOICE_AT + 3 + RIP_ROW_END.size();
 
-constexpr std::array<layout::Bytes<RIP_CHOICE_AT>, PAGE_ROWS> ripRowTemplates() {
-  std::array<layout::Bytes<RIP_CHOICE_AT>, PAGE_ROWS> rows{};
-  for (std::size_t r = 0; r < PAGE_ROWS; ++r) {
-    char* row = rows[r].at;
-    std::fill(row, row + RIP_CHOICE_AT, ' ');
-    std::copy(RIP_ROW_BUTTON[r].begin(), RIP_ROW_BUTTON[r].end(), row);
-    std::copy(RIP_COMMAND.begin(), RIP_COMMAND.end(), row + RIP_CHOICE_AT - RIP_COMMAND.size());
-  }
-  return rows;
-}
+// Blanks where the button head, the name, the use columns and the time go.
+constexpr auto RIP_ROW_TEMPLATE =
+    layout::join(layout::blanks<RIP_CHOICE_AT - RIP_COMMAND.size()>(), layout::text("<>S"));
 static_assert(std::all_of(RIP_ROW_BUTTON.begin(), RIP_ROW_BUTTON.end(),
                           [](std::string_view button) { return button.size() == BUTTON_SIZE; }));
-constexpr std::array<layout::Bytes<RIP_CHOICE_AT>, PAGE_ROWS> RIP_ROW_TEMPLATES = ripRowTemplates();
 
 // A text row: edge, door number (its colour code just before it) and a blank,
 // name, use columns, two blanks, time and edge, then the line end.
@@ -124,7 +116,19 @@ constexpr auto TEXT_ROW_TEMPLATE =
     layout::join(layout::text("@0B@ "), layout::one(cp437::VERTICAL),
                  layout::blanks<TEXT_TIME_AT + DATE_TIME_WIDTH - TXT_ROW_EDGE.size()>(),
                  layout::text("@0B@ "), layout::one(cp437::VERTICAL), layout::text("\r\n"));
-constexpr std::size_t TEXT_ROW_SIZE = sizeof TEXT_ROW_TEMPLATE.at - MENU_LINE_END.size();
+constexpr std::size_t TEXT_ROW_BYTES = sizeof TEXT_ROW_TEMPLATE.at;  // its line end as well
+constexpr std::size_t TEXT_ROW_SIZE = TEXT_ROW_BYTES - MENU_LINE_END.size();
+
+// A page of text rows as their template has them, one after another.
+constexpr layout::Bytes<PAGE_ROWS * TEXT_ROW_BYTES> textPageTemplate() {
+  layout::Bytes<PAGE_ROWS * TEXT_ROW_BYTES> page{};
+  for (std::size_t r = 0; r < PAGE_ROWS; ++r) {
+    std::copy(TEXT_ROW_TEMPLATE.at, TEXT_ROW_TEMPLATE.at + TEXT_ROW_BYTES,
+              page.at + r * TEXT_ROW_BYTES);
+  }
+  return page;
+}
+constexpr layout::Bytes<PAGE_ROWS* TEXT_ROW_BYTES> TEXT_PAGE_TEMPLATE = textPageTemplate();
 
 // The RIP row of a door and `lineEnd` added to `line`; returns where its use
 // columns stand in `line`, which the text row copies.
@@ -252,7 +256,8 @@ void putUseColumns(char* at, const DoorEntry& entry) {
 // page row's template; returns its size, line end and all.
 std::size_t layRipRow(char* row, int pageRow, const DoorNumberText& number,
                       const DoorEntry& entry) {
-  std::memcpy(row, RIP_ROW_TEMPLATES[static_cast<std::size_t>(pageRow - 1)].at, RIP_CHOICE_AT);
+  std::memcpy(row, RIP_ROW_TEMPLATE.at, RIP_CHOICE_AT);
+  std::memcpy(row, RIP_ROW_BUTTON[static_cast<std::size_t>(pageRow - 1)].data(), BUTTON_SIZE);
   putColumn(row + BUTTON_SIZE, entry.name, NAME_WIDTH);
   putUseColumns(row + RIP_USE_AT, entry);
   putColumn(row + RIP_TIME_AT, entry.lastTime, DATE_TIME_WIDTH);
@@ -268,12 +273,11 @@ std::size_t layRipRow(char* row, int pageRow, const DoorNumberText& number,
   return static_cast<std::size_t>(choice - row) + RIP_ROW_END.size();
 }
 
-// The text row of a door, line end and all, at `row`, from the door's RIP
-// row: the text row's name column is the RIP row's cut by one, and its use
-// columns and time are the RIP row's.
-void layTextRow(char* row, int pageRow, const DoorNumberText& number, const char* ripRow) {
+// The columns of a door's text row, over the text row template at `row`,
+// from the door's RIP row: the text row's name column is the RIP row's cut by
+// one, and its use columns and time are the RIP row's.
+void putTextColumns(char* row, int pageRow, const DoorNumberText& number, const char* ripRow) {
   static_assert(TEXT_NAME_WIDTH < NAME_WIDTH);
-  std::memcpy(row, TEXT_ROW_TEMPLATE.at, sizeof TEXT_ROW_TEMPLATE.at);
   char* numberAt = row + TEXT_NUMBER_END - number.size;
   std::memcpy(numberAt - 4, pageRow % 2 == 0 ? "@0A@" : "@0F@", 4);
   std::memcpy(numberAt, number.digits, sizeof number.digits);  // its blanks before the name
@@ -345,10 +349,10 @@ class MenuFiles {
   void pageHeader() {
     if (config_.clearScreen) {
       rip_.lineBuffer() += layout::crlfLines<CLEAR_SCREEN>;
-      textLines<CLEAR_SCREEN>();
+      textLines(layout::crlfLines<CLEAR_SCREEN>);
     }
     rip_.lineBuffer() += layout::crlfLines<RIP_PAGE_HEADER>;
-    textLines<TXT_PAGE_HEADER>();
+    textLines(layout::crlfLines<TXT_PAGE_HEADER>);
   }
 
   /// The rows of up to a page of doors, the first numbered `firstNumber`.
@@ -357,12 +361,12 @@ class MenuFiles {
   void fullPageEnd(bool morePages) {
     rip_.lineBuffer() +=
         morePages ? layout::crlfLines<RIP_MORE_PAGES_END> : layout::crlfLines<RIP_LAST_PAGE_END>;
-    textLines<TXT_FULL_PAGE_END>();
+    textLines(layout::crlfLines<TXT_FULL_PAGE_END>);
   }
 
   void partialPageEnd() {
     rip_.lineBuffer() += layout::crlfLines<RIP_PARTIAL_PAGE_END>;
-    textLines<TXT_PARTIAL_PAGE_END>();
+    textLines(layout::crlfLines<TXT_PARTIAL_PAGE_END>);
   }
 
   // Added in the order they are to replace the old files: the copies
@@ -377,29 +381,25 @@ class MenuFiles {
   }
 
  private:
-  // Fixed lines of the text menu: its block, and each line to each copy.
-  template <const auto& LINES>
-  void textLines() {
-    text_.lineBuffer() += layout::crlfLines<LINES>;
+  // Fixed lines of the text menu, laid out as one block: the block to the
+  // menu, and each of its lines to each copy.
+  void textLines(std::string_view block) {
+    text_.lineBuffer() += block;
     for (MenuCopyFile& copy : copies_) {
-      for (const std::string_view line : LINES) {
+      for (std::size_t start = 0; start < block.size();) {
+        const std::size_t end = block.find(MENU_LINE_END, start);
+        const std::string_view line = block.substr(start, end - start);
         if (line == TXT_TIME_LEFT) {
           copy.writeTimeLeft();
         } else {
           copy.writeLine(line);
         }
+        start = end + MENU_LINE_END.size();
       }
     }
   }
 
-  // Rows laid out on the stack and not yet added to the menus.
-  struct LaidRows {
-    char* rip;
-    char* text;
-    std::size_t ripSize;
-    std::size_t textRows;
-  };
-  void addLaid(LaidRows& laid);
+  void uncommonRows(int firstNumber, std::span<const DoorEntry> doors);
   // The door's rows in any other shape, laid out column by column.
   void uncommonDoor(int row, int doorNumber, const DoorEntry& entry);
 
@@ -411,42 +411,45 @@ class MenuFiles {
   std::size_t rowsWritten_ = 0;
 };
 
-// The rows are most of the menus' bytes: a page of them is laid out on the
-// stack, each row from its template, and added to each menu in one copy. The
-// use columns are laid out once, for the RIP row, and copied.
+// The rows are most of the menus' bytes: a page of them is laid out in place
+// at the end of each menu, each row from its template. The use columns are
+// laid out once, for the RIP row, and copied.
 void MenuFiles::pageRows(int firstNumber, std::span<const DoorEntry> doors) {
-  char rip[PAGE_ROWS * RIP_ROW_ROOM];
-  char text[PAGE_ROWS * sizeof TEXT_ROW_TEMPLATE.at];
-  LaidRows laid{rip, text, 0, 0};
+  rowsWritten_ += doors.size();
+  for (std::size_t i = 0; i < doors.size(); ++i) {
+    if (!onTemplates(firstNumber + static_cast<int>(i), doors[i]))
+      return uncommonRows(firstNumber, doors);
+  }
+  std::string& rip = rip_.lineBuffer();
+  std::string& text = text_.lineBuffer();
+  const std::size_t textStart = text.size();
+  const std::size_t ripStart = rip.size();
+  rip.resize(ripStart +
+             doors.size() * RIP_ROW_ROOM);  // room for the longest rows, cut to size below
+  text.append(TEXT_PAGE_TEMPLATE.at, doors.size() * TEXT_ROW_BYTES);
+  char* ripRow = rip.data() + ripStart;
+  char* textRow = text.data() + textStart;
   for (std::size_t i = 0; i < doors.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
-    const int doorNumber = firstNumber + static_cast<int>(i);
-    const DoorEntry& entry = doors[i];
-    if (!onTemplates(doorNumber, entry)) {
-      addLaid(laid);
-      uncommonDoor(row, doorNumber, entry);
-      continue;
-    }
-    const DoorNumberText number = doorNumberText(doorNumber);
-    char* ripRow = rip + laid.ripSize;
-    laid.ripSize += layRipRow(ripRow, row, number, entry);
-    layTextRow(text + laid.textRows * sizeof TEXT_ROW_TEMPLATE.at, row, number, ripRow);
-    ++laid.textRows;
+    const DoorNumberText number = doorNumberText(firstNumber + static_cast<int>(i));
+    const std::size_t ripSize = layRipRow(ripRow, row, number, doors[i]);
+    putTextColumns(textRow, row, number, ripRow);
+    ripRow += ripSize;
+    textRow += TEXT_ROW_BYTES;
   }
-  addLaid(laid);
-  rowsWritten_ += doors.size();
+  rip.resize(static_cast<std::size_t>(ripRow - rip.data()));
+  for (MenuCopyFile& copy : copies_) {
+    for (std::size_t row = 0; row < doors.size(); ++row) {
+      copy.writeLine({text.data() + textStart + row * TEXT_ROW_BYTES, TEXT_ROW_SIZE});
+    }
+  }
 }
 
-void MenuFiles::addLaid(LaidRows& laid) {
-  rip_.lineBuffer().append(laid.rip, laid.ripSize);
-  text_.lineBuffer().append(laid.text, laid.textRows * sizeof TEXT_ROW_TEMPLATE.at);
-  for (MenuCopyFile& copy : copies_) {
-    for (std::size_t row = 0; row < laid.textRows; ++row) {
-      copy.writeLine({laid.text + row * sizeof TEXT_ROW_TEMPLATE.at, TEXT_ROW_SIZE});
-    }
+// A page with a door off the templates, laid out column by column.
+void MenuFiles::uncommonRows(int firstNumber, std::span<const DoorEntry> doors) {
+  for (std::size_t i = 0; i < doors.size(); ++i) {
+    uncommonDoor(static_cast<int>(i) + 1, firstNumber + static_cast<int>(i), doors[i]);
   }
-  laid.ripSize = 0;
-  laid.textRows = 0;
 }
 
 void MenuFiles::uncommonDoor(int row, int doorNumber, const DoorEntry& entry) {
@@ -480,8 +483,9 @@ void appendTextRow(std::string& line, int row, int doorNumber, const DoorEntry& 
   const DoorNumberText number = doorNumberText(doorNumber);
   char rip[RIP_ROW_ROOM];
   layRipRow(rip, row, number, entry);
-  char text[sizeof TEXT_ROW_TEMPLATE.at];
-  layTextRow(text, row, number, rip);
+  char text[TEXT_ROW_BYTES];
+  std::memcpy(text, TEXT_PAGE_TEMPLATE.at, TEXT_ROW_BYTES);
+  putTextColumns(text, row, number, rip);
   line.append(text, TEXT_ROW_SIZE);
 }
 
