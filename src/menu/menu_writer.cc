@@ -295,7 +295,12 @@ namespace {
 class MenuCopyFile {
  public:
   MenuCopyFile(FileWriter& files, const MenuCopy& copy)
-      : codes_(dialectCodes(copy.dialect)), file_(openWrite(files, copy.path)) {}
+      : codes_(dialectCodes(copy.dialect)),
+        file_(openWrite(files, copy.path, MENU_LINE_END)),
+        edge_(colourCode(codes_.colours, *wildcatColourAt(TXT_ROW_EDGE)) +
+              std::string(TXT_ROW_EDGE.substr(4))),
+        evenRow_(colourCode(codes_.colours, *wildcatColourAt("@0A@"))),
+        oddRow_(colourCode(codes_.colours, *wildcatColourAt("@0F@"))) {}
 
   void writeLine(std::string_view wildcatLine) {
     appendInDialect(file_.lineBuffer(), codes_, wildcatLine, attribute_);
@@ -306,13 +311,77 @@ class MenuCopyFile {
   // so every other line stands where the text menu has it.
   void writeTimeLeft() { writeLine(showsTimeLeft(codes_) ? TXT_TIME_LEFT : ""); }
 
+  void writeBlock(std::string_view block);
+  void writeTemplateRow(const char* row, int pageRow, const DoorNumberText& number);
+
   TextWriter& file() { return file_; }
 
  private:
+  // A block of fixed lines as this copy wrote it, starting in one colour.
+  struct WrittenBlock {
+    const char* block;
+    int attributeBefore;
+    std::string bytes;
+    int attributeAfter;
+  };
+
   const DialectCodes& codes_;
   TextWriter file_;
   int attribute_ = NO_COLOUR_YET;
+  // The codes of a text row laid from its template, in this copy's dialect.
+  std::string edge_;
+  std::string evenRow_;
+  std::string oddRow_;
+  std::vector<WrittenBlock> blocks_;
 };
+
+// The lines of a block of the text menu's fixed lines, each in this dialect.
+// The same blocks head and end every page: each is written out once for each
+// colour it starts in, then copied.
+void MenuCopyFile::writeBlock(std::string_view block) {
+  std::string& out = file_.lineBuffer();
+  for (const WrittenBlock& written : blocks_) {
+    if (written.block == block.data() && written.attributeBefore == attribute_) {
+      out += written.bytes;
+      attribute_ = written.attributeAfter;
+      return;
+    }
+  }
+  const std::size_t start = out.size();
+  const int attributeBefore = attribute_;
+  for (std::size_t lineStart = 0; lineStart < block.size();) {
+    const std::size_t end = block.find(MENU_LINE_END, lineStart);
+    const std::string_view line = block.substr(lineStart, end - lineStart);
+    if (line == TXT_TIME_LEFT) {
+      writeTimeLeft();
+    } else {
+      writeLine(line);
+    }
+    lineStart = end + MENU_LINE_END.size();
+  }
+  blocks_.push_back({block.data(), attributeBefore, out.substr(start), attribute_});
+}
+
+// A text row laid from its template, `row` its bytes: its own codes stand
+// where the template puts them and start the line, so a row whose door
+// columns hold no code of their own is those codes in this dialect around
+// its other bytes as they are. Any other row is read code by code.
+void MenuCopyFile::writeTemplateRow(const char* row, int pageRow, const DoorNumberText& number) {
+  constexpr std::size_t COLUMNS_END = TEXT_ROW_SIZE - TXT_ROW_EDGE.size();
+  if (std::memchr(row + TEXT_NAME_AT, '@', COLUMNS_END - TEXT_NAME_AT) != nullptr) {
+    return writeLine({row, TEXT_ROW_SIZE});
+  }
+  std::string& out = file_.lineBuffer();
+  const char* numberAt = row + TEXT_NUMBER_END - number.size;
+  out += edge_;
+  out.append(row + TXT_ROW_EDGE.size(),
+             static_cast<std::size_t>(numberAt - 4 - row) - TXT_ROW_EDGE.size());
+  out += pageRow % 2 == 0 ? evenRow_ : oddRow_;
+  out.append(numberAt, static_cast<std::size_t>(row + COLUMNS_END - numberAt));
+  out += edge_;
+  file_.endLine();
+  attribute_ = *wildcatColourAt(TXT_ROW_EDGE);
+}
 
 // The lines that head a page and end one, each laid out by the compiler as
 // one block with its line ends as well, which the menus copy whole. The line
@@ -385,18 +454,7 @@ class MenuFiles {
   // menu, and each of its lines to each copy.
   void textLines(std::string_view block) {
     text_.lineBuffer() += block;
-    for (MenuCopyFile& copy : copies_) {
-      for (std::size_t start = 0; start < block.size();) {
-        const std::size_t end = block.find(MENU_LINE_END, start);
-        const std::string_view line = block.substr(start, end - start);
-        if (line == TXT_TIME_LEFT) {
-          copy.writeTimeLeft();
-        } else {
-          copy.writeLine(line);
-        }
-        start = end + MENU_LINE_END.size();
-      }
-    }
+    for (MenuCopyFile& copy : copies_) copy.writeBlock(block);
   }
 
   void uncommonRows(int firstNumber, std::span<const DoorEntry> doors);
@@ -439,8 +497,9 @@ void MenuFiles::pageRows(int firstNumber, std::span<const DoorEntry> doors) {
   }
   rip.resize(static_cast<std::size_t>(ripRow - rip.data()));
   for (MenuCopyFile& copy : copies_) {
-    for (std::size_t row = 0; row < doors.size(); ++row) {
-      copy.writeLine({text.data() + textStart + row * TEXT_ROW_BYTES, TEXT_ROW_SIZE});
+    for (std::size_t i = 0; i < doors.size(); ++i) {
+      copy.writeTemplateRow(text.data() + textStart + i * TEXT_ROW_BYTES, static_cast<int>(i) + 1,
+                            doorNumberText(firstNumber + static_cast<int>(i)));
     }
   }
 }
