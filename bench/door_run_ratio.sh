@@ -20,15 +20,23 @@ limit=${LIMIT:-1.25}
 nodes=16
 cmake -S "$source_dir" -B "$build_dir" >/dev/null
 cmake --build "$build_dir" -j8 --target tavrell >/dev/null
-exe="$(cd "$build_dir" && pwd)/tavrell"
-yardstick="$(cd "$build_dir" && pwd)/yardstick"
-${CC:-cc} -O2 -static -o "$yardstick" "$source_dir/bench/yardstick.c"
+${CC:-cc} -O2 -static -o "$build_dir/yardstick" "$source_dir/bench/yardstick.c"
 
 disk=$(mktemp -d "${TMPDIR:-/tmp}/tavrell-bench.XXXXXX")
 ram_root=/dev/shm
 [ -d "$ram_root" ] && [ -w "$ram_root" ] || ram_root=${TMPDIR:-/tmp}
 ram=$(mktemp -d "$ram_root/tavrell-bench.XXXXXX")
 trap 'rm -rf "$disk" "$ram"' EXIT
+
+# Both programs run as an installation holds them: copied in one go, as a
+# package or an install step writes them. As the linker leaves a file, in
+# pieces, the system keeps its pages otherwise, and the same program starts
+# measurably slower (some 10% of a door run on a RAM disk here), which would
+# time the build tree rather than the program.
+mkdir "$disk/bin"
+cp "$build_dir/tavrell" "$build_dir/yardstick" "$disk/bin/"
+exe=$disk/bin/tavrell
+yardstick=$disk/bin/yardstick
 
 # An installation of `doors` doors and 16 nodes in `dir`, its menus and lock
 # file made by a first run, so that every program finds them.

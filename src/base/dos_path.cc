@@ -89,16 +89,19 @@ std::string pickName(std::string_view wanted, const std::vector<std::string>& en
 }
 
 std::string temporaryNameFor(std::string_view name) {
+  std::string temporary;
+  appendTemporaryNameFor(temporary, name);
+  return temporary;
+}
+
+void appendTemporaryNameFor(std::string& path, std::string_view name) {
   constexpr std::string_view PREFIX = ".";
   constexpr std::string_view SUFFIX = ".tavrell-new";
   const std::size_t room = MAX_NAME_LENGTH - PREFIX.size() - SUFFIX.size();
   if (name.size() <= room) {
-    // Appended one by one: GCC 12 warns falsely of overlapping copies in
-    // chains of operator+.
-    std::string temporary;
-    temporary.reserve(PREFIX.size() + name.size() + SUFFIX.size());
-    temporary.append(PREFIX).append(name).append(SUFFIX);
-    return temporary;
+    path.reserve(path.size() + PREFIX.size() + name.size() + SUFFIX.size());
+    path.append(PREFIX).append(name).append(SUFFIX);
+    return;
   }
   // A name this long keeps its head and a fingerprint of the whole (FNV-1a),
   // so two long names that share a head still get two temporary files.
@@ -107,8 +110,7 @@ std::string temporaryNameFor(std::string_view name) {
   char fingerprint[18];
   std::snprintf(fingerprint, sizeof fingerprint, "-%016llx", static_cast<unsigned long long>(hash));
   const std::size_t head = room - (sizeof fingerprint - 1);
-  return std::string(PREFIX) + std::string(name.substr(0, head)) + fingerprint +
-         std::string(SUFFIX);
+  path.append(PREFIX).append(name.substr(0, head)).append(fingerprint).append(SUFFIX);
 }
 
 std::string_view whyNoFileName(std::string_view path) {

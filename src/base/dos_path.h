@@ -37,6 +37,9 @@ inline constexpr std::size_t MAX_NAME_LENGTH = 255;
 /// file reuses it. Never longer than `MAX_NAME_LENGTH`.
 std::string temporaryNameFor(std::string_view name);
 
+/// `temporaryNameFor(name)` appended to `path`, without a text of its own.
+void appendTemporaryNameFor(std::string& path, std::string_view name);
+
 /// Why `path` cannot name a file to write (it is empty, or it ends in a
 /// separator and so names a folder), or the empty text when it can.
 std::string_view whyNoFileName(std::string_view path);

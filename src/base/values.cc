@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace tavrell {
 namespace {
@@ -29,14 +30,38 @@ std::string withoutLeadingBlanks(std::string text) {
 
 }  // namespace
 
-void appendPadded(std::string& text, int value, std::size_t width) {
+char* putPadded(char* to, int value, std::size_t width) {
+  // The fields of dates, times and counts, digit by digit.
+  if (value >= 0 && value < 10000 && width <= 4) {
+    const std::size_t count = value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : 4;
+    const std::size_t length = std::max(count, width);
+    for (std::size_t i = length; i-- > 0; value /= 10) to[i] = static_cast<char>('0' + value % 10);
+    return to + length;
+  }
   char digits[16];
   const char* end =
-      std::to_chars(digits, digits + sizeof digits, std::abs(static_cast<long>(value))).ptr;
-  const std::size_t length = static_cast<std::size_t>(end - digits) + (value < 0 ? 1 : 0);
-  if (value < 0) text += '-';
-  if (length < width) text.append(width - length, '0');
-  text.append(digits, static_cast<std::size_t>(end - digits));
+      std::to_chars(digits, digits + sizeof digits, std::abs(static_cast<long long>(value))).ptr;
+  const auto count = static_cast<std::size_t>(end - digits);
+  std::size_t length = count;
+  if (value < 0) {
+    *to++ = '-';
+    ++length;
+  }
+  for (; length < width; ++length) *to++ = '0';
+  std::memcpy(to, digits, count);
+  return to + count;
+}
+
+void appendPadded(std::string& text, int value, std::size_t width) {
+  // One append of the whole text, for the columns and fields that numbers fill.
+  char padded[32];
+  if (width <= sizeof padded - 11) {  // room for a sign and ten digits
+    text.append(padded, static_cast<std::size_t>(putPadded(padded, value, width) - padded));
+    return;
+  }
+  const std::size_t start = text.size();
+  text.resize(start + width + 11);
+  text.resize(static_cast<std::size_t>(putPadded(text.data() + start, value, width) - text.data()));
 }
 
 double numberValue(std::string_view text) {
@@ -101,7 +126,8 @@ double numberValue(std::string_view text) {
 std::string integerText(int value) {
   char text[16];
   text[0] = value < 0 ? '-' : ' ';
-  const auto end = std::to_chars(text + 1, text + sizeof text, std::abs(static_cast<long>(value)));
+  const auto end =
+      std::to_chars(text + 1, text + sizeof text, std::abs(static_cast<long long>(value)));
   return std::string(text, end.ptr);
 }
 
@@ -152,7 +178,14 @@ std::string plainNumberText(int value) {
   return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-std::string plainNumberText(float value) { return withoutLeadingBlanks(numberText(value)); }
+std::string plainNumberText(float value) {
+  // A whole number, as node and door numbers are, shows as its digits.
+  constexpr float SEVEN_DIGITS = 1e7F;
+  if (std::fabs(value) < SEVEN_DIGITS && value == std::trunc(value)) {
+    return plainNumberText(static_cast<int>(value));
+  }
+  return withoutLeadingBlanks(numberText(value));
+}
 
 std::string_view trimmedBlanks(std::string_view text) {
   const std::size_t start = text.find_first_not_of(' ');
@@ -173,42 +206,37 @@ int hexDigitValue(char c) {
   return -1;
 }
 
-std::size_t findText(std::string_view haystack, std::string_view needle) {
-  if (needle.empty()) return 0;
-  const std::size_t at = haystack.find(needle);
-  return at == std::string_view::npos ? 0 : at + 1;
+namespace {
+
+// Three numbers, each in at least its width of digits, with `separator`
+// between them, made as one text.
+std::string threeFields(const int (&values)[3], const std::size_t (&widths)[3], char separator) {
+  char text[48];  // three values of 11 bytes at most, widths of 2 and 4
+  char* end = text;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (i > 0) *end++ = separator;
+    end = putPadded(end, values[i], widths[i]);
+  }
+  return std::string(text, end);
 }
 
-bool containsText(std::string_view haystack, std::string_view needle) {
-  return findText(haystack, needle) != 0;
-}
+}  // namespace
 
 std::string dateText(const LocalTime& time) {
-  std::string text;
-  appendPadded(text, time.month, 2);
-  text += '-';
-  appendPadded(text, time.day, 2);
-  text += '-';
-  appendPadded(text, time.year, 4);
-  return text;
+  return threeFields({time.month, time.day, time.year}, {2, 2, 4}, '-');
 }
 
 std::string timeText(const LocalTime& time) {
-  std::string text;
-  appendPadded(text, time.hour, 2);
-  text += ':';
-  appendPadded(text, time.minute, 2);
-  text += ':';
-  appendPadded(text, time.second, 2);
-  return text;
+  return threeFields({time.hour, time.minute, time.second}, {2, 2, 2}, ':');
 }
 
 std::string commandLineFrom(std::string_view commandTail) {
-  std::string_view line = commandTail;
-  line = line.substr(0, line.find_first_of(std::string_view("\r\0", 2)));
-  const std::size_t first = line.find_first_not_of(' ');
-  line = first == std::string_view::npos ? std::string_view() : line.substr(first);
-  return upperCase(line);
+  // Loops of their own: find_first_of searches the set once for every byte.
+  std::size_t end = 0;
+  while (end < commandTail.size() && commandTail[end] != '\r' && commandTail[end] != '\0') ++end;
+  std::size_t first = 0;
+  while (first < end && commandTail[first] == ' ') ++first;
+  return upperCase(commandTail.substr(first, end - first));
 }
 
 std::string fitText(std::string_view text, std::size_t width) {

@@ -36,13 +36,23 @@ int hexDigitValue(char c);
 std::string_view trimmedBlanks(std::string_view text);
 
 /// 1-based position of the first `needle` in `haystack`; 0 when absent or
-/// when `needle` is empty.
-std::size_t findText(std::string_view haystack, std::string_view needle);
-bool containsText(std::string_view haystack, std::string_view needle);
+/// when `needle` is empty. Defined here: a search for a fixed text in each
+/// door's values is then made in line.
+inline std::size_t findText(std::string_view haystack, std::string_view needle) {
+  if (needle.empty() || needle.size() > haystack.size()) return 0;
+  const std::size_t at = haystack.find(needle);
+  return at == std::string_view::npos ? 0 : at + 1;
+}
+inline bool containsText(std::string_view haystack, std::string_view needle) {
+  return findText(haystack, needle) != 0;
+}
 
 /// `value` added to `text` in at least `width` characters, zeros put in
 /// after the sign, as printf's "%0*d" writes it.
 void appendPadded(std::string& text, int value, std::size_t width);
+/// The same written at `to`, which has room for `width` bytes or 11,
+/// whichever is more; the end of what is written.
+char* putPadded(char* to, int value, std::size_t width);
 
 /// "MM-DD-YYYY" and "HH:MM:SS".
 std::string dateText(const LocalTime& time);

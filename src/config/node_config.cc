@@ -1,19 +1,36 @@
 #include "config/node_config.h"
 
+#include <charconv>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "base/dos_path.h"
 #include "base/run_failure.h"
+#include "base/text_file.h"
 #include "base/values.h"
-#include "platform/text_io.h"
 
 namespace tavrell {
 namespace {
 
 // A few short lines; a larger file is not a node configuration.
 constexpr std::size_t MAX_NODE_CONFIG_BYTES = 64 * 1024;
+
+// "on line 3 of trcfg.001": where a value stands, built in one piece.
+std::string placeOf(std::size_t line, std::string_view fileName) {
+  static constexpr std::string_view ON_LINE = "on line ";
+  static constexpr std::string_view OF = " of ";
+  char number[24];
+  const char* end = std::to_chars(number, number + sizeof number, line).ptr;
+  std::string place;
+  place.reserve(ON_LINE.size() + 24 + OF.size() + fileName.size());
+  place += ON_LINE;
+  place.append(number, static_cast<std::size_t>(end - number));
+  place += OF;
+  place += fileName;
+  return place;
+}
 
 // The kinds a copy may name, for the diagnostic of an unknown one.
 std::string copyKindList() {
@@ -31,7 +48,7 @@ std::optional<MenuCopy> menuCopyOf(const std::string& value, std::size_t line,
                                    const std::string& fileName) {
   const std::size_t equals = value.find('=');
   if (equals == std::string::npos) return std::nullopt;
-  const std::string place = "on line " + std::to_string(line) + " of " + fileName;
+  const std::string place = placeOf(line, fileName);
   const std::string kind(trimmedBlanks(std::string_view(value).substr(0, equals)));
   const std::optional<HostDialect> dialect = dialectNamed(kind);
   if (!dialect || *dialect == HostDialect::WILDCAT) {
@@ -62,7 +79,7 @@ bool isHistoryValue(const std::string& value) {
 // HISTORY=PATH, or HISTORY=OFF for no history: the empty path.
 ConfiguredPath historyPathOf(const std::string& value, std::size_t line,
                              const std::string& fileName) {
-  const std::string place = "on line " + std::to_string(line) + " of " + fileName;
+  const std::string place = placeOf(line, fileName);
   const std::string path(trimmedBlanks(std::string_view(value).substr(value.find('=') + 1)));
   if (path.empty()) {
     throw RunFailure("the history " + place + " has no path (HISTORY=PATH, or HISTORY=OFF)");
@@ -71,26 +88,54 @@ ConfiguredPath historyPathOf(const std::string& value, std::size_t line,
   return {path, "the history", place};
 }
 
+// One output of a run, for the check that no two name one file.
 struct Output {
-  std::string what;
-  const ConfiguredPath* path;
+  std::string_view what;  // "RIP menu"; a copy's kind, followed by " copy"
+  bool isCopy;
+  std::string_view path;
   std::size_t line;
 };
 
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Whether the last names of two DOS paths are alike, letter case aside;
+// two paths whose last names differ name two files. Compared from the end,
+// where most names differ at once.
+bool sameLastName(std::string_view a, std::string_view b) {
+  std::size_t i = a.size();
+  std::size_t j = b.size();
+  while (i > 0 && isSeparator(a[i - 1])) --i;
+  while (j > 0 && isSeparator(b[j - 1])) --j;
+  for (;;) {
+    const bool aEnds = i == 0 || isSeparator(a[i - 1]) || a[i - 1] == ':';
+    const bool bEnds = j == 0 || isSeparator(b[j - 1]) || b[j - 1] == ':';
+    if (aEnds || bEnds) return aEnds && bEnds;
+    if (upperCaseLetter(a[--i]) != upperCaseLetter(b[--j])) return false;
+  }
+}
+
+std::string outputName(const Output& output) {
+  std::string name(output.what);
+  if (output.isCopy) name += " copy";
+  return name;
+}
+
 // Two outputs of one run must not name one file: the second would replace
 // the first.
-void requireDistinctOutputs(const std::vector<Output>& outputs, const std::string& fileName) {
-  for (std::size_t later = 1; later < outputs.size(); ++later) {
+void requireDistinctOutputs(const Output* outputs, std::size_t count, const std::string& fileName) {
+  for (std::size_t later = 1; later < count; ++later) {
+    const Output& second = outputs[later];
+    // A path that names no file fails when it is created, saying why.
+    if (!whyNoFileName(second.path).empty()) continue;
     for (std::size_t earlier = 0; earlier < later; ++earlier) {
-      // A path that names no file fails when it is created, saying why.
-      if (!whyNoFileName(outputs[later].path->dosPath).empty() ||
-          !sameDosPath(outputs[later].path->dosPath, outputs[earlier].path->dosPath)) {
+      const Output& first = outputs[earlier];
+      if (!sameLastName(second.path, first.path) || !sameDosPath(second.path, first.path)) {
         continue;
       }
-      throw RunFailure("the " + outputs[later].what + " " + outputs[later].path->dosPath +
-                       " on line " + std::to_string(outputs[later].line) + " of " + fileName +
-                       " names the same file as the " + outputs[earlier].what + " on line " +
-                       std::to_string(outputs[earlier].line));
+      throw RunFailure("the " + outputName(second) + " " + std::string(second.path) + " on line " +
+                       std::to_string(second.line) + " of " + fileName +
+                       " names the same file as the " + outputName(first) + " on line " +
+                       std::to_string(first.line));
     }
   }
 }
@@ -98,43 +143,38 @@ void requireDistinctOutputs(const std::vector<Output>& outputs, const std::strin
 }  // namespace
 
 std::string nodeConfigFileName(float nodeNumber) {
-  std::string number = plainNumberText(nodeNumber);
-  if (number.size() < 3) number.insert(0, 3 - number.size(), '0');
-  return "trcfg." + number;
+  const std::string number = plainNumberText(nodeNumber);
+  std::string name = "trcfg.";
+  if (number.size() < 3) name.append(3 - number.size(), '0');
+  return name += number;
 }
 
 namespace {
 
-// The next value as a path, with the line it stands on: with commas between
-// values that need not be the field's number.
-ConfiguredPath readPath(TextReader& file, const std::string& fileName, std::string role,
-                        std::string_view what) {
-  ConfiguredPath path;
-  path.role = std::move(role);
-  path.place = "on line " + std::to_string(file.lineNumber()) + " of " + fileName;
-  path.dosPath = file.readField(what);
+// The next value as a path, with the line it stands on, which it returns:
+// with commas between values that need not be the field's number.
+std::size_t readPath(TextReader& file, const std::string& fileName, ConfiguredPath& path,
+                     std::string_view role, std::string_view what) {
+  const std::size_t line = file.lineNumber();
+  path.role = role;
+  path.place = placeOf(line, fileName);
+  path.dosPath = file.readValue(what);
+  return line;
+}
+
+// `folder` and a name in it, DOS style.
+std::string pathIn(std::string_view folder, std::string_view name) {
+  std::string path;
+  path.reserve(folder.size() + 1 + name.size());
+  path += folder;
+  path += '\\';
+  path += name;
   return path;
 }
 
-}  // namespace
-
-NodeConfig loadNodeConfig(FileReader& files, Console& console, float nodeNumber) {
-  const std::string fileName = nodeConfigFileName(nodeNumber);
-  TextReader file = openRead(files,
-                             {fileName, "the configuration of node " + plainNumberText(nodeNumber),
-                              "in the current folder (#nn chooses the node)"},
-                             MAX_NODE_CONFIG_BYTES);
-  NodeConfig config;
-  const std::size_t dataLine = file.lineNumber();
-  config.dataDir = readPath(file, fileName, "the data folder", "data directory (field 1)");
-  const std::size_t dropLine = file.lineNumber();
-  config.dropFilePath = readPath(file, fileName, "the drop file", "drop file path (field 2)");
-  const std::size_t ripLine = file.lineNumber();
-  config.ripMenuPath = readPath(file, fileName, "the RIP menu", "RIP menu path (field 3)");
-  const std::size_t textLine = file.lineNumber();
-  config.textMenuPath = readPath(file, fileName, "the text menu", "text menu path (field 4)");
-  config.historyPath = {config.dataDir.dosPath + "\\history.csv", "the history in the data folder",
-                        config.dataDir.place};
+// The values after the four paths: the clear-screen flag, menu copies and
+// the history. The line of a HISTORY value, or 0.
+std::size_t readOptions(TextReader& file, const std::string& fileName, NodeConfig& config) {
   std::size_t historyLine = 0;
   // The fifth value is the clear-screen flag unless it asks for a copy;
   // after it, every value asks for a copy, and empty ones are left alone.
@@ -159,22 +199,73 @@ NodeConfig loadNodeConfig(FileReader& files, Console& console, float nodeNumber)
                        "clear-screen flag");
     }
   }
+  return historyLine;
+}
 
-  // The door list and the drop file are written too; a menu over either
-  // would lose the records or the door's data.
-  const ConfiguredPath doorList = config.dataDir.dosPath + "\\tavrell.dat";
-  std::vector<Output> outputs = {{"door list", &doorList, dataLine},
-                                 {"drop file", &config.dropFilePath, dropLine},
-                                 {"RIP menu", &config.ripMenuPath, ripLine},
-                                 {"text menu", &config.textMenuPath, textLine}};
+// The door list and the drop file are written too; a menu over either
+// would lose the records or the door's data.
+void requireDistinctOutputs(const NodeConfig& config, const std::size_t (&lines)[4],
+                            std::size_t historyLine, const std::string& fileName) {
+  const std::string doorList = pathIn(config.dataDir.dosPath, "tavrell.dat");
+  constexpr std::size_t FIXED = 5;  // the door list, the drop file, the menus, the history
+  std::vector<Output> many;
+  Output few[FIXED + 4];
+  Output* outputs = few;
+  if (config.menuCopies.size() > std::size(few) - FIXED) {
+    many.resize(FIXED + config.menuCopies.size());
+    outputs = many.data();
+  }
+  std::size_t count = 0;
+  outputs[count++] = {"door list", false, doorList, lines[0]};
+  outputs[count++] = {"drop file", false, config.dropFilePath.dosPath, lines[1]};
+  outputs[count++] = {"RIP menu", false, config.ripMenuPath.dosPath, lines[2]};
+  outputs[count++] = {"text menu", false, config.textMenuPath.dosPath, lines[3]};
   if (!config.historyPath.dosPath.empty()) {
-    outputs.push_back({"history", &config.historyPath, historyLine != 0 ? historyLine : dataLine});
+    outputs[count++] = {"history", false, config.historyPath.dosPath,
+                        historyLine != 0 ? historyLine : lines[0]};
   }
   for (const MenuCopy& copy : config.menuCopies) {
-    outputs.push_back(
-        {std::string(dialectCodes(copy.dialect).kind) + " copy", &copy.path, copy.line});
+    outputs[count++] = {dialectCodes(copy.dialect).kind, true, copy.path.dosPath, copy.line};
   }
-  requireDistinctOutputs(outputs, fileName);
+  requireDistinctOutputs(outputs, count, fileName);
+}
+
+// The configuration file as openRead reads a file of values, its origin
+// made in one piece: a path's three texts would be made for a diagnostic
+// that most runs never show.
+TextReader readConfigFile(FileReader& files, const std::string& fileName, float nodeNumber) {
+  static constexpr std::string_view OF_NODE = "the configuration of node ";
+  static constexpr std::string_view WHERE = " in the current folder (#nn chooses the node)";
+  const std::string number = plainNumberText(nodeNumber);
+  std::string origin;
+  origin.reserve(OF_NODE.size() + number.size() + WHERE.size());
+  origin += OF_NODE;
+  origin += number;
+  origin += WHERE;
+  FileContents contents = files.readFile(fileName, MAX_NODE_CONFIG_BYTES, origin);
+  if (contents.bytes.starts_with(BYTE_ORDER_MARK)) contents.bytes.erase(0, BYTE_ORDER_MARK.size());
+  return TextReader(std::move(contents.bytes), std::move(contents.shownName));
+}
+
+}  // namespace
+
+NodeConfig loadNodeConfig(FileReader& files, Console& console, float nodeNumber) {
+  const std::string fileName = nodeConfigFileName(nodeNumber);
+  TextReader file = readConfigFile(files, fileName, nodeNumber);
+  NodeConfig config;
+  std::size_t lines[4];
+  lines[0] =
+      readPath(file, fileName, config.dataDir, "the data folder", "data directory (field 1)");
+  lines[1] =
+      readPath(file, fileName, config.dropFilePath, "the drop file", "drop file path (field 2)");
+  lines[2] =
+      readPath(file, fileName, config.ripMenuPath, "the RIP menu", "RIP menu path (field 3)");
+  lines[3] =
+      readPath(file, fileName, config.textMenuPath, "the text menu", "text menu path (field 4)");
+  config.historyPath = {pathIn(config.dataDir.dosPath, "history.csv"),
+                        "the history in the data folder", config.dataDir.place};
+  const std::size_t historyLine = readOptions(file, fileName, config);
+  requireDistinctOutputs(config, lines, historyLine, fileName);
   console.console("..");
   return config;
 }

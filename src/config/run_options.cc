@@ -8,7 +8,7 @@
 namespace tavrell {
 namespace {
 
-bool isDigitAt(const std::string& text, std::size_t index) {
+bool isDigitAt(std::string_view text, std::size_t index) {
   return index < text.size() && text[index] >= '0' && text[index] <= '9';
 }
 
@@ -17,7 +17,7 @@ bool isDigitAt(const std::string& text, std::size_t index) {
 // door 100 exist, and reading them as 12 and 10 would use another node's
 // files or record another door. Position 0 (marker absent) takes the first
 // two characters.
-float numberAfter(const std::string& commandLine, std::size_t position) {
+float numberAfter(std::string_view commandLine, std::size_t position) {
   const bool threeDigits = position != 0 && isDigitAt(commandLine, position) &&
                            isDigitAt(commandLine, position + 1) &&
                            isDigitAt(commandLine, position + 2);
@@ -39,15 +39,18 @@ bool hasWord(std::string_view line, std::string_view word) {
 RunOptions deriveRunOptions(std::string_view commandTail) {
   RunOptions options;
   options.commandLine = commandLineFrom(commandTail);
-  const std::string& line = options.commandLine;
+  const std::string_view line = options.commandLine;
   options.initMode = line.empty();
-  // The ways other tools are asked for help; none of them is a door run.
-  options.showHelp =
-      hasWord(line, "--HELP") || hasWord(line, "-H") || hasWord(line, "-?") || hasWord(line, "/?");
-  options.showVersion = hasWord(line, "--VERSION");
-  // "/CHECK" for the sysop with DOS habits.
-  options.check = hasWord(line, "--CHECK") || hasWord(line, "/CHECK");
-  options.checkJson = options.check && hasWord(line, "--JSON");
+  // Each of the words below begins with "-" or "/"; a door run's "*01" has neither.
+  if (line.find('-') != std::string_view::npos || line.find('/') != std::string_view::npos) {
+    // The ways other tools are asked for help; none of them is a door run.
+    options.showHelp = hasWord(line, "--HELP") || hasWord(line, "-H") || hasWord(line, "-?") ||
+                       hasWord(line, "/?");
+    options.showVersion = hasWord(line, "--VERSION");
+    // "/CHECK" for the sysop with DOS habits.
+    options.check = hasWord(line, "--CHECK") || hasWord(line, "/CHECK");
+    options.checkJson = options.check && hasWord(line, "--JSON");
+  }
 
   if (const std::size_t hash = findText(line, "#"); hash != 0) {
     options.nodeNumber = numberAfter(line, hash);

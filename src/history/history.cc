@@ -20,7 +20,9 @@ constexpr std::uint64_t LONGEST_LINE = 512 * 1024;
 constexpr std::size_t TAIL_PIECE = 4096;
 
 bool needsQuotes(std::string_view value) {
-  return value.find_first_of(",\"\r\n") != std::string_view::npos;
+  // A loop of its own: find_first_of searches the set once for every byte.
+  return std::any_of(value.begin(), value.end(),
+                     [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
 }
 
 void appendValue(std::string& line, std::string_view value) {
@@ -246,43 +248,77 @@ class DoorListCommittingHistory : public OutputFile {
 
 }  // namespace
 
+namespace {
+
+// "2026-12-06" at `to`: at most 35 bytes, for any values.
+char* putDate(char* to, const LocalTime& time) {
+  to = putPadded(to, time.year, 4);
+  *to++ = '-';
+  to = putPadded(to, time.month, 2);
+  *to++ = '-';
+  return putPadded(to, time.day, 2);
+}
+
+// "+01:00" at `to`: at most 24 bytes.
+char* putOffset(char* to, const LocalTime& time) {
+  const int minutes = std::abs(time.utcOffsetMinutes);
+  *to++ = time.utcOffsetMinutes < 0 ? '-' : '+';
+  to = putPadded(to, minutes / 60, 2);
+  *to++ = ':';
+  return putPadded(to, minutes % 60, 2);
+}
+
+// One record as a line of CSV, added to `line`.
+void appendHistoryLine(std::string& line, const HistoryRecord& record) {
+  char when[112];  // the date, the time and the offset, whatever their values
+  char* end = putDate(when, record.when);
+  *end++ = ',';
+  for (const int value : {record.when.hour, record.when.minute, record.when.second}) {
+    end = putPadded(end, value, 2);
+    *end++ = ':';
+  }
+  end[-1] = ',';
+  end = putOffset(end, record.when);
+  *end++ = ',';
+  line.append(when, static_cast<std::size_t>(end - when));
+  appendValue(line, record.node);
+  line.push_back(',');
+  appendPadded(line, record.door, 1);
+  line.push_back(',');
+  appendValue(line, record.doorName);
+  line.push_back(',');
+  appendValue(line, record.caller);
+  line.push_back(',');
+  appendPadded(line, record.uses, 1);
+}
+
+// CP437 text in UTF-8. Most names are ASCII, which reads the same in both.
+std::string_view utf8Of(std::string_view cp437, std::string& store) {
+  if (std::all_of(cp437.begin(), cp437.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x7F; })) {
+    return cp437;
+  }
+  store = cp437ToUtf8(cp437);
+  return store;
+}
+
+}  // namespace
+
 std::string historyDate(const LocalTime& time) {
-  std::string text;
-  appendPadded(text, time.year, 4);
-  text.push_back('-');
-  appendPadded(text, time.month, 2);
-  text.push_back('-');
-  appendPadded(text, time.day, 2);
-  return text;
+  char text[40];
+  return std::string(text, putDate(text, time));
 }
 
 std::string historyTime(const LocalTime& time) { return timeText(time); }
 
 std::string historyOffset(const LocalTime& time) {
-  const int minutes = std::abs(time.utcOffsetMinutes);
-  std::string text(1, time.utcOffsetMinutes < 0 ? '-' : '+');
-  appendPadded(text, minutes / 60, 2);
-  text.push_back(':');
-  appendPadded(text, minutes % 60, 2);
-  return text;
+  char text[32];
+  return std::string(text, putOffset(text, time));
 }
 
 std::string historyLine(const HistoryRecord& record) {
-  std::string line = historyDate(record.when);
-  line += ',';
-  line += historyTime(record.when);
-  line += ',';
-  line += historyOffset(record.when);
-  line += ',';
-  appendValue(line, record.node);
-  line += ',';
-  appendPadded(line, record.door, 1);
-  line += ',';
-  appendValue(line, record.doorName);
-  line += ',';
-  appendValue(line, record.caller);
-  line += ',';
-  line += std::to_string(record.uses);
+  std::string line;
+  appendHistoryLine(line, record);
   return line;
 }
 
@@ -310,26 +346,28 @@ PendingHistoryLine::PendingHistoryLine(RecordFileOpener& files, const NodeConfig
   const RecordedUse& use = *table.recorded;
   const DoorEntry& entry = table.entries[static_cast<std::size_t>(use.door) - 1];
   const std::string node = plainNumberText(options.nodeNumber);
-  const std::string doorName = cp437ToUtf8(entry.name);
-  const std::string caller = cp437ToUtf8(entry.lastUser);
+  std::string doorNameStore;
+  std::string callerStore;
   HistoryRecord record;
   record.when = use.when;
   record.node = node;
   record.door = use.door;
-  record.doorName = doorName;
-  record.caller = caller;
+  record.doorName = utf8Of(entry.name, doorNameStore);
+  record.caller = utf8Of(entry.lastUser, callerStore);
   record.uses = entry.useCount;
 
   file_ = files.openRecordFile(config.historyPath.dosPath, doorListPath(config).dosPath, true,
                                config.historyPath.origin());
   settleLastLine(*file_, table);
   sizeBefore_ = file_->size();
+  // Written straight into one buffer: the header, when the file is new, and the line.
   std::string bytes;
+  bytes.reserve(HISTORY_HEADER.size() + 64 + record.doorName.size() + record.caller.size());
   if (sizeBefore_ == 0) {
     bytes = HISTORY_HEADER;
     bytes += "\r\n";
   }
-  bytes += historyLine(record);
+  appendHistoryLine(bytes, record);
   try {
     file_->append(bytes);
     file_->sync();

@@ -16,7 +16,9 @@ class BufferedConsole : public virtual Console {
  public:
   using Show = void (*)(std::string_view bytes);
   BufferedConsole(Show show, Show showError, std::string_view lineEnd)
-      : show_(show), showError_(showError), lineEnd_(lineEnd) {}
+      : show_(show), showError_(showError), lineEnd_(lineEnd) {
+    buffer_.reserve(1024);  // a run's lines and dots, without growing
+  }
   /// Shows what is left of the console text.
   ~BufferedConsole() override { flushConsole(); }
 

@@ -1,6 +1,5 @@
 #include "platform/pending_files.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -46,12 +45,17 @@ void PendingFiles::commit() {
   };
 
   for (; replaced < last; ++replaced) step([&] { files_[replaced]->replace(); });
-  std::vector<std::string> flushed{files_[last]->folder()};
+  // A folder is flushed once: not where the last file or an earlier one stands.
+  const auto flushedAlready = [&](std::size_t i) {
+    const std::string& folder = files_[i]->folder();
+    if (folder == files_[last]->folder()) return true;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (files_[j]->folder() == folder) return true;
+    }
+    return false;
+  };
   for (std::size_t i = 0; i < last; ++i) {
-    const std::string folder = files_[i]->folder();
-    if (std::find(flushed.begin(), flushed.end(), folder) != flushed.end()) continue;
-    step([&] { files_[i]->flushFolder(); });
-    flushed.push_back(folder);
+    if (!flushedAlready(i)) step([&] { files_[i]->flushFolder(); });
   }
   step([&] { files_[last]->replace(); });
   replaced = files_.size();

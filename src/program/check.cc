@@ -297,11 +297,11 @@ void reportCaller(NodeReport& report, const DropFile& drop, const DropFileLines&
 void reportSpeedAndGraphics(NodeReport& report, const DropFile& drop, const DropFileLines& lines) {
   std::string seen =
       "speed " + quoted(drop.line(lines.speed)) + " (line " + std::to_string(lines.speed) + ")";
-  std::vector<Field> seenFields = {{"speed", drop.line(lines.speed)}};
+  std::vector<Field> seenFields = {{"speed", std::string(drop.line(lines.speed))}};
   if (lines.graphics != 0) {
     seen += ", graphics mode " + quoted(drop.line(lines.graphics)) + " (line " +
             std::to_string(lines.graphics) + ")";
-    seenFields.push_back({"graphics", drop.line(lines.graphics)});
+    seenFields.push_back({"graphics", std::string(drop.line(lines.graphics))});
   }
   report.fact("speed and graphics", seen, std::move(seenFields));
 }

@@ -19,13 +19,13 @@ int main(int argc, char* argv[]) {
 #endif
   tavrell::SystemPlatform platform;
   try {
-    const std::string tail = tavrell::commandTail(argc, argv);
-    if (const tavrell::RunOptions options = tavrell::deriveRunOptions(tail); options.check) {
+    const tavrell::RunOptions options = tavrell::deriveRunOptions(tavrell::commandTail(argc, argv));
+    if (options.check) {
       const int status = tavrell::runCheck(platform, options);
       platform.flushConsole();
       return status;
     }
-    tavrell::runTavrell(platform, tail);
+    tavrell::runTavrell(platform, options);
     platform.flushConsole();
     return tavrell::EXIT_RUN_OK;
   } catch (const std::exception& failure) {

@@ -37,7 +37,10 @@ void writeHelp(Console& console) {
 }  // namespace
 
 void runTavrell(Platform& platform, std::string_view commandTail) {
-  const RunOptions options = deriveRunOptions(commandTail);
+  runTavrell(platform, deriveRunOptions(commandTail));
+}
+
+void runTavrell(Platform& platform, const RunOptions& options) {
   // Asked for help or the version, the run touches no file.
   if (options.showHelp) {
     writeHelp(platform);
@@ -83,7 +86,9 @@ void runTavrell(Platform& platform, std::string_view commandTail) {
   }
 
   platform.consoleLine("");
-  platform.consoleLine("Door Number " + numberText(options.doorNumber) + " " + " Updated");
+  platform.console("Door Number ");
+  platform.console(numberText(options.doorNumber));
+  platform.consoleLine("  Updated");
   platform.consoleLine("T a v    R e l l    Complete !!");
 }
 

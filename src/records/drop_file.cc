@@ -20,33 +20,56 @@ constexpr std::size_t MAX_DROP_FILE_BYTES = 64 * 1024;  // some hundred short li
 // Where each line's text stands in the file's bytes, so that a rewrite can
 // change one line's text and keep every other byte: the line ends as the
 // host wrote them, a byte-order mark, a 0x1A and whatever follows it.
-struct LineSpan {
-  std::size_t start = 0;
-  std::size_t end = 0;
-};
+using LineSpan = DropFileLine;
 
-// The lines up to the physical end or the first 0x1A. A line ends at CR LF,
-// a lone CR or a bare LF; NUL bytes are not part of its text.
-std::vector<LineSpan> lineSpans(std::string_view bytes) {
+// The lines up to the physical end or the first 0x1A, added to `spans`. A
+// line ends at CR LF, a lone CR or a bare LF. True when a line holds a NUL,
+// which is not part of its text.
+bool scanLines(std::string_view bytes, std::vector<LineSpan>& spans) {
+  const char* data = bytes.data();
+  const std::size_t size = bytes.size();
   std::size_t pos = bytes.starts_with(BYTE_ORDER_MARK) ? BYTE_ORDER_MARK.size() : 0;
-  const std::size_t fileEnd = std::min(bytes.find(END_OF_FILE_MARK), bytes.size());
-  std::vector<LineSpan> spans;
-  while (pos < fileEnd) {
-    const std::size_t end = std::min(bytes.find_first_of("\r\n", pos), fileEnd);
-    spans.push_back({pos, end});
-    pos = end;
-    if (pos < fileEnd && bytes[pos] == '\r') ++pos;
-    if (pos < fileEnd && bytes[pos] == '\n' && (pos == end || bytes[pos - 1] == '\r')) ++pos;
+  std::size_t start = pos;
+  bool nul = false;
+  // One pass; every byte that ends or changes something is below 0x1B.
+  for (; pos < size; ++pos) {
+    const char c = data[pos];
+    if (static_cast<unsigned char>(c) > static_cast<unsigned char>(END_OF_FILE_MARK)) continue;
+    if (c == '\r' || c == '\n') {
+      spans.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(pos)});
+      if (c == '\r' && pos + 1 < size && data[pos + 1] == '\n') ++pos;
+      start = pos + 1;
+    } else if (c == END_OF_FILE_MARK) {
+      break;
+    } else if (c == '\0') {
+      nul = true;
+    }
   }
-  return spans;
+  if (start < pos) {
+    spans.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(pos)});
+  }
+  return nul;
 }
 
-std::string lineText(std::string_view bytes, LineSpan span) {
-  std::string text;
-  for (char c : bytes.substr(span.start, span.end - span.start)) {
-    if (c != '\0') text += c;
+// The lines of `bytes`, which become the drop file's text; given back when
+// a line holds a NUL, and the texts are copied without their NULs.
+std::string takeLines(DropFile& drop, std::string bytes) {
+  drop.lines.clear();
+  drop.lines.reserve(64);  // DOOR.SYS's 52 lines, without growing
+  if (!scanLines(bytes, drop.lines)) {
+    drop.text = std::move(bytes);
+    return {};
   }
-  return text;
+  drop.text.clear();
+  drop.text.reserve(bytes.size());
+  for (LineSpan& span : drop.lines) {
+    const auto start = static_cast<std::uint32_t>(drop.text.size());
+    for (const char c : std::string_view(bytes).substr(span.start, span.end - span.start)) {
+      if (c != '\0') drop.text.push_back(c);
+    }
+    span = {start, static_cast<std::uint32_t>(drop.text.size())};
+  }
+  return bytes;
 }
 
 // The lines a layout reads and may change, counted from 1; 0 for none.
@@ -79,7 +102,7 @@ Layout layoutOf(DropFileKind kind) {
   return {2, false, 20, "RIP", "GR", "Setting RIP to GR", 10, 0};
 }
 
-bool isFlag(const std::string& line) { return line == "Y" || line == "N"; }
+bool isFlag(std::string_view line) { return line == "Y" || line == "N"; }
 
 // IcyBoard leaves out DOOR.SYS's line 5, so its lines 5 to 8 are the four
 // Y/N flags that the standard has at 6 to 9, and its line 9 is the name. A Y
@@ -104,7 +127,7 @@ DropFileKind kindFromContent(DropFileKind byName, const DropFile& drop) {
 // DOOR32.SYS begins with its comm type, a lone 0, 1 or 2, and has no more
 // than 11 lines; a DOOR.SYS begins with its COM port. No host writes such a first line into
 // a file of the other kind.
-void refuseTheOtherKind(const DropFile& drop, DropFileKind byName, const FileContents& contents,
+void refuseTheOtherKind(const DropFile& drop, DropFileKind byName, const std::string& shownName,
                         const ConfiguredPath& path) {
   std::string named;
   std::string holds;
@@ -125,26 +148,33 @@ void refuseTheOtherKind(const DropFile& drop, DropFileKind byName, const FileCon
   }
   const std::string where = path.place.empty() ? "in the node configuration" : path.place;
   const std::string origin = path.origin();
-  throw RunFailure(contents.shownName + (origin.empty() ? "" : ", " + origin + ",") +
-                   " is by its name a " + named + " but holds a " + holds + " (" + evidence +
+  throw RunFailure(shownName + (origin.empty() ? "" : ", " + origin + ",") + " is by its name a " +
+                   named + " but holds a " + holds + " (" + evidence +
                    "): set the host's drop-file type to " + named +
                    ", or give the path of the host's " + holds + " " + where);
 }
 
 std::string callerNameOf(const DropFile& drop, const Layout& layout) {
-  const std::string& name = drop.line(layout.nameLine);
-  if (layout.otherNameLine == 0) return name;
-  const std::string& other = drop.line(layout.otherNameLine);
-  if (drop.kind == DropFileKind::DOOR32_SYS) return trimmedBlanks(name).empty() ? other : name;
-  return other.empty() ? name : name + " " + other;
+  const std::string_view name = drop.line(layout.nameLine);
+  if (layout.otherNameLine == 0) return std::string(name);
+  const std::string_view other = drop.line(layout.otherNameLine);
+  if (drop.kind == DropFileKind::DOOR32_SYS) {
+    return std::string(trimmedBlanks(name).empty() ? other : name);
+  }
+  std::string joined(name);
+  if (!other.empty()) {
+    joined += ' ';
+    joined += other;
+  }
+  return joined;
 }
 
-// The digits that lead `text` after blanks, as a span of it.
-LineSpan leadingNumber(std::string_view text) {
+// The digits that lead `text` after blanks, as a piece of it.
+std::string_view leadingNumber(std::string_view text) {
   const std::size_t start = std::min(text.find_first_not_of(' '), text.size());
   std::size_t end = start;
   while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-  return {start, end};
+  return text.substr(start, end - start);
 }
 
 // The line's new text when "/BD" applies to it, or nothing.
@@ -155,28 +185,35 @@ bool limitSpeed(std::string& text, bool atHead) {
     text = LIMITED_SPEED;
     return true;
   }
-  const LineSpan digits = leadingNumber(text);
-  if (!(numberValue(text.substr(digits.start, digits.end - digits.start)) > SPEED_LIMIT)) {
-    return false;
-  }
-  text.replace(digits.start, digits.end - digits.start, LIMITED_SPEED);
+  const std::string_view digits = leadingNumber(text);
+  if (!(numberValue(digits) > SPEED_LIMIT)) return false;
+  text.replace(static_cast<std::size_t>(digits.data() - text.data()), digits.size(), LIMITED_SPEED);
   return true;
+}
+
+// The last name of a DOS path, as splitting it would give it: after a drive,
+// trailing separators passed over.
+std::string_view lastName(std::string_view path) {
+  if (path.size() >= 2 && path[1] == ':' &&
+      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
+    path.remove_prefix(2);
+  }
+  // Loops of their own: find_last_of searches the set once for every byte.
+  const auto isSeparator = [](char c) { return c == '\\' || c == '/'; };
+  std::size_t end = path.size();
+  while (end > 0 && isSeparator(path[end - 1])) --end;
+  std::size_t start = end;
+  while (start > 0 && !isSeparator(path[start - 1])) --start;
+  return path.substr(start, end - start);
 }
 
 }  // namespace
 
-const std::string& DropFile::line(std::size_t number) const {
-  static const std::string absent;
-  return number >= 1 && number <= lines.size() ? lines[number - 1] : absent;
-}
-
 DropFileKind dropFileKindOfName(std::string_view path) {
-  const DosPath split = splitDosPath(path);
-  if (split.names.empty()) return DropFileKind::DOOR_SYS;
-  const std::string name = upperCase(split.names.back());
-  if (name == "DOOR32.SYS") return DropFileKind::DOOR32_SYS;
-  if (name.size() >= 11 && name.compare(0, 7, "DORINFO") == 0 &&
-      name.compare(name.size() - 4, 4, ".DEF") == 0) {
+  const std::string_view name = lastName(path);
+  if (sameNameIgnoringCase(name, "DOOR32.SYS")) return DropFileKind::DOOR32_SYS;
+  if (name.size() >= 11 && sameNameIgnoringCase(name.substr(0, 7), "DORINFO") &&
+      sameNameIgnoringCase(name.substr(name.size() - 4), ".DEF")) {
     return DropFileKind::DORINFO_DEF;
   }
   return DropFileKind::DOOR_SYS;
@@ -184,30 +221,26 @@ DropFileKind dropFileKindOfName(std::string_view path) {
 
 namespace {
 
-// The drop file's bytes and lines, before its kind is known.
+// The drop file's lines, before its kind is known, and the name of the
+// file it was read from.
 struct ReadLines {
-  FileContents contents;
-  std::vector<LineSpan> spans;
+  std::string shownName;
+  std::string bytesWithNul;  // the file's bytes, when the lines' texts lack their NULs
   DropFile drop;
 };
 
 ReadLines readLines(FileReader& reader, const NodeConfig& config) {
-  ReadLines read{reader.readFile(config.dropFilePath.dosPath, MAX_DROP_FILE_BYTES,
-                                 config.dropFilePath.origin()),
-                 {},
-                 {}};
-  read.spans = lineSpans(read.contents.bytes);
-  read.drop.lines.reserve(read.spans.size());
-  for (const LineSpan& span : read.spans) {
-    read.drop.lines.push_back(lineText(read.contents.bytes, span));
-  }
+  FileContents contents = reader.readFile(config.dropFilePath.dosPath, MAX_DROP_FILE_BYTES,
+                                          config.dropFilePath.origin());
+  ReadLines read{std::move(contents.shownName), {}, {}};
+  read.bytesWithNul = takeLines(read.drop, std::move(contents.bytes));
   return read;
 }
 
 // The kind and the caller; a file of the other kind than its name fails.
 void takeKind(ReadLines& read, const NodeConfig& config) {
   const DropFileKind byName = dropFileKindOfName(config.dropFilePath.dosPath);
-  refuseTheOtherKind(read.drop, byName, read.contents, config.dropFilePath);
+  refuseTheOtherKind(read.drop, byName, read.shownName, config.dropFilePath);
   read.drop.kind = kindFromContent(byName, read.drop);
   read.drop.callerName = callerNameOf(read.drop, layoutOf(read.drop.kind));
 }
@@ -246,12 +279,14 @@ std::vector<DropFileChange> dropFileChanges(const DropFile& drop, const RunOptio
   std::vector<DropFileChange> changes;
   if (options.notRip && layout.graphicsLine != 0 &&
       drop.line(layout.graphicsLine) == layout.ripValue) {
-    changes.push_back({layout.graphicsLine, drop.line(layout.graphicsLine),
+    changes.push_back({layout.graphicsLine, std::string(drop.line(layout.graphicsLine)),
                        std::string(layout.notRipValue), layout.notRipMessage});
   }
-  std::string speed = drop.line(layout.speedLine);
-  if (options.limitSpeed && limitSpeed(speed, layout.speedAtHead)) {
-    changes.push_back({layout.speedLine, drop.line(layout.speedLine), std::move(speed), {}});
+  if (!options.limitSpeed) return changes;
+  std::string speed(drop.line(layout.speedLine));
+  if (limitSpeed(speed, layout.speedAtHead)) {
+    changes.push_back(
+        {layout.speedLine, std::string(drop.line(layout.speedLine)), std::move(speed), {}});
   }
   return changes;
 }
@@ -268,16 +303,22 @@ DropFile adjustDropFile(FileReader& reader, FileWriter& writer, Console& console
   }
   if (changes.empty()) return std::move(drop);
 
-  std::string bytes = read.contents.bytes;
+  // Without NULs the lines' text is the file's bytes, changed in place.
+  const bool withNul = !read.bytesWithNul.empty();
+  std::string& bytes = withNul ? read.bytesWithNul : drop.text;
+  std::vector<LineSpan> spansWithNul;
+  if (withNul) scanLines(bytes, spansWithNul);
+  const std::vector<LineSpan>& spans = withNul ? spansWithNul : drop.lines;
   // From the end backwards, so the spans before each change stay valid.
   std::sort(changes.begin(), changes.end(),
             [](const DropFileChange& a, const DropFileChange& b) { return a.line > b.line; });
-  for (DropFileChange& change : changes) {
-    const LineSpan span = read.spans[change.line - 1];
+  for (const DropFileChange& change : changes) {
+    const LineSpan span = spans[change.line - 1];
     bytes.replace(span.start, span.end - span.start, change.to);
-    drop.lines[change.line - 1] = std::move(change.to);
   }
   writer.createFile(config.dropFilePath.dosPath, config.dropFilePath.origin())->commit(bytes);
+  // Only the changed lines' texts differ, so the lines are where they were.
+  takeLines(drop, std::move(bytes));
   consoleDots(console, drop.lines.size());
   return std::move(drop);
 }

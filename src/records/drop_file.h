@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,14 +22,27 @@ enum class DropFileKind {
   ICYBOARD_DORINFO,   // IcyBoard's DORINFOn.DEF: a blank line after line 5
 };
 
+/// Where one line's text stands in `DropFile::text`.
+struct DropFileLine {
+  std::uint32_t start = 0;  // a drop file is far smaller than 4 GiB
+  std::uint32_t end = 0;
+};
+
 /// The host's drop file for this node, line by line.
 struct DropFile {
   DropFileKind kind = DropFileKind::DOOR_SYS;
-  std::vector<std::string> lines;  // every line read, the first at index 0
-  std::string callerName;          // as the host wrote it, from the kind's lines
+  /// The lines' texts: the file's bytes as read, so that a line is a piece
+  /// of them; only when a line holds NUL bytes, the lines without them.
+  std::string text;
+  std::vector<DropFileLine> lines;  // every line read, the first at index 0
+  std::string callerName;           // as the host wrote it, from the kind's lines
 
   /// Line `number`, counted from 1; a line the file lacks is the empty text.
-  const std::string& line(std::size_t number) const;
+  std::string_view line(std::size_t number) const {
+    if (number < 1 || number > lines.size()) return {};
+    const DropFileLine span = lines[number - 1];
+    return std::string_view(text).substr(span.start, span.end - span.start);
+  }
 };
 
 /// The kind that the name of `path` asks for: DOOR32.SYS, DORINFO*.DEF, and

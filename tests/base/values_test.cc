@@ -50,6 +50,7 @@ TEST(NumberText, SignCharacterThenDigits) {
   EXPECT_EQ(integerText(-5), "-5");
   EXPECT_EQ(integerText(0), " 0");
   EXPECT_EQ(integerText(-32768), "-32768");
+  EXPECT_EQ(integerText(-2147483647 - 1), "-2147483648");  // no long holds its size on Windows
   EXPECT_EQ(plainNumberText(12), "12");
   EXPECT_EQ(plainNumberText(-3), "-3");
 
@@ -75,8 +76,43 @@ TEST(NumberText, SignCharacterThenDigits) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(numberText(c.value), c.expected) << "value " << c.value;
+    EXPECT_EQ(plainNumberText(c.value), c.expected.substr(c.expected[0] == ' ' ? 1 : 0))
+        << "value " << c.value;
   }
-  EXPECT_EQ(plainNumberText(0.5F), ".5");
+  EXPECT_EQ(plainNumberText(-0.0F), "0");
+}
+
+// Zeros after the sign up to the width, as printf's "%0*d" writes them; the
+// short fields of dates and times are written digit by digit, the rest not.
+TEST(Padded, ZerosAfterTheSignUpToTheWidth) {
+  struct Case {
+    int value;
+    std::size_t width;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {0, 1, "0"},
+      {7, 2, "07"},
+      {99, 2, "99"},
+      {100, 2, "100"},
+      {5, 4, "0005"},
+      {9999, 4, "9999"},
+      {10000, 4, "10000"},
+      {123, 6, "000123"},
+      {-5, 1, "-5"},
+      {-5, 4, "-005"},
+      {-2147483647 - 1, 1, "-2147483648"},
+      {42, 25, "0000000000000000000000042"},
+      {-42, 25, "-000000000000000000000042"},
+  };
+  for (const Case& c : cases) {
+    std::string text = "x";
+    appendPadded(text, c.value, c.width);
+    EXPECT_EQ(text, "x" + c.expected) << c.value << " in " << c.width;
+    char put[40];
+    EXPECT_EQ(std::string(put, putPadded(put, c.value, c.width)), c.expected)
+        << c.value << " in " << c.width;
+  }
 }
 
 TEST(Texts, UpperCaseSearchDateAndTime) {

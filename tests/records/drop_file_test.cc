@@ -287,6 +287,10 @@ TEST(DropFile, KindIsChosenByTheFileName) {
       {"DORINFO1.TXT", DropFileKind::DOOR_SYS},
       {"DOOR32.SYS\\DOOR.SYS", DropFileKind::DOOR_SYS},
       {"CALLINFO.BBS", DropFileKind::DOOR_SYS},
+      {"C:DOOR32.SYS", DropFileKind::DOOR32_SYS},
+      {"NODE1\\DOOR32.SYS\\", DropFileKind::DOOR32_SYS},
+      {"C:", DropFileKind::DOOR_SYS},
+      {"\\", DropFileKind::DOOR_SYS},
       {"", DropFileKind::DOOR_SYS},
   };
   for (const Case& c : cases) {

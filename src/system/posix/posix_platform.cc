@@ -2,9 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/auxv.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -29,87 +33,11 @@ namespace {
 std::string systemReason() { return std::strerror(errno); }
 
 std::string shownName(const std::string& path, const std::string& mapped) {
-  return mapped == path ? path : path + " (" + mapped + ")";
-}
-
-std::string joinPath(const std::string& directory, std::string_view name) {
-  std::string path;
-  path.reserve(directory.size() + 1 + name.size());
-  path += directory;
-  if (!directory.empty() && directory.back() != '/') path += '/';
-  path += name;
-  return path;
-}
-
-#if defined(__linux__) && defined(__GLIBC__)
-// Read straight from the folder into a buffer on the stack: opendir asks
-// the folder's status and takes 32 KB from the heap for a listing that
-// is most often a few names.
-std::vector<std::string> directoryEntries(const std::string& directory) {
-  std::vector<std::string> entries;
-  const int fd =
-      ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return entries;
-  alignas(dirent64) char buffer[8192];
-  for (;;) {
-    const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    for (ssize_t at = 0; at < got;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-      entries.emplace_back(entry->d_name);
-      at += entry->d_reclen;
-    }
-  }
-  ::close(fd);
-  return entries;
-}
-#else
-std::vector<std::string> directoryEntries(const std::string& directory) {
-  std::vector<std::string> entries;
-  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return entries;
-  while (const dirent* entry = ::readdir(dir)) entries.emplace_back(entry->d_name);
-  ::closedir(dir);
-  return entries;
-}
-#endif
-
-bool exists(const std::string& path) {
-  struct stat info;
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
-// The folder of a mapped path as the mapping names it ("" for the current
-// one), the key of its listing in the memo.
-std::string folderOf(const std::string& mapped) {
-  const std::size_t slash = mapped.rfind('/');
-  if (slash == std::string::npos) return "";
-  return slash == 0 ? "/" : mapped.substr(0, slash);
-}
-
-std::pair<std::string, std::string> splitParent(const std::string& mapped) {
-  const std::size_t slash = mapped.rfind('/');
-  if (slash == std::string::npos) return {".", mapped};
-  if (slash == 0) return {"/", mapped.substr(1)};
-  return {mapped.substr(0, slash), mapped.substr(slash + 1)};
-}
-
-// Two names for one file are one file: the key is the directory, as the
-// system identifies it, and the name in upper case, as DOS compares it. A
-// folder's identity is asked for once a run.
-std::string writeKey(const std::string& mapped, NameMemo& memo) {
-  const auto [parent, name] = splitParent(mapped);
-  auto known = memo.folderKeys.find(parent);
-  if (known == memo.folderKeys.end()) {
-    struct stat folder;
-    if (::stat(parent.c_str(), &folder) != 0) return parent + "/" + upperCase(name);
-    known =
-        memo.folderKeys
-            .emplace(parent, std::to_string(folder.st_dev) + ":" + std::to_string(folder.st_ino))
-            .first;
-  }
-  return known->second + "/" + upperCase(name);
+  if (mapped == path) return path;
+  std::string shown;
+  shown.reserve(path.size() + mapped.size() + 3);
+  shown.append(path).append(" (").append(mapped).append(")");
+  return shown;
 }
 
 void writeAll(int fd, std::string_view bytes) {
@@ -130,158 +58,60 @@ mode_t fileCreationMask() {
   return mask;
 }
 
-// Why `path` cannot be mapped onto this system, or the empty text.
-std::string whyUnmappable(const std::string& path, const DosPath& split) {
-  if (!split.drive.empty()) {
-    return "drive letters such as " + split.drive +
-           " cannot be mapped on this system; give the path without one";
-  }
-  // A Windows network path: here a share is reached where it is mounted.
-  if (path.starts_with("\\\\")) {
-    std::string share = "\\";
-    for (std::size_t i = 0; i < split.names.size() && i < 2; ++i) share += "\\" + split.names[i];
-    return "network (UNC) paths cannot be opened on this system; give the folder where the "
-           "share " +
-           share + " is mounted instead";
-  }
-  return {};
-}
-
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-// Whether the folder `name` stands in the mapped folder `parent` as written,
-// `asWritten` being its path: a folder already listed answers from its
-// listing, without asking the system again.
-bool folderPresent(const std::string& parent, std::string_view name, const std::string& asWritten,
-                   const NameMemo* memo) {
-  if (memo != nullptr) {
-    if (const auto listed = memo->listings.find(parent); listed != memo->listings.end()) {
-      return std::find(listed->second.begin(), listed->second.end(), name) != listed->second.end();
-    }
-  }
-  return exists(asWritten);
-}
-
-// `path` mapped onto this system, as mapDosPath describes. Whether the last
-// name stands in its folder as written is for `present` to say, which may
-// learn more of the file on the way (open it, keep its status); the folders
-// before it are looked up with lstat.
-template <typename Present>
-std::string mapPath(std::string_view path, NameMemo* memo, std::string_view origin,
-                    Present&& present) {
-  if ((path.size() >= 2 && path[1] == ':') || path.starts_with("\\\\")) {
-    if (const std::string why = whyUnmappable(std::string(path), splitDosPath(path));
-        !why.empty()) {
-      throw RunFailure(withOrigin(std::string(path), origin) + ": " + why);
-    }
-  }
-  std::string mapped = !path.empty() && isSeparator(path.front()) ? "/" : "";
-  std::string key;
-  for (std::size_t at = 0;;) {
-    while (at < path.size() && isSeparator(path[at])) ++at;
-    if (at == path.size()) break;
-    std::size_t end = at;
-    while (end < path.size() && !isSeparator(path[end])) ++end;
-    const std::string_view name = path.substr(at, end - at);
-    at = end;
-    while (at < path.size() && isSeparator(path[at])) ++at;
-    const bool last = at == path.size();
-
-    std::string asWritten = joinPath(mapped, name);
-    if (name == "." || name == "..") {
-      mapped = std::move(asWritten);
-      continue;
-    }
-    if (memo != nullptr) {
-      key.assign(mapped).append(1, '/').append(name);
-      if (const auto known = memo->names.find(key); known != memo->names.end()) {
-        mapped = joinPath(mapped, known->second);
-        continue;
-      }
-    }
-    if (last ? present(asWritten) : folderPresent(mapped, name, asWritten, memo)) {
-      if (memo != nullptr) memo->names.emplace(key, name);
-      mapped = std::move(asWritten);
-      continue;
-    }
-    std::vector<std::string> scanned;
-    const std::vector<std::string>* entries = &scanned;
-    if (memo != nullptr) {
-      auto listing = memo->listings.find(mapped);
-      if (listing == memo->listings.end()) {
-        listing = memo->listings.emplace(mapped, directoryEntries(mapped)).first;
-      }
-      entries = &listing->second;
-    } else {
-      scanned = directoryEntries(mapped);
-    }
-    std::string found = pickName(name, *entries);
-    if (found.empty()) found = name;
-    if (memo != nullptr) memo->names.emplace(key, found);
-    mapped = joinPath(mapped, found);
-  }
-  return mapped;
-}
-
-// Whether `candidate` names a file as written; one found by the last name of
-// a path leaves its status with the memo, for whatever the run does next
-// with that file.
-bool presentByStatus(const std::string& candidate, NameMemo* memo) {
-  struct stat info;
-  if (::lstat(candidate.c_str(), &info) != 0) return false;
-  if (memo != nullptr) memo->statuses.insert_or_assign(candidate, info);
-  return true;
-}
-
 }  // namespace
 
-std::string mapDosPath(const std::string& path, NameMemo* memo, std::string_view origin) {
-  return mapPath(path, memo, origin,
-                 [memo](const std::string& candidate) { return presentByStatus(candidate, memo); });
-}
-
 // Writes into a file beside the target and renames it over the target, so
-// the target holds either its old bytes or all the new ones.
+// the target holds either its old bytes or all the new ones. Its texts share
+// one: the target, the temporary file, the origin, the path as given and,
+// where it differs, as mapped, from which the name shown is made when a
+// diagnostic asks for it.
 class PosixOutputFile : public OutputFile {
  public:
-  PosixOutputFile(PosixPlatform& platform, std::string key, std::string target, std::string shown,
-                  std::string described, std::string temporary, int fd, mode_t mode)
+  struct Texts {
+    std::string all;
+    std::size_t nameAt;  // the target's name, after its folder
+    std::size_t temporaryAt;
+    std::size_t originAt;
+    std::size_t pathAt;
+    std::size_t mappedAt;
+  };
+
+  PosixOutputFile(PosixPlatform& platform, Texts texts, int fd, mode_t mode)
       : platform_(platform),
-        key_(std::move(key)),
-        target_(std::move(target)),
-        folder_(splitParent(target_).first),
-        shown_(std::move(shown)),
-        described_(std::move(described)),
-        temporary_(std::move(temporary)),
+        texts_(std::move(texts)),
+        folder_(splitParent(target()).first),
         fd_(fd),
-        mode_(mode) {}
+        mode_(mode) {
+    platform_.filesBeingWritten_.push_back(this);
+  }
 
   ~PosixOutputFile() override {
     if (fd_ >= 0) ::close(fd_);
-    if (!replaced_) ::unlink(temporary_.c_str());
-    platform_.filesBeingWritten_.erase(key_);
+    if (!replaced_) ::unlink(temporary());
+    auto& writing = platform_.filesBeingWritten_;
+    writing.erase(std::find(writing.begin(), writing.end(), this));
   }
 
   void write(std::string_view bytes) override {
     try {
       writeAll(fd_, bytes);
     } catch (const std::system_error& error) {
-      throw RunFailure("cannot write " + described_ + ": " + error.code().message());
+      throw RunFailure("cannot write " + described() + ": " + error.code().message());
     }
     // The file creation mask, or open() itself, may have dropped bits of the
     // old file's mode.
     const bool modeDropped = (mode_ & (fileCreationMask() | 07000)) != 0;
     if ((modeDropped && ::fchmod(fd_, mode_) != 0) || ::fsync(fd_) != 0) {
-      throw RunFailure("cannot write " + described_ + ": " + systemReason());
+      throw RunFailure("cannot write " + described() + ": " + systemReason());
     }
     if (::close(std::exchange(fd_, -1)) != 0) {
-      throw RunFailure("cannot write " + described_ + ": " + systemReason());
+      throw RunFailure("cannot write " + described() + ": " + systemReason());
     }
   }
 
   void replace() override {
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-      throw RunFailure("cannot replace " + described_ + ": " + systemReason());
+    if (::rename(temporary(), target().data()) != 0) {
+      throw RunFailure("cannot replace " + described() + ": " + systemReason());
     }
     replaced_ = true;
   }
@@ -291,26 +121,44 @@ class PosixOutputFile : public OutputFile {
   void flushFolder() override {
     const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-      throw RunFailure("cannot flush the folder of " + described_ + ": " + systemReason());
+      throw RunFailure("cannot flush the folder of " + described() + ": " + systemReason());
     if (::fsync(fd) != 0 && errno != EINVAL) {
       const std::string reason = systemReason();
       ::close(fd);
-      throw RunFailure("cannot flush the folder of " + described_ + ": " + reason);
+      throw RunFailure("cannot flush the folder of " + described() + ": " + reason);
     }
     ::close(fd);
   }
 
   const std::string& folder() const override { return folder_; }
-  const std::string& shownName() const override { return shown_; }
+  const std::string& shownName() const override {
+    if (shown_.empty()) {
+      shown_ = text(texts_.pathAt, texts_.mappedAt);
+      if (texts_.mappedAt < texts_.all.size()) {
+        shown_.append(" (").append(texts_.all, texts_.mappedAt).append(")");
+      }
+    }
+    return shown_;
+  }
+
+  /// The target, NUL-terminated.
+  std::string_view target() const { return text(0, texts_.temporaryAt); }
+  std::string_view name() const { return text(texts_.nameAt, texts_.temporaryAt); }
 
  private:
+  // The text from `at` to the NUL before `next`.
+  std::string_view text(std::size_t at, std::size_t next) const {
+    return std::string_view(texts_.all).substr(at, next - 1 - at);
+  }
+  const char* temporary() const { return texts_.all.data() + texts_.temporaryAt; }
+  std::string described() const {
+    return withOrigin(shownName(), text(texts_.originAt, texts_.pathAt));
+  }
+
   PosixPlatform& platform_;
-  std::string key_;
-  std::string target_;
+  Texts texts_;
   std::string folder_;
-  std::string shown_;
-  std::string described_;
-  std::string temporary_;
+  mutable std::string shown_;
   int fd_;
   mode_t mode_;
   bool replaced_ = false;
@@ -330,30 +178,29 @@ std::string kindOf(mode_t mode) {
 
 constexpr int MAX_LINK_HOPS = 40;
 
-// The file that `path` names in the end: a symbolic link in its place is
-// followed, also to a target that does not exist yet, so that a file linked
-// into another folder is replaced there and stays linked. `info` is that
-// file's status, when `found`.
-std::string finalTarget(const std::string& path, const std::string& shown, struct stat& info,
-                        bool& found, NameMemo& memo) {
-  std::string target = path;
+// The file that `target`, the path given, names in the end: a symbolic link
+// in its place is followed, also to a target that does not exist yet, so
+// that a file linked into another folder is replaced there and stays
+// linked. `info` is that file's status, when `found`; `described` names the
+// path for a failure.
+template <typename Described>
+void finalTarget(std::string& target, struct stat& info, bool& found, NameMemo& memo,
+                 Described&& described) {
   for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
     // What the mapping or a read learnt of the path is taken, not asked again.
-    if (const auto known = memo.statuses.find(target); known != memo.statuses.end()) {
-      info = known->second;
-      found = true;
-      memo.statuses.erase(known);
-    } else {
-      found = ::lstat(target.c_str(), &info) == 0;
-    }
-    if (!found || !S_ISLNK(info.st_mode)) return target;
+    found = takeStatus(memo, target, info) || ::lstat(target.c_str(), &info) == 0;
+    if (!found || !S_ISLNK(info.st_mode)) return;
     std::vector<char> link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
     const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
-    if (length < 0 || static_cast<std::size_t>(length) >= link.size()) return target;
-    std::string to(link.data(), static_cast<std::size_t>(length));
-    target = !to.empty() && to.front() == '/' ? to : joinPath(splitParent(target).first, to);
+    if (length < 0 || static_cast<std::size_t>(length) >= link.size()) return;
+    const std::string_view to(link.data(), static_cast<std::size_t>(length));
+    if (!to.empty() && to.front() == '/') {
+      target.assign(to);
+    } else {
+      target = joinPath(std::string(splitParent(target).first), to);
+    }
   }
-  throw RunFailure("cannot create " + shown + ": Too many levels of symbolic links");
+  throw RunFailure("cannot create " + described() + ": Too many levels of symbolic links");
 }
 
 struct OwnerAndGroup {
@@ -363,13 +210,34 @@ struct OwnerAndGroup {
 
 constexpr uid_t UNCHANGED_OWNER = static_cast<uid_t>(-1);
 
+#ifdef __linux__
+// The run's user and group as the system handed them to it at its start, so
+// that they are not asked for again; the program never changes them.
+unsigned long startingId(unsigned long type, unsigned long (*asked)()) {
+  errno = 0;
+  const unsigned long id = ::getauxval(type);
+  return errno == 0 ? id : asked();
+}
+uid_t runsAsUser() {
+  return static_cast<uid_t>(
+      startingId(AT_EUID, [] { return static_cast<unsigned long>(::geteuid()); }));
+}
+gid_t runsAsGroup() {
+  return static_cast<gid_t>(
+      startingId(AT_EGID, [] { return static_cast<unsigned long>(::getegid()); }));
+}
+#else
+uid_t runsAsUser() { return ::geteuid(); }
+gid_t runsAsGroup() { return ::getegid(); }
+#endif
+
 // What a file just made by this run asks for to take the owner and group of
 // `model` where the run may (the owner as root, the group where the run
 // belongs to it), unless it has them already: nothing, or the owner and
 // group to give it, UNCHANGED_OWNER for the owner it has.
 std::optional<OwnerAndGroup> ownerAndGroupToTake(const struct stat& model) {
-  static const uid_t user = ::geteuid();
-  static const gid_t group = ::getegid();
+  static const uid_t user = runsAsUser();
+  static const gid_t group = runsAsGroup();
   if (model.st_uid == user && model.st_gid == group) return std::nullopt;
   if (user == 0) return OwnerAndGroup{model.st_uid, model.st_gid};
   if (model.st_gid != group) return OwnerAndGroup{UNCHANGED_OWNER, model.st_gid};
@@ -386,10 +254,8 @@ void takeOwnerAndGroup(int fd, const struct stat& model) {
 
 // What `createFile` finds before it writes a byte: the file that is to be
 // replaced in the end, through any links, and the mode the new one gets.
+// The path as mapped is left in the platform's text for it.
 struct OutputPlan {
-  std::string mapped;
-  std::string shown;
-  std::string described;
   std::string target;
   bool replacing = false;
   struct stat old {};
@@ -397,36 +263,38 @@ struct OutputPlan {
 };
 
 // Everything that would stop the rename shows here, before a byte is written.
-OutputPlan planOutput(NameMemo& memo, const std::string& path, std::string_view origin) {
+// `forWriting`, the target's text has room for what createFile adds to it.
+OutputPlan planOutput(NameMemo& memo, std::string& mapped, const std::string& path,
+                      std::string_view origin, bool forWriting) {
   if (const std::string_view why = whyNoFileName(path); !why.empty()) {
     throw RunFailure("cannot create " + withOrigin("\"" + path + "\"", origin) + ": " +
                      std::string(why));
   }
+  failIfUnmappable(path, origin);
+  mapPath(
+      path, &memo,
+      [&memo](const std::string& candidate) { return presentByStatus(candidate, &memo); }, mapped);
   OutputPlan plan;
-  plan.mapped = mapDosPath(path, &memo, origin);
-  plan.shown = shownName(path, plan.mapped);
-  plan.described = withOrigin(plan.shown, origin);
-  plan.target = finalTarget(plan.mapped, plan.described, plan.old, plan.replacing, memo);
+  const auto described = [&] { return withOrigin(shownName(path, mapped), origin); };
+  if (forWriting) plan.target.reserve(3 * mapped.size() + 18 + origin.size() + path.size());
+  plan.target.assign(mapped);
+  finalTarget(plan.target, plan.old, plan.replacing, memo, described);
   const int lookedUp = errno;
   plan.mode = 0666 & ~fileCreationMask();
   if (plan.replacing) {
     if (S_ISDIR(plan.old.st_mode)) {
-      throw RunFailure("cannot create " + plan.described + ": Is a directory");
+      throw RunFailure("cannot create " + described() + ": Is a directory");
     }
     if (!S_ISREG(plan.old.st_mode)) {
-      throw RunFailure("cannot create " + plan.described + ": it is " + kindOf(plan.old.st_mode) +
+      throw RunFailure("cannot create " + described() + ": it is " + kindOf(plan.old.st_mode) +
                        ", not a regular file");
     }
     plan.mode = plan.old.st_mode & 07777;
   } else if (lookedUp != ENOENT) {
-    throw RunFailure("cannot create " + plan.described + ": " + std::strerror(lookedUp));
+    throw RunFailure("cannot create " + described() + ": " + std::strerror(lookedUp));
   }
   return plan;
 }
-
-}  // namespace
-
-namespace {
 
 // Opens `mapped` for reading, without blocking: a FIFO would wait for a
 // writer, holding the run. Where no link stands in its place it is opened
@@ -439,21 +307,43 @@ int openForReading(const std::string& mapped, bool& itself) {
   return fd;
 }
 
+// Reads what is left of the open file `fd` into `bytes`, which holds
+// `bytes.size()` bytes of room from the size it had; a file that grows
+// while read gets more, up to `maxBytes` and one byte over, to tell.
+std::size_t readRest(int fd, std::string& bytes, std::size_t maxBytes) {
+  std::size_t length = 0;
+  for (;;) {
+    if (length == bytes.size()) {
+      if (length > maxBytes) return length;  // it grew while read
+      bytes.resize(std::min(std::max<std::size_t>(2 * length, 4096), maxBytes + 1));
+    }
+    const ssize_t got = ::read(fd, bytes.data() + length, bytes.size() - length);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw std::system_error(errno, std::generic_category());
+    if (got == 0) return length;
+    length += static_cast<std::size_t>(got);
+  }
+}
+
 }  // namespace
 
 FileContents PosixPlatform::readFile(const std::string& path, std::size_t maxBytes,
                                      std::string_view origin) {
+  failIfUnmappable(path, origin);
   // The file is looked for by opening it: no other question is asked of
   // its name when it stands there as written.
   int fd = -1;
   bool itself = false;
-  const std::string mapped = mapPath(path, &memo_, origin, [&](const std::string& candidate) {
-    fd = openForReading(candidate, itself);
-    return fd >= 0 || errno != ENOENT;
-  });
-  if (fd < 0) fd = openForReading(mapped, itself);
+  mapPath(
+      path, &memo_,
+      [&](const std::string& candidate) {
+        fd = openForReading(candidate, itself);
+        return fd >= 0 || errno != ENOENT;
+      },
+      mapped_);
+  if (fd < 0) fd = openForReading(mapped_, itself);
   const int openError = errno;
-  FileContents contents{{}, shownName(path, mapped)};
+  FileContents contents{{}, shownName(path, mapped_)};
   if (fd < 0) {
     throw RunFailure("cannot open " + withOrigin(contents.shownName + " for reading", origin) +
                      ": " + std::strerror(openError));
@@ -470,29 +360,18 @@ FileContents PosixPlatform::readFile(const std::string& path, std::size_t maxByt
     throw RunFailure(tooLargeDiagnostic(withOrigin(contents.shownName, origin), maxBytes));
   }
   // A file the run may replace next is not asked after again.
-  if (itself) memo_.statuses.insert_or_assign(mapped, info);
+  if (itself) keepStatus(memo_, mapped_, info);
   // Read straight into the contents, with room for the size and the read
-  // that finds the end; a file that grows while read gets more.
+  // that finds the end.
   std::string& bytes = contents.bytes;
   bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
   std::size_t length = 0;
-  for (;;) {
-    if (length == bytes.size()) {
-      if (length > maxBytes) {  // it grew while read
-        ::close(fd);
-        throw RunFailure(tooLargeDiagnostic(withOrigin(contents.shownName, origin), maxBytes));
-      }
-      bytes.resize(std::min(std::max<std::size_t>(2 * length, 4096), maxBytes + 1));
-    }
-    const ssize_t got = ::read(fd, bytes.data() + length, bytes.size() - length);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const std::string reason = systemReason();
-      ::close(fd);
-      throw RunFailure("cannot read " + withOrigin(contents.shownName, origin) + ": " + reason);
-    }
-    if (got == 0) break;
-    length += static_cast<std::size_t>(got);
+  try {
+    length = readRest(fd, bytes, maxBytes);
+  } catch (const std::system_error& error) {
+    ::close(fd);
+    throw RunFailure("cannot read " + withOrigin(contents.shownName, origin) + ": " +
+                     error.code().message());
   }
   ::close(fd);
   if (length > maxBytes) {  // it grew while read
@@ -502,35 +381,77 @@ FileContents PosixPlatform::readFile(const std::string& path, std::size_t maxByt
   return contents;
 }
 
+namespace {
+
+// The texts of a file to write, from its target's: the temporary file's
+// path, the origin, the path as given and as mapped, each after a NUL.
+PosixOutputFile::Texts textsFor(std::string target, std::string_view origin, std::string_view path,
+                                std::string_view mapped) {
+  PosixOutputFile::Texts texts{std::move(target), 0, 0, 0, 0, 0};
+  std::string& all = texts.all;
+  const auto [parent, name] = splitParent(all);
+  const bool ownParent = parent.data() == all.data();  // not "." or "/"
+  const std::string_view shared = ownParent ? std::string_view() : parent;
+  const std::size_t parentLength = parent.size();
+  const std::size_t nameLength = name.size();
+  const std::size_t temporaryLength = std::min(nameLength + 13, MAX_NAME_LENGTH);
+  const bool mappedDiffers = mapped != path;
+  // Room for all of it first, so that what is copied from the text stays put.
+  all.reserve(all.size() + parentLength + temporaryLength + origin.size() + path.size() +
+              (mappedDiffers ? mapped.size() : 0) + 5);
+  const std::size_t targetLength = all.size();
+  texts.nameAt = targetLength - nameLength;
+  all.push_back('\0');
+  texts.temporaryAt = all.size();
+  if (ownParent) {
+    all.append(all, 0, parentLength);
+  } else {
+    all.append(shared);
+  }
+  if (all.back() != '/') all.push_back('/');
+  appendTemporaryNameFor(all, std::string_view(all).substr(targetLength - nameLength, nameLength));
+  all.push_back('\0');
+  texts.originAt = all.size();
+  all.append(origin).push_back('\0');
+  texts.pathAt = all.size();
+  all.append(path).push_back('\0');
+  texts.mappedAt = all.size();
+  if (mappedDiffers) all.append(mapped);
+  return texts;
+}
+
+}  // namespace
+
 std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path,
                                                       std::string_view origin) {
-  const OutputPlan plan = planOutput(memo_, path, origin);
-  std::string key = writeKey(plan.target, memo_);
-  if (filesBeingWritten_.count(key) != 0) {
-    throw RunFailure("cannot open " + withOrigin(plan.shown + " for writing", origin) +
-                     ": it is already open for writing in this run");
+  OutputPlan plan = planOutput(memo_, mapped_, path, origin, true);
+  const auto described = [&] { return withOrigin(shownName(path, mapped_), origin); };
+  const auto [parent, name] = splitParent(plan.target);
+  for (const PosixOutputFile* other : filesBeingWritten_) {
+    if (sameNameIgnoringCase(name, other->name()) &&
+        sameFolder(memo_, std::string(parent), std::string(splitParent(other->target()).first))) {
+      throw RunFailure("cannot open " +
+                       withOrigin(shownName(path, mapped_) + " for writing", origin) +
+                       ": it is already open for writing in this run");
+    }
   }
   // One temporary file per target, named after it: writers of one file take
   // turns, so whatever stands under that name was left by a crashed run. It
   // goes, whatever its mode; a symbolic link there goes unfollowed.
-  const auto [parent, name] = splitParent(plan.target);
-  std::string temporary = joinPath(parent, temporaryNameFor(name));
+  PosixOutputFile::Texts texts = textsFor(std::move(plan.target), origin, path, mapped_);
   constexpr int CREATE_NEW = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::open(temporary.c_str(), CREATE_NEW, plan.mode);
-  if (fd < 0 && errno == EEXIST && ::unlink(temporary.c_str()) == 0) {
-    fd = ::open(temporary.c_str(), CREATE_NEW, plan.mode);
+  const char* temporary = texts.all.data() + texts.temporaryAt;
+  int fd = ::open(temporary, CREATE_NEW, plan.mode);
+  if (fd < 0 && errno == EEXIST && ::unlink(temporary) == 0) {
+    fd = ::open(temporary, CREATE_NEW, plan.mode);
   }
-  if (fd < 0) {
-    throw RunFailure("cannot create " + plan.described + ": " + systemReason());
-  }
+  if (fd < 0) throw RunFailure("cannot create " + described() + ": " + systemReason());
   // The replacement keeps the old file's owner and group where the run may
   // give them; where it may not, it has the run's own, as any new file would.
   if (plan.replacing) takeOwnerAndGroup(fd, plan.old);
-  memo_.listings.erase(folderOf(plan.mapped));  // it holds a new name now
-  memo_.listings.erase(folderOf(plan.target));
-  filesBeingWritten_.insert(key);
-  return std::make_unique<PosixOutputFile>(*this, std::move(key), plan.target, plan.shown,
-                                           plan.described, std::move(temporary), fd, plan.mode);
+  forgetListing(memo_, folderOf(mapped_));  // it holds a new name now
+  forgetListing(memo_, folderOf(std::string_view(texts.all.data(), texts.temporaryAt - 1)));
+  return std::make_unique<PosixOutputFile>(*this, std::move(texts), fd, plan.mode);
 }
 
 namespace {
@@ -581,17 +502,18 @@ OutputSurvey PosixPlatform::surveyOutput(const std::string& path, std::string_vi
   OutputSurvey survey;
   survey.shownName = path;
   try {
-    const OutputPlan plan = planOutput(memo_, path, origin);
-    survey.shownName = plan.shown;
+    const OutputPlan plan = planOutput(memo_, mapped_, path, origin, false);
+    survey.shownName = shownName(path, mapped_);
     survey.absent = !plan.replacing;
     survey.writable =
         plan.replacing && ::faccessat(AT_FDCWD, plan.target.c_str(), W_OK, AT_EACCESS) == 0;
-    if (plan.target != plan.mapped) survey.linkTarget = plan.target;
+    if (plan.target != mapped_) survey.linkTarget = plan.target;
     survey.mode = modeText(plan.mode);
     // The run makes its file beside the target, so the folder must let it.
-    const std::string parent = splitParent(plan.target).first;
+    const std::string parent(splitParent(plan.target).first);
     if (::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-      survey.folderFailure = "cannot create " + plan.described + ": " + systemReason();
+      survey.folderFailure =
+          "cannot create " + withOrigin(survey.shownName, origin) + ": " + systemReason();
       return survey;
     }
     // A new file has the run's user and, in a setgid folder, the folder's group.
@@ -619,16 +541,40 @@ OutputSurvey PosixPlatform::surveyOutput(const std::string& path, std::string_vi
   return survey;
 }
 
-std::vector<std::string> PosixPlatform::currentFolderNames() { return directoryEntries(""); }
+std::vector<std::string> PosixPlatform::currentFolderNames() {
+  std::string entries;
+  listFolder("", entries);
+  std::vector<std::string> names;
+  anyEntry(entries, [&](char, std::string_view name) {
+    names.emplace_back(name);
+    return false;
+  });
+  return names;
+}
 
 void PosixPlatform::removeLeftover(const std::string& path) {
   // Nothing can be left where nothing can be written; the read says why.
-  if (!whyUnmappable(path, splitDosPath(path)).empty()) return;
-  const std::string mapped = mapDosPath(path, &memo_);
+  if (mayBeUnmappable(path) && !whyUnmappable(path, splitDosPath(path)).empty()) return;
+  const char type = mapPath(
+      path, &memo_,
+      [this](const std::string& candidate) { return presentByStatus(candidate, &memo_); }, mapped_);
   struct stat info;
   bool found = false;
-  const auto [parent, name] = splitParent(finalTarget(mapped, mapped, info, found, memo_));
-  ::unlink(joinPath(parent, temporaryNameFor(name)).c_str());  // most often there is none
+  // A name that its folder's listing showed to be no link is its own target.
+  if (type == NameMemo::ENTRY_OTHER) {
+    takeStatus(memo_, mapped_, info);
+  } else {
+    std::string target = mapped_;
+    finalTarget(target, info, found, memo_, [this] { return mapped_; });
+    mapped_ = std::move(target);
+  }
+  const auto [parent, name] = splitParent(mapped_);
+  std::string leftover;
+  leftover.reserve(parent.size() + 1 + std::min(name.size() + 13, MAX_NAME_LENGTH));
+  leftover.append(parent);
+  if (leftover.back() != '/') leftover.push_back('/');
+  appendTemporaryNameFor(leftover, name);
+  ::unlink(leftover.c_str());  // most often there is none
 }
 
 namespace {
@@ -735,18 +681,25 @@ std::string lockFolderNamed(std::string_view folder, const std::string& shown) {
 std::unique_ptr<LockFile> PosixPlatform::openLock(const std::string& path,
                                                   const std::string& likePath,
                                                   std::string_view folder) {
-  const std::string inFolder = folder.empty() ? std::string() : " in " + std::string(folder);
+  const auto inFolder = [&] {
+    return folder.empty() ? std::string() : " in " + std::string(folder);
+  };
+  if (mayBeUnmappable(path)) {
+    failIfUnmappable(path, folder.empty() ? std::string() : "the lock file" + inFolder());
+  }
   // A planted link must not make the run create or lock a file elsewhere.
   constexpr int OPEN = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   // Looked for by opening it, as a file to read is.
   int fd = -1;
-  const std::string mapped =
-      mapPath(path, &memo_, inFolder.empty() ? inFolder : "the lock file" + inFolder,
-              [&](const std::string& candidate) {
-                fd = ::open(candidate.c_str(), OPEN);
-                return fd >= 0 || errno != ENOENT;
-              });
-  const std::string shown = shownName(path, mapped);
+  mapPath(
+      path, &memo_,
+      [&](const std::string& candidate) {
+        fd = ::open(candidate.c_str(), OPEN);
+        return fd >= 0 || errno != ENOENT;
+      },
+      mapped_);
+  const std::string& mapped = mapped_;
+  std::string shown = shownName(path, mapped);
   if (fd < 0) fd = ::open(mapped.c_str(), OPEN);
   if (fd < 0 && errno == ENOTDIR)
     throw RunFailure(lockFolderNamed(folder, shown) + " is not a folder");
@@ -759,7 +712,7 @@ std::unique_ptr<LockFile> PosixPlatform::openLock(const std::string& path,
     if (fd >= 0) {
       if (liked) takeOwnerAndGroup(fd, like);
       if ((mode & fileCreationMask()) != 0) (void)!::fchmod(fd, mode);
-      memo_.listings.erase(folderOf(mapped));  // it holds a new name now
+      forgetListing(memo_, folderOf(mapped));  // it holds a new name now
     } else if (errno == EEXIST) {
       fd = ::open(mapped.c_str(), OPEN);  // another run made it just now
     } else if (errno == ENOENT || errno == ENOTDIR) {
@@ -770,14 +723,14 @@ std::unique_ptr<LockFile> PosixPlatform::openLock(const std::string& path,
   }
   if (fd < 0) {
     const std::string reason = errno == ELOOP ? "it is a symbolic link" : systemReason();
-    throw RunFailure("cannot open the lock file " + shown + inFolder + ": " + reason);
+    throw RunFailure("cannot open the lock file " + shown + inFolder() + ": " + reason);
   }
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    throw RunFailure("cannot open the lock file " + shown + inFolder + ": not a regular file");
+    throw RunFailure("cannot open the lock file " + shown + inFolder() + ": not a regular file");
   }
-  return std::make_unique<PosixLockFile>(fd, shown);
+  return std::make_unique<PosixLockFile>(fd, std::move(shown));
 }
 
 namespace {
@@ -857,15 +810,18 @@ std::unique_ptr<RecordFile> PosixPlatform::openRecordFile(const std::string& pat
                                                           const std::string& likePath,
                                                           bool forAppending,
                                                           std::string_view origin) {
+  failIfUnmappable(path, origin);
   const int open = (forAppending ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC;
   // Looked for by opening it, as a file to read is.
   int fd = -1;
-  const std::string mapped = mapPath(path, &memo_, origin, [&](const std::string& candidate) {
-    fd = ::open(candidate.c_str(), open);
-    return fd >= 0 || errno != ENOENT;
-  });
-  const std::string plain = shownName(path, mapped);
-  const std::string shown = withOrigin(plain, origin);
+  mapPath(
+      path, &memo_,
+      [&](const std::string& candidate) {
+        fd = ::open(candidate.c_str(), open);
+        return fd >= 0 || errno != ENOENT;
+      },
+      mapped_);
+  const std::string& mapped = mapped_;
   if (fd < 0) fd = ::open(mapped.c_str(), open);
   if (fd < 0 && errno == ENOENT && forAppending) {
     // Nodes that run as different users of one group all append to it.
@@ -876,22 +832,25 @@ std::unique_ptr<RecordFile> PosixPlatform::openRecordFile(const std::string& pat
     if (fd >= 0) {
       if (liked) takeOwnerAndGroup(fd, like);
       if ((mode & fileCreationMask()) != 0) (void)!::fchmod(fd, mode);
-      memo_.listings.erase(folderOf(mapped));  // it holds a new name now
+      forgetListing(memo_, folderOf(mapped));  // it holds a new name now
     }
   }
   if (fd < 0) {
     throw RunFailure(
         "cannot open " +
-        withOrigin(plain + (forAppending ? " for appending" : " for reading"), origin) + ": " +
-        systemReason());
+        withOrigin(shownName(path, mapped) + (forAppending ? " for appending" : " for reading"),
+                   origin) +
+        ": " + systemReason());
   }
+  std::string shown = withOrigin(shownName(path, mapped), origin);
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     const std::string kind = kindOf(info.st_mode);
     ::close(fd);
     throw RunFailure("cannot open " + shown + ": it is " + kind + ", not a regular file");
   }
-  return std::make_unique<PosixRecordFile>(fd, shown, static_cast<std::uint64_t>(info.st_size));
+  return std::make_unique<PosixRecordFile>(fd, std::move(shown),
+                                           static_cast<std::uint64_t>(info.st_size));
 }
 
 LocalTime roundedLocalTime(std::time_t seconds, long nanoseconds) {
@@ -937,6 +896,13 @@ void writeStandardError(std::string_view bytes) {
 
 }  // namespace
 
-PosixPlatform::PosixPlatform() : BufferedConsole(writeStandardOutput, writeStandardError, "\n") {}
+PosixPlatform::PosixPlatform() : BufferedConsole(writeStandardOutput, writeStandardError, "\n") {
+#ifdef M_TRIM_THRESHOLD
+  // A run is short: a heap that shrinks when its menus are freed costs a
+  // system call for each step, and the pages again if it grows once more.
+  ::mallopt(M_TRIM_THRESHOLD, 16 << 20);
+#endif
+  filesBeingWritten_.reserve(4);
+}
 
 }  // namespace tavrell

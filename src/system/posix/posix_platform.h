@@ -3,36 +3,16 @@
 #include <sys/stat.h>
 
 #include <ctime>
-#include <functional>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/buffered_console.h"
 #include "platform/platform.h"
+#include "system/posix_names/posix_names.h"
 
 namespace tavrell {
 
-/// What one run has learnt of its directories: how each name looked up in
-/// each directory maps, and the names that directories hold; and, so that no
-/// path is asked after twice, the status of a file found (its own, never
-/// that of a link's target) until the next step takes it, and each folder's
-/// identity.
-struct NameMemo {
-  std::map<std::string, std::string, std::less<>> names;
-  std::map<std::string, std::vector<std::string>, std::less<>> listings;
-  std::map<std::string, struct stat, std::less<>> statuses;
-  std::map<std::string, std::string, std::less<>> folderKeys;
-};
-
-/// A path mapped onto this system: each name is looked up in its directory
-/// without regard to letter case; names not found stay as written. With a
-/// memo, a name already mapped is not looked up again.
-/// Paths that cannot be mapped (drive letters, network paths) fail naming
-/// `origin`.
-std::string mapDosPath(const std::string& path, NameMemo* memo = nullptr,
-                       std::string_view origin = {});
+class PosixOutputFile;
 
 /// The local time of an instant, rounded to the nearest second first, so the
 /// date and the time always agree.
@@ -60,8 +40,10 @@ class PosixPlatform : public Platform, public BufferedConsole {
  private:
   // A run maps the same few folders again and again.
   NameMemo memo_;
+  // Reused for each path mapped, so that mapping one allocates nothing.
+  std::string mapped_;
   friend class PosixOutputFile;
-  std::set<std::string> filesBeingWritten_;
+  std::vector<const PosixOutputFile*> filesBeingWritten_;
 };
 
 }  // namespace tavrell

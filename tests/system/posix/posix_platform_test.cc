@@ -195,6 +195,7 @@ TEST_F(PosixPlatformTest, ASymbolicLinkInPlaceOfTheTemporaryFileIsNotFollowed) {
 
 TEST_F(PosixPlatformTest, OneFileIsOpenForWritingOnceWhateverItsName) {
   dir.write("menus/x", "");
+  dir.write("other/x", "");
   auto first = platform.createFile(at("menus/DOORS.MNU"), "");
   EXPECT_NE(failureOf([&] {
               platform.createFile(at("MENUS\\doors.mnu"), "");
@@ -204,8 +205,27 @@ TEST_F(PosixPlatformTest, OneFileIsOpenForWritingOnceWhateverItsName) {
               platform.createFile(at("menus/./DOORS.MNU"), "");
             }).find("already open for writing"),
             std::string::npos);
+  EXPECT_NO_THROW(platform.createFile(at("OTHER\\doors.mnu"), ""));  // another folder's
   first.reset();
   EXPECT_NO_THROW(platform.createFile(at("MENUS\\doors.mnu"), ""));
+}
+
+// A run's leftover goes from beside the file that replacing writes: where a
+// link stands in the name's place, beside the link's target, whether the
+// name is found as written or in another letter case.
+TEST_F(PosixPlatformTest, ALeftoverBesideALinkedFileGoes) {
+  for (const char* name : {"menus/doors.txt", "MENUS\\DOORS.TXT"}) {
+    SCOPED_TRACE(name);
+    PosixPlatform fresh;
+    std::filesystem::remove_all(dir.path() / "menus");
+    dir.write("display/doors.txt", "old\r\n");
+    dir.write("display/.doors.txt.tavrell-new", "half");
+    std::filesystem::create_directories(dir.path() / "menus");
+    ASSERT_EQ(::symlink("../display/doors.txt", at("menus/doors.txt").c_str()), 0);
+    fresh.removeLeftover(at(name));
+    EXPECT_FALSE(dir.exists("display/.doors.txt.tavrell-new"));
+    EXPECT_EQ(dir.read("display/doors.txt"), "old\r\n");
+  }
 }
 
 // Each failure names the path, as written and as found, and where it came
