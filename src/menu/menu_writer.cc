@@ -295,12 +295,13 @@ namespace {
 class MenuCopyFile {
  public:
   MenuCopyFile(FileWriter& files, const MenuCopy& copy)
-      : codes_(dialectCodes(copy.dialect)),
-        file_(openWrite(files, copy.path, MENU_LINE_END)),
-        edge_(colourCode(codes_.colours, *wildcatColourAt(TXT_ROW_EDGE)) +
-              std::string(TXT_ROW_EDGE.substr(4))),
-        evenRow_(colourCode(codes_.colours, *wildcatColourAt("@0A@"))),
-        oddRow_(colourCode(codes_.colours, *wildcatColourAt("@0F@"))) {}
+      : codes_(dialectCodes(copy.dialect)), file_(openWrite(files, copy.path, MENU_LINE_END)) {
+    // Each starts with its colour, so none takes the colour of a line before.
+    int attribute = NO_COLOUR_YET;
+    appendInDialect(edge_, codes_, TXT_ROW_EDGE, attribute);
+    appendInDialect(evenRow_, codes_, "@0A@", attribute);
+    appendInDialect(oddRow_, codes_, "@0F@", attribute);
+  }
 
   void writeLine(std::string_view wildcatLine) {
     appendInDialect(file_.lineBuffer(), codes_, wildcatLine, attribute_);
