@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace tavrell {
@@ -61,12 +62,37 @@ constexpr Bytes<(N + ...)> join(const Bytes<N>&... parts) {
   return joined;
 }
 
+/// The size of `lines` one after another, each ended by `lineEnd`.
+constexpr std::size_t linesSize(std::span<const std::string_view> lines, std::string_view lineEnd) {
+  std::size_t size = 0;
+  for (const std::string_view line : lines) size += line.size() + lineEnd.size();
+  return size;
+}
+
+/// `lines` one after another, each ended by `lineEnd`: the `N` bytes of a
+/// block that is written whole.
+template <std::size_t N>
+constexpr Bytes<N> lines(std::span<const std::string_view> lines, std::string_view lineEnd) {
+  Bytes<N> block{};
+  std::size_t to = 0;
+  for (const std::string_view line : lines) {
+    for (const char c : line) block.at[to++] = c;
+    for (const char c : lineEnd) block.at[to++] = c;
+  }
+  return block;
+}
+
 template <auto BYTES>
 inline constexpr auto kept = BYTES;
 
 /// The bytes laid out, as a view of bytes that last as long as the program.
 template <auto BYTES>
 inline constexpr std::string_view laidOut{kept<BYTES>.at, sizeof kept<BYTES>.at};
+
+/// The lines of the array `LINES`, each with CR LF, as one view of bytes.
+template <const auto& LINES>
+inline constexpr std::string_view crlfLines =
+    laidOut<lines<linesSize(LINES, "\r\n")>(LINES, "\r\n")>;
 
 }  // namespace layout
 

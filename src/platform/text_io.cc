@@ -13,9 +13,10 @@ TextReader openRead(FileReader& files, const ConfiguredPath& path, std::size_t m
   return TextReader(std::move(contents.bytes), std::move(contents.shownName));
 }
 
-TextWriter::TextWriter(std::unique_ptr<OutputFile> file, std::string_view lineEnd)
+TextWriter::TextWriter(std::unique_ptr<OutputFile> file, std::string_view lineEnd,
+                       std::size_t expectedSize)
     : file_(std::move(file)), lineEnd_(lineEnd) {
-  bytes_.reserve(1 << 14);  // a menu of 100 doors, without growing
+  bytes_.reserve(expectedSize);
 }
 
 void TextWriter::writeIntegerLine(int value) {
@@ -50,8 +51,9 @@ char* putLongBytes(char* to, std::string_view bytes) {
   return to + bytes.size();
 }
 
-TextWriter openWrite(FileWriter& files, const ConfiguredPath& path, std::string_view lineEnd) {
-  return TextWriter(files.createFile(path.dosPath, path.origin()), lineEnd);
+TextWriter openWrite(FileWriter& files, const ConfiguredPath& path, std::string_view lineEnd,
+                     std::size_t expectedSize) {
+  return TextWriter(files.createFile(path.dosPath, path.origin()), lineEnd, expectedSize);
 }
 
 }  // namespace tavrell

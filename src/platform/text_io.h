@@ -17,13 +17,18 @@ namespace tavrell {
 /// A byte-order mark at its very start is not part of the first value.
 TextReader openRead(FileReader& files, const ConfiguredPath& path, std::size_t maxBytes);
 
+/// What a text writer takes room for unless told: a menu of 100 doors.
+inline constexpr std::size_t TEXT_WRITER_ROOM = 1 << 14;
+
 /// Writes the lines of one text file. The file is replaced only by `close`;
 /// a writer destroyed before that leaves the file as it was. `flush` puts the
 /// lines on disk beside the file first, so that several files can be made
 /// complete before any of them is replaced.
 class TextWriter {
  public:
-  explicit TextWriter(std::unique_ptr<OutputFile> file, std::string_view lineEnd = "\r\n");
+  /// Room for `expectedSize` bytes is taken at once; more grow it.
+  explicit TextWriter(std::unique_ptr<OutputFile> file, std::string_view lineEnd = "\r\n",
+                      std::size_t expectedSize = TEXT_WRITER_ROOM);
 
   void writeLine(std::string_view text) {
     bytes_ += text;
@@ -54,7 +59,8 @@ class TextWriter {
 };
 
 TextWriter openWrite(FileWriter& files, const ConfiguredPath& path,
-                     std::string_view lineEnd = "\r\n");
+                     std::string_view lineEnd = "\r\n",
+                     std::size_t expectedSize = TEXT_WRITER_ROOM);
 
 /// Copies `bytes` to `to` and returns the end of the copy.
 char* putLongBytes(char* to, std::string_view bytes);

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 
+#include "dialects/dialect_line.h"
 #include "expected_menus.h"
 #include "fake_platform.h"
 #include "menu/host_screens.h"
+#include "menu/menu_templates.h"
 #include "menu/menu_writer.h"
 #include "program/run_sequence.h"
 #include "scratch.h"
@@ -90,6 +92,49 @@ TEST(MenuCopies, EachCopyShowsTheScreensOfTheTextMenu) {
       }
     }
     EXPECT_EQ(platform.files.size(), 2 + config.menuCopies.size());
+  }
+}
+
+// A copy is the text menu read line by line in the dialect's codes, the
+// colour carried from line to line; the same lines head every page, and most
+// rows differ only in their doors' columns. Doors whose columns hold codes of
+// their own must read as any other line: a colour, a function, a code begun
+// at the end of the time that the row's closing edge completes.
+TEST(MenuCopies, EveryLineReadsInTheDialectsCodes) {
+  DoorTable doors;
+  doors.entries = testing::sampleDoors(25);
+  doors.entries[1].name = "Red @0C@Door";
+  doors.entries[2].lastUser = "@FIRST@ @PAUSE@";
+  doors.entries[3].lastTime = "ab@0B";
+  doors.entries[12].lastDate = "@";
+  for (const bool clearScreen : {false, true}) {
+    NodeConfig config;
+    config.ripMenuPath.dosPath = "M.RIP";
+    config.textMenuPath.dosPath = "M.TXT";
+    config.clearScreen = clearScreen;
+    for (const DialectCodes& codes : HOST_DIALECTS) {
+      if (codes.dialect != HostDialect::WILDCAT) {
+        config.menuCopies.push_back({codes.dialect, {"M." + std::string(codes.kind), "", ""}, 0});
+      }
+    }
+    FakePlatform platform;
+    writeMenus(platform, platform, doors, config);
+    const std::string& text = platform.files["M.TXT"];
+    for (const MenuCopy& copy : config.menuCopies) {
+      const DialectCodes& codes = dialectCodes(copy.dialect);
+      SCOPED_TRACE(std::string(codes.kind) + (clearScreen ? ", cleared" : ""));
+      std::string expected;
+      int attribute = NO_COLOUR_YET;
+      for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find("\r\n", start);
+        std::string_view line = std::string_view(text).substr(start, end - start);
+        if (line == TXT_TIME_LEFT && !showsTimeLeft(codes)) line = "";
+        appendInDialect(expected, codes, line, attribute);
+        expected += "\r\n";
+        start = end + 2;
+      }
+      EXPECT_EQ(platform.files[copy.path.dosPath], expected);
+    }
   }
 }
 

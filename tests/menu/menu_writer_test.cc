@@ -158,5 +158,26 @@ TEST_F(WriteMenusTest, TheOldMenusStayUntilTheCallerCommits) {
   EXPECT_TRUE(platform.events.empty());
 }
 
+// Only a table made in code holds a RIP flag of another width than three;
+// such a door's rows stand in their place between the other rows, in the
+// menus and in a copy alike.
+TEST_F(WriteMenusTest, RipFlagsOfOtherWidthsBetweenTheOtherRows) {
+  DoorTable table;
+  table.entries = sampleDoors(12);
+  table.entries[2].ripFlag = "Y";
+  table.entries[9].ripFlag = "";
+  table.entries[10].ripFlag = "Yes!";
+  config.menuCopies.push_back({HostDialect::PCBOARD, {"MENUS\\DOORS.PCB", "", ""}, 0});
+  writeMenus(platform, platform, table, config);
+  const ExpectedMenus expected = expectedMenus(table.entries, false);
+  EXPECT_EQ(platform.files[config.ripMenuPath.dosPath], expected.rip);
+  EXPECT_EQ(platform.files[config.textMenuPath.dosPath], expected.text);
+  EXPECT_EQ(platform.files["MENUS\\DOORS.PCB"],
+            testing::expectedCopy(expected.text, testing::dialectTable(HostDialect::PCBOARD)));
+  EXPECT_EQ(ripRowLine(1, 11, table.entries[10]),
+            std::string(RIP_ROW_BUTTON[0]) + "Door number 11" + std::string(11, ' ') + "Caller 11" +
+                std::string(11, ' ') + "   33  Yes!  12-06   14:05<>S11^M");
+}
+
 }  // namespace
 }  // namespace tavrell
