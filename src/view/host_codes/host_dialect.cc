@@ -118,7 +118,11 @@ struct Converter {
         std::size_t stop = params.find(';', start);
         if (stop == std::string_view::npos) stop = params.size();
         int p = 0;
-        for (char c : params.substr(start, stop - start)) p = p * 10 + (c - '0');
+        // No parameter means anything above two digits; a longer one stops
+        // growing, rather than running past what an int holds.
+        for (char c : params.substr(start, stop - start)) {
+          if (p < 10000) p = p * 10 + (c - '0');
+        }
         if (p == 0) attribute = 0x07;
         if (p == 1) attribute |= 0x08;
         if (p == 5) attribute |= 0x80;

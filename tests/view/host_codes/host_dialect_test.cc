@@ -64,6 +64,15 @@ TEST(HostDialect, EachCopyIsToldFromItsCodes) {
 
 // Read back into the text menu's own codes, a copy shows what the text menu
 // shows, but for what its dialect cannot say.
+// A colour parameter of many digits is read as its value, or as none when
+// it is far too large, never past what a number holds.
+TEST(HostDialect, AnsiParametersOfManyDigits) {
+  const std::string red = wildcatFromDialect(HostDialect::ANSI, "\x1b[31mX");
+  EXPECT_EQ(wildcatFromDialect(HostDialect::ANSI, "\x1b[0000000000031mX"), red);
+  EXPECT_EQ(wildcatFromDialect(HostDialect::ANSI, "\x1b[99999999999999999999;31mX"), red);
+  EXPECT_NE(red, wildcatFromDialect(HostDialect::ANSI, "X"));
+}
+
 TEST(HostDialect, EachCopyShowsAsTheTextMenuDoes) {
   for (const bool clearScreen : {true, false}) {
     const auto menus = menusFor(23, clearScreen);
