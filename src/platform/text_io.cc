@@ -22,7 +22,8 @@ TextWriter::TextWriter(std::unique_ptr<OutputFile> file, std::string_view lineEn
 void TextWriter::writeIntegerLine(int value) {
   char text[16];
   text[0] = value < 0 ? '-' : ' ';
-  char* end = std::to_chars(text + 1, text + sizeof text, std::abs(static_cast<long>(value))).ptr;
+  char* end =
+      std::to_chars(text + 1, text + sizeof text, std::abs(static_cast<long long>(value))).ptr;
   *end++ = ' ';
   bytes_.append(text, static_cast<std::size_t>(end - text));
   endLine();
