@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 
 #include "menu/menu_templates.h"
 
@@ -42,18 +43,18 @@ ExpectedMenus expectedMenus(const std::vector<DoorEntry>& doors, bool clearScree
       const int row = static_cast<int>(i - first) + 1;
       const std::string number = std::to_string(i + 1);
       const bool offLine = d.lastUser.find("** OFF LINE **") != std::string::npos;
+      const std::string name(d.name), user(d.lastUser), ripFlag(d.ripFlag), date(d.lastDate),
+          time(d.lastTime);
       char label[256];
       std::snprintf(label, sizeof label, "%-25.25s%-20.20s%s  %s  %-5.5s   %-5.5s<>S%s^M",
-                    d.name.c_str(), d.lastUser.c_str(), expectedCount(d.useCount).c_str(),
-                    d.ripFlag.c_str(), d.lastDate.c_str(), d.lastTime.c_str(),
-                    offLine ? "L" : number.c_str());
+                    name.c_str(), user.c_str(), expectedCount(d.useCount).c_str(), ripFlag.c_str(),
+                    date.c_str(), time.c_str(), offLine ? "L" : number.c_str());
       menus.rip += crlf(std::string(RIP_ROW_BUTTON[static_cast<std::size_t>(row - 1)]) + label);
       char fields[256];
       std::snprintf(fields, sizeof fields, "%*s%s%s %-24.24s%-20.20s%s  %s  %-5.5s  %-5.5s",
                     static_cast<int>(3 - number.size()), "", row % 2 ? "@0F@" : "@0A@",
-                    number.c_str(), d.name.c_str(), d.lastUser.c_str(),
-                    expectedCount(d.useCount).c_str(), d.ripFlag.c_str(), d.lastDate.c_str(),
-                    d.lastTime.c_str());
+                    number.c_str(), name.c_str(), user.c_str(), expectedCount(d.useCount).c_str(),
+                    ripFlag.c_str(), date.c_str(), time.c_str());
       menus.text += crlf(EDGE + fields + EDGE);
     }
     const bool more = page + 1 < pages;
@@ -146,12 +147,22 @@ std::string expectedCopy(const std::string& text, const DialectTable& table) {
   return copy;
 }
 
+std::string_view keptText(std::string text) {
+  static std::deque<std::string> texts;  // a deque moves none of them
+  return texts.emplace_back(std::move(text));
+}
+
+const DoorTable& keptTable(DoorTable table) {
+  static std::deque<DoorTable> tables;
+  return tables.emplace_back(std::move(table));
+}
+
 std::vector<DoorEntry> sampleDoors(int count) {
   std::vector<DoorEntry> doors;
   for (int n = 1; n <= count; ++n) {
     const std::string digits = std::to_string(n);
-    DoorEntry d{"Door number " + digits + (n % 4 == 0 ? " with a long long name" : ""),
-                n % 7 == 0 ? "Sysop ** OFF LINE **" : "Caller " + digits,
+    DoorEntry d{keptText("Door number " + digits + (n % 4 == 0 ? " with a long long name" : "")),
+                n % 7 == 0 ? "Sysop ** OFF LINE **" : keptText("Caller " + digits),
                 static_cast<std::int16_t>(n % 5 == 0 ? -n * 400 : n * 3),
                 n % 2 ? "Yes" : "No ",
                 n % 6 == 0 ? "" : "12-06",

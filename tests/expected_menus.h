@@ -40,6 +40,13 @@ std::string expectedCopy(const std::string& text, const DialectTable& table);
 /// The text menu with its sentence under the frame emptied.
 std::string withoutTimeLeft(const std::string& text);
 
+/// `text`, kept for the rest of the test program: a door entry only views
+/// its texts.
+std::string_view keptText(std::string text);
+/// `table`, kept for the rest of the test program, so that its entries, and
+/// copies of them, may be used after the call that read it.
+const DoorTable& keptTable(DoorTable table);
+
 /// Doors of every kind for whole-menu tests: long names, off line, negative
 /// and wrapped counts, never used.
 std::vector<DoorEntry> sampleDoors(int count);

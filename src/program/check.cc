@@ -381,12 +381,12 @@ std::string misreadAfterWrite(const DoorTable& table, const std::string& shownNa
     const DoorEntry& a = table.entries[i];
     const DoorEntry& b = back.entries[i];
     const std::pair<const char*, std::pair<std::string, std::string>> values[] = {
-        {"name", {a.name, b.name}},
-        {"last user", {a.lastUser, b.lastUser}},
+        {"name", {std::string(a.name), std::string(b.name)}},
+        {"last user", {std::string(a.lastUser), std::string(b.lastUser)}},
         {"use count", {integerText(a.useCount), integerText(b.useCount)}},
-        {"RIP flag", {a.ripFlag, b.ripFlag}},
-        {"date", {a.lastDate, b.lastDate}},
-        {"time", {a.lastTime, b.lastTime}},
+        {"RIP flag", {std::string(a.ripFlag), std::string(b.ripFlag)}},
+        {"date", {std::string(a.lastDate), std::string(b.lastDate)}},
+        {"time", {std::string(a.lastTime), std::string(b.lastTime)}},
     };
     for (const auto& [what, pair] : values) {
       if (pair.first == pair.second) continue;
@@ -422,7 +422,7 @@ std::optional<DoorTable> checkDoorList(Looking& look, NodeReport& report,
   for (int door = 1; door <= table.doorCount(); ++door) {
     const DoorEntry& entry = table.entries[static_cast<std::size_t>(door - 1)];
     if (isOffLine(entry)) offLine.push_back(std::to_string(door));
-    byName[entry.name].push_back(door);
+    byName[std::string(entry.name)].push_back(door);
   }
   const std::string misread = misreadAfterWrite(table, shown);
   std::string text = shown + ": " + counted(table.entries.size(), "door", "doors") + ", " +

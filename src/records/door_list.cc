@@ -21,8 +21,6 @@ namespace {
 constexpr std::size_t RIP_FLAG_WIDTH = 3;
 constexpr std::size_t VALUES_PER_ENTRY = 6;
 constexpr std::size_t DATE_TIME_WIDTH = 5;
-// The longest text a std::string holds without a block of its own.
-constexpr std::size_t SHORT_TEXT = 15;
 // 100 doors of six short lines come to some 25 KB.
 constexpr std::size_t MAX_DOOR_LIST_BYTES = 256 * 1024;
 constexpr std::chrono::milliseconds LOCK_WAIT{10000};
@@ -161,37 +159,21 @@ void warnOfNoUse(Console& console, const DoorTable& table, const RunOptions& opt
   console.warning(text);
 }
 
-void recordUse(DoorEntry& entry, const DropFile& dropFile, const LocalTime& now) {
-  entry.lastUser = neutralisedCallerName(dropFile.callerName);
+void recordUse(DoorTable& table, DoorEntry& entry, const DropFile& dropFile, const LocalTime& now) {
+  entry.lastUser = table.keep(neutralisedCallerName(dropFile.callerName));
   entry.useCount = static_cast<std::int16_t>(entry.useCount + 1);  // wraps
-  entry.lastDate = dateText(now).substr(0, DATE_TIME_WIDTH);
-  entry.lastTime = timeText(now).substr(0, DATE_TIME_WIDTH);
+  entry.lastDate = table.keep(dateText(now).substr(0, DATE_TIME_WIDTH));
+  entry.lastTime = table.keep(timeText(now).substr(0, DATE_TIME_WIDTH));
 }
 
-// A text short enough to be held in the std::string itself, copied by two
-// moves of fixed size from `from`, where 15 bytes may be read, and cut to
-// `size`: no call to copy bytes of a length known only at run time.
-inline std::string shortText(const char* from, std::size_t size) {
-  std::string text(from, SHORT_TEXT);
-  text.resize(size & SHORT_TEXT);
-  return text;
-}
-
-// An entry read as written, made straight in its place in the table, each
-// text from its final bytes; `roomy` says that 15 bytes may be read from
-// the start of each.
+// An entry read as written, made straight in its place in the table: its
+// texts are the file's bytes as they stand.
 struct WrittenEntry {
   std::string_view name, lastUser, ripFlag, lastDate, lastTime;
   std::int16_t useCount;
-  bool roomy;
 
-  std::string text(std::string_view bytes) const {
-    return roomy && bytes.size() <= SHORT_TEXT ? shortText(bytes.data(), bytes.size())
-                                               : std::string(bytes);
-  }
   operator DoorEntry() const {  // NOLINT(google-explicit-constructor): made in place
-    return DoorEntry{text(name),    text(lastUser), useCount,
-                     text(ripFlag), text(lastDate), text(lastTime)};
+    return DoorEntry{name, lastUser, useCount, ripFlag, lastDate, lastTime};
   }
 };
 
@@ -331,12 +313,8 @@ bool readWrittenEntry(TextReader& file, DoorTable& table) {
   }
   const int useCount = writtenCount(count);
   if (useCount < 0) return false;
-  // The file's bytes end in the NUL that every std::string holds; the
-  // texts before the last one begin earlier.
-  const bool roomy =
-      bytes.data() + bytes.size() + 1 - lastTime.data() >= std::ptrdiff_t{SHORT_TEXT};
   table.entries.emplace_back(WrittenEntry{name, lastUser, ripFlag, lastDate, lastTime,
-                                          static_cast<std::int16_t>(useCount), roomy});
+                                          static_cast<std::int16_t>(useCount)});
   table.readSpans.emplace_back(start, lines.position());
   file.passTo(lines.position());
   return true;
@@ -355,43 +333,66 @@ void readEntryByValues(TextReader& file, DoorTable& table, bool commaFree) {
     return file;
   };
   const std::size_t entryStart = file.position();
-  // Read into its place in the table, not moved there: each value is
-  // added to the empty text the new entry holds. Plain lines are still
-  // taken a few at a time.
+  // A value read is valid only until the next read: each is kept with the
+  // table. Plain lines are still taken a few at a time.
   DoorEntry& added = table.entries.emplace_back();
   std::string_view plain[3];
   bool asTheyStand = file.readPlainLines(plain, 2);
   if (asTheyStand) {
     valuesRead += 2;
-    added.name.append(plain[0]);
-    added.lastUser.append(plain[1]);
+    added.name = table.keep(std::string(plain[0]));
+    added.lastUser = table.keep(std::string(plain[1]));
   } else {
-    added.name.append(nextValue().readValue("name"));
-    added.lastUser.append(nextValue().readValue("last user"));
+    added.name = table.keep(std::string(nextValue().readValue("name")));
+    added.lastUser = table.keep(std::string(nextValue().readValue("last user")));
   }
   const std::size_t countStart = file.position();
   added.useCount = nextValue().readIntegerField("use count");
   const std::size_t countEnd = file.position();
-  added.ripFlag.clear();
+  std::string ripFlag;
   if (file.readPlainLines(plain, 3)) {
     valuesRead += 3;
     asTheyStand = asTheyStand && plain[0].size() == RIP_FLAG_WIDTH;
-    added.ripFlag.append(plain[0].substr(0, RIP_FLAG_WIDTH));
-    added.lastDate.append(plain[1]);
-    added.lastTime.append(plain[2]);
+    ripFlag = plain[0].substr(0, RIP_FLAG_WIDTH);
+    added.lastDate = table.keep(std::string(plain[1]));
+    added.lastTime = table.keep(std::string(plain[2]));
   } else {
     asTheyStand = false;
-    added.ripFlag.append(nextValue().readValue("RIP flag").substr(0, RIP_FLAG_WIDTH));
-    added.lastDate.append(nextValue().readValue("date"));
-    added.lastTime.append(nextValue().readValue("time"));
+    ripFlag = nextValue().readValue("RIP flag").substr(0, RIP_FLAG_WIDTH);
+    added.lastDate = table.keep(std::string(nextValue().readValue("date")));
+    added.lastTime = table.keep(std::string(nextValue().readValue("time")));
   }
-  added.ripFlag.resize(RIP_FLAG_WIDTH, ' ');
+  ripFlag.resize(RIP_FLAG_WIDTH, ' ');
+  added.ripFlag = table.keep(std::move(ripFlag));
   const std::string_view bytes = file.bytes();
   const bool copied =
       commaFree &&
       readAsWritten(bytes.substr(entryStart, file.position() - entryStart),
                     bytes.substr(countStart, countEnd - countStart), asTheyStand, added);
   table.readSpans.emplace_back(entryStart, copied ? file.position() : entryStart);
+}
+
+// The file's bytes, which the entries read as written are views of, moved
+// to the table's texts. A text held in the std::string itself moves with
+// it: views of it are then moved along.
+void keepReadBytes(DoorTable& table, TextReader& file) {
+  const std::string_view before = file.bytes();
+  if (!table.texts) table.texts = std::make_shared<DoorTexts>();
+  std::string& bytes = table.texts->readBytes;
+  bytes = file.takeBytes();
+  if (bytes.data() == before.data()) return;
+  const auto from = reinterpret_cast<std::uintptr_t>(before.data());
+  const auto moved = [&](std::string_view& text) {
+    const auto at = reinterpret_cast<std::uintptr_t>(text.data());
+    if (at >= from && at < from + before.size())
+      text = std::string_view(bytes).substr(at - from, text.size());
+  };
+  for (DoorEntry& entry : table.entries) {
+    for (std::string_view* text :
+         {&entry.name, &entry.lastUser, &entry.ripFlag, &entry.lastDate, &entry.lastTime}) {
+      moved(*text);
+    }
+  }
 }
 
 }  // namespace
@@ -455,7 +456,7 @@ DoorTable readDoorTable(TextReader& file) {
     }
     if (!commaFree || !readWrittenEntry(file, table)) readEntryByValues(file, table, commaFree);
   }
-  table.readBytes = file.takeBytes();
+  keepReadBytes(table, file);
   return table;
 }
 
@@ -472,7 +473,7 @@ DoorTable loadAndRecord(FileReader& files, Clock& clock, Console& console, const
     DoorEntry& entry = table.entries[static_cast<std::size_t>(door) - 1];
     if (!isOffLine(entry)) {
       RecordedUse use{static_cast<int>(door), entry, clock.now()};
-      recordUse(entry, dropFile, use.when);
+      recordUse(table, entry, dropFile, use.when);
       table.recorded = std::move(use);
     }
   }
@@ -491,7 +492,7 @@ std::unique_ptr<OutputFile> prepareDoorList(FileWriter& files, Console& console,
   // run of them at a time. Without commas (which the reader saw to) and
   // quotes in the file, lines read whole that give the entry's values are
   // that entry's writing.
-  const std::string_view read = table.readBytes;
+  const std::string_view read = table.readBytes();
   const bool copies = table.readSpans.size() == table.entries.size() && file.lineEnd() == "\r\n" &&
                       read.find('"') == std::string_view::npos;
   const std::size_t changed =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,13 +24,15 @@ inline constexpr std::string_view OFF_LINE_MARK = "** OFF LINE **";
 inline constexpr std::size_t CALLER_NAME_LENGTH = 29;
 
 /// One door of the door list; its number is its place in the list, from 1.
+/// Its texts are views: of the door list's bytes as read, of texts its
+/// table keeps (DoorTable::keep), or of texts that outlive it.
 struct DoorEntry {
-  std::string name;
-  std::string lastUser;
+  std::string_view name;
+  std::string_view lastUser;
   std::int16_t useCount = 0;
-  std::string ripFlag = "   ";  // always 3 characters
-  std::string lastDate;         // MM-DD
-  std::string lastTime;         // HH:MM
+  std::string_view ripFlag = "   ";  // always 3 characters
+  std::string_view lastDate;         // MM-DD
+  std::string_view lastTime;         // HH:MM
 };
 
 /// The use a door run recorded: the door, its entry as the door list held
@@ -40,19 +43,35 @@ struct RecordedUse {
   LocalTime when;
 };
 
+/// The texts a table's entries are pieces of; shared by every copy of the
+/// table, so that an entry's views hold for as long as any copy does.
+struct DoorTexts {
+  std::string readBytes;         // the door list as read
+  std::deque<std::string> kept;  // texts made otherwise; a deque moves none of them
+};
+
 struct DoorTable {
   std::vector<DoorEntry> entries;  // door n at index n-1, at most MAX_DOORS
   std::optional<RecordedUse> recorded;
-  /// The door list's bytes as read, and where each entry's lines stand in
-  /// them (start, end), for the writer: an entry whose lines were just what
-  /// writing it gives is copied as it stands, unless it is the one
-  /// `recorded` changed, the only change made to a table read. An entry read
-  /// otherwise, or from a file that holds a comma, has an empty span (start,
-  /// start). Empty for a table made otherwise.
-  std::string readBytes;
+  /// Where each entry's lines stand in the bytes read (start, end), for the
+  /// writer: an entry whose lines were just what writing it gives is copied
+  /// as it stands, unless it is the one `recorded` changed, the only change
+  /// made to a table read. An entry read otherwise, or from a file that
+  /// holds a comma, has an empty span (start, start). Empty for a table made
+  /// otherwise.
   std::vector<std::pair<std::size_t, std::size_t>> readSpans;
+  std::shared_ptr<DoorTexts> texts;
 
   int doorCount() const { return static_cast<int>(entries.size()); }
+  /// The door list's bytes as read; empty for a table made otherwise.
+  std::string_view readBytes() const {
+    return texts ? std::string_view(texts->readBytes) : std::string_view();
+  }
+  /// Keeps `text` with the table, for an entry's view of it.
+  std::string_view keep(std::string text) {
+    if (!texts) texts = std::make_shared<DoorTexts>();
+    return texts->kept.emplace_back(std::move(text));
+  }
 };
 
 bool isOffLine(const DoorEntry& entry);

@@ -19,7 +19,9 @@ using testing::sampleDoors;
 
 DoorEntry door(const std::string& name, const std::string& user, std::int16_t count,
                const std::string& rip, const std::string& date, const std::string& time) {
-  return DoorEntry{name, user, count, rip, date, time};
+  using testing::keptText;
+  return DoorEntry{keptText(name), keptText(user), count,
+                   keptText(rip),  keptText(date), keptText(time)};
 }
 
 const std::string EDGE = "@0B@ \xB3";

@@ -82,7 +82,9 @@ std::vector<DoorEntry> doorsOf(const std::string& doorListBytes) {
   platform.files["D\\tavrell.dat"] = doorListBytes;
   NodeConfig config;
   config.dataDir.dosPath = "D";
-  return loadAndRecord(platform, platform, platform, config, RunOptions{}, DropFile{}).entries;
+  return testing::keptTable(
+             loadAndRecord(platform, platform, platform, config, RunOptions{}, DropFile{}))
+      .entries;
 }
 
 class EndToEnd : public ::testing::Test {
@@ -397,8 +399,8 @@ class KilledRuns : public EndToEnd {
         std::vector<DoorEntry> ahead = doors;
         ahead[2].lastUser = "JOHN Q CALLER";
         ahead[2].useCount = static_cast<std::int16_t>(count + 1);
-        ahead[2].lastDate = when.substr(0, 5);
-        ahead[2].lastTime = when.substr(7, 5);
+        ahead[2].lastDate = testing::keptText(when.substr(0, 5));
+        ahead[2].lastTime = testing::keptText(when.substr(7, 5));
         allowed.push_back(testing::expectedMenus(ahead, true));
       }
     }

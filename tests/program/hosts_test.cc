@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console_texts.h"
+#include "expected_menus.h"
 #include "fake_platform.h"
 #include "host_drop_files.h"
 #include "records/door_list.h"
@@ -40,7 +41,8 @@ DoorEntry entryOf(const std::string& doorList, int door) {
   platform.files["D\\tavrell.dat"] = doorList;
   NodeConfig config;
   config.dataDir.dosPath = "D";
-  return loadAndRecord(platform, platform, platform, config, RunOptions{}, DropFile{})
+  return testing::keptTable(
+             loadAndRecord(platform, platform, platform, config, RunOptions{}, DropFile{}))
       .entries.at(static_cast<std::size_t>(door - 1));
 }
 

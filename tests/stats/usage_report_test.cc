@@ -14,7 +14,7 @@ DoorTable doorsNamed(std::vector<std::string> names) {
   DoorTable table;
   for (std::string& name : names) {
     DoorEntry entry;
-    entry.name = std::move(name);
+    entry.name = table.keep(std::move(name));
     table.entries.push_back(std::move(entry));
   }
   return table;

@@ -266,7 +266,8 @@ Report doorListReport(const DoorTable& doorList, const Filters& filters, bool ca
     row.name = cp437ToUtf8(entry.name);
     // A count may have wrapped past 32767; the door list cannot tell.
     row.all = static_cast<std::uint64_t>(static_cast<std::uint16_t>(entry.useCount));
-    if (!entry.lastDate.empty()) row.lastUse = entry.lastDate + " " + entry.lastTime;
+    if (!entry.lastDate.empty())
+      row.lastUse = std::string(entry.lastDate) + " " + std::string(entry.lastTime);
     if (!callersLeftOut) row.lastCaller = cp437ToUtf8(entry.lastUser);
     report.uses += row.all;
     report.doors.push_back(std::move(row));
