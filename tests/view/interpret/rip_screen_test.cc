@@ -188,7 +188,7 @@ TEST(TavrellView, HelpAndVersionAnswerOnStandardOutput) {
   const auto version =
       tavrell::testing::runProgram(TAVRELL_VIEW_EXE, {"--png", "x.png", "--version"}, dir.path());
   EXPECT_EQ(version.exitStatus, 0);
-  EXPECT_EQ(version.out, "tavrell-view 1.3\n");
+  EXPECT_EQ(version.out, "tavrell-view 1.4\n");
   EXPECT_FALSE(dir.exists("x.png"));
 }
 
