@@ -22,6 +22,20 @@ using testing::expectedCopy;
 using testing::hostScreens;
 using testing::hostScreensWithoutPauses;
 
+// Both menus, and a copy in every dialect: M.RIP, M.TXT, M.<kind>.
+NodeConfig everyCopy(bool clearScreen) {
+  NodeConfig config;
+  config.ripMenuPath.dosPath = "M.RIP";
+  config.textMenuPath.dosPath = "M.TXT";
+  config.clearScreen = clearScreen;
+  for (const DialectCodes& codes : HOST_DIALECTS) {
+    if (codes.dialect != HostDialect::WILDCAT) {
+      config.menuCopies.push_back({codes.dialect, {"M." + std::string(codes.kind), "", ""}, 0});
+    }
+  }
+  return config;
+}
+
 // The example installation as the in-memory platform holds it.
 FakePlatform exampleInstallation(const std::string& copies) {
   const std::filesystem::path example =
@@ -67,15 +81,7 @@ TEST(MenuCopies, EachCopyShowsTheScreensOfTheTextMenu) {
   for (const Case& c : cases) {
     DoorTable doors;
     doors.entries = testing::sampleDoors(c.doors);
-    NodeConfig config;
-    config.ripMenuPath.dosPath = "M.RIP";
-    config.textMenuPath.dosPath = "M.TXT";
-    config.clearScreen = c.clearScreen;
-    for (const DialectCodes& codes : HOST_DIALECTS) {
-      if (codes.dialect != HostDialect::WILDCAT) {
-        config.menuCopies.push_back({codes.dialect, {"M." + std::string(codes.kind), "", ""}, 0});
-      }
-    }
+    const NodeConfig config = everyCopy(c.clearScreen);
     FakePlatform platform;
     writeMenus(platform, platform, doors, config);
     const std::string& text = platform.files["M.TXT"];
@@ -108,15 +114,7 @@ TEST(MenuCopies, EveryLineReadsInTheDialectsCodes) {
   doors.entries[3].lastTime = "ab@0B";
   doors.entries[12].lastDate = "@";
   for (const bool clearScreen : {false, true}) {
-    NodeConfig config;
-    config.ripMenuPath.dosPath = "M.RIP";
-    config.textMenuPath.dosPath = "M.TXT";
-    config.clearScreen = clearScreen;
-    for (const DialectCodes& codes : HOST_DIALECTS) {
-      if (codes.dialect != HostDialect::WILDCAT) {
-        config.menuCopies.push_back({codes.dialect, {"M." + std::string(codes.kind), "", ""}, 0});
-      }
-    }
+    const NodeConfig config = everyCopy(clearScreen);
     FakePlatform platform;
     writeMenus(platform, platform, doors, config);
     const std::string& text = platform.files["M.TXT"];
