@@ -25,17 +25,14 @@ constexpr std::array<bool, 256> VALUE_STOPS = [] {
 }();
 
 // The first CR or LF in the `size` bytes at `data` from `at` on, or `size`.
-// Eight bytes at a time: a byte below 0x0E sets its top bit in `low` (bytes
-// above the first such one may be set by the borrow too, and are looked at
-// again), so only those few bytes are compared.
+// Eight bytes at a time: only the few bytes that controlByteMarks marks are
+// compared.
 std::size_t lineEndFrom(const char* data, std::size_t at, std::size_t size) {
   if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t ONES = 0x0101010101010101;
-    constexpr std::uint64_t HIGHS = 0x8080808080808080;
     for (; at + sizeof(std::uint64_t) <= size; at += sizeof(std::uint64_t)) {
       std::uint64_t word;
       std::memcpy(&word, data + at, sizeof word);
-      for (std::uint64_t low = (word - ONES * 0x0E) & ~word & HIGHS; low != 0; low &= low - 1) {
+      for (std::uint64_t low = controlByteMarks(word); low != 0; low &= low - 1) {
         const std::size_t i = at + static_cast<std::size_t>(std::countr_zero(low) / 8);
         if (isLineEnd(data[i])) return i;
       }

@@ -166,17 +166,6 @@ void recordUse(DoorTable& table, DoorEntry& entry, const DropFile& dropFile, con
   entry.lastTime = table.keep(timeText(now).substr(0, DATE_TIME_WIDTH));
 }
 
-// An entry read as written, made straight in its place in the table: its
-// texts are the file's bytes as they stand.
-struct WrittenEntry {
-  std::string_view name, lastUser, ripFlag, lastDate, lastTime;
-  std::int16_t useCount;
-
-  operator DoorEntry() const {  // NOLINT(google-explicit-constructor): made in place
-    return DoorEntry{name, lastUser, useCount, ripFlag, lastDate, lastTime};
-  }
-};
-
 // The eight bytes at `data` from `at` on, the first in the lowest byte;
 // those from `size` on are NULs.
 std::uint64_t wordAt(const char* data, std::size_t at, std::size_t size) {
@@ -191,20 +180,11 @@ std::uint64_t wordAt(const char* data, std::size_t at, std::size_t size) {
   return word;
 }
 
-// A mark in the top bit of each byte of `word` below 0x0E (CR, LF, tab, NUL
-// and the like). The lowest mark is always one of them; a byte 0x0E just
-// above one may be marked too, by the borrow, and is no line end.
-std::uint64_t controlMarks(std::uint64_t word) {
-  constexpr std::uint64_t ONES = 0x0101010101010101;
-  constexpr std::uint64_t HIGHS = 0x8080808080808080;
-  return (word - ONES * 0x0E) & ~word & HIGHS;
-}
-
 // The first byte below 0x0E at `data` from `at` on, or `size`: the NULs
 // that fill the last word stop it there.
 std::size_t controlFrom(const char* data, std::size_t at, std::size_t size) {
   for (;; at += sizeof(std::uint64_t)) {
-    if (const std::uint64_t marks = controlMarks(wordAt(data, at, size)); marks != 0) {
+    if (const std::uint64_t marks = controlByteMarks(wordAt(data, at, size)); marks != 0) {
       return at + static_cast<std::size_t>(std::countr_zero(marks) / 8);
     }
   }
@@ -244,7 +224,7 @@ class WrittenLines {
     std::uint64_t word;
     std::memcpy(&word, data_ + at_, sizeof word);
     const std::size_t bits = 8 * size;
-    if ((controlMarks(word) & ((std::uint64_t{1} << bits) - 1)) != 0 ||
+    if ((controlByteMarks(word) & ((std::uint64_t{1} << bits) - 1)) != 0 ||
         ((word >> bits) & 0xFFFF) != ('\n' << 8 | '\r')) {
       return false;
     }
@@ -263,11 +243,11 @@ class WrittenLines {
     if (std::endian::native == std::endian::little && at_ + 2 * WORD <= size_) {
       std::uint64_t word;
       std::memcpy(&word, data_ + at_, WORD);
-      if (const std::uint64_t marks = controlMarks(word); marks != 0) {
+      if (const std::uint64_t marks = controlByteMarks(word); marks != 0) {
         return at_ + static_cast<std::size_t>(std::countr_zero(marks) / 8);
       }
       std::memcpy(&word, data_ + at_ + WORD, WORD);
-      if (const std::uint64_t marks = controlMarks(word); marks != 0) {
+      if (const std::uint64_t marks = controlByteMarks(word); marks != 0) {
         return at_ + WORD + static_cast<std::size_t>(std::countr_zero(marks) / 8);
       }
     }
@@ -295,8 +275,8 @@ int writtenCount(std::string_view line) {
 }
 
 // An entry just as this program writes it, in a file without commas: read
-// in one pass over its bytes and added to `table`, each text made once in
-// place, and true. For any other, reads nothing and is false.
+// in one pass over its bytes and added to `table`, its texts views of them,
+// and true. For any other, reads nothing and is false.
 bool readWrittenEntry(TextReader& file, DoorTable& table) {
   const std::string_view bytes = file.bytes();
   const std::size_t start = file.position();
@@ -313,8 +293,8 @@ bool readWrittenEntry(TextReader& file, DoorTable& table) {
   }
   const int useCount = writtenCount(count);
   if (useCount < 0) return false;
-  table.entries.emplace_back(WrittenEntry{name, lastUser, ripFlag, lastDate, lastTime,
-                                          static_cast<std::int16_t>(useCount)});
+  table.entries.push_back(
+      {name, lastUser, static_cast<std::int16_t>(useCount), ripFlag, lastDate, lastTime});
   table.readSpans.emplace_back(start, lines.position());
   file.passTo(lines.position());
   return true;
@@ -333,37 +313,46 @@ void readEntryByValues(TextReader& file, DoorTable& table, bool commaFree) {
     return file;
   };
   const std::size_t entryStart = file.position();
-  // A value read is valid only until the next read: each is kept with the
-  // table. Plain lines are still taken a few at a time.
+  // Texts are views of the file's bytes, as the field rule mostly returns
+  // them; a value it had to make (NULs dropped) is kept with the table.
+  const auto text = [&](std::string_view value) {
+    const std::string_view bytes = file.bytes();
+    const auto at = reinterpret_cast<std::uintptr_t>(value.data());
+    const auto from = reinterpret_cast<std::uintptr_t>(bytes.data());
+    if (at >= from && at + value.size() <= from + bytes.size()) return value;
+    return table.keep(std::string(value));
+  };
   DoorEntry& added = table.entries.emplace_back();
   std::string_view plain[3];
   bool asTheyStand = file.readPlainLines(plain, 2);
   if (asTheyStand) {
     valuesRead += 2;
-    added.name = table.keep(std::string(plain[0]));
-    added.lastUser = table.keep(std::string(plain[1]));
+    added.name = plain[0];
+    added.lastUser = plain[1];
   } else {
-    added.name = table.keep(std::string(nextValue().readValue("name")));
-    added.lastUser = table.keep(std::string(nextValue().readValue("last user")));
+    added.name = text(nextValue().readValue("name"));
+    added.lastUser = text(nextValue().readValue("last user"));
   }
   const std::size_t countStart = file.position();
   added.useCount = nextValue().readIntegerField("use count");
   const std::size_t countEnd = file.position();
-  std::string ripFlag;
   if (file.readPlainLines(plain, 3)) {
     valuesRead += 3;
     asTheyStand = asTheyStand && plain[0].size() == RIP_FLAG_WIDTH;
-    ripFlag = plain[0].substr(0, RIP_FLAG_WIDTH);
-    added.lastDate = table.keep(std::string(plain[1]));
-    added.lastTime = table.keep(std::string(plain[2]));
+    added.ripFlag = plain[0].substr(0, RIP_FLAG_WIDTH);
+    added.lastDate = plain[1];
+    added.lastTime = plain[2];
   } else {
     asTheyStand = false;
-    ripFlag = nextValue().readValue("RIP flag").substr(0, RIP_FLAG_WIDTH);
-    added.lastDate = table.keep(std::string(nextValue().readValue("date")));
-    added.lastTime = table.keep(std::string(nextValue().readValue("time")));
+    added.ripFlag = text(nextValue().readValue("RIP flag").substr(0, RIP_FLAG_WIDTH));
+    added.lastDate = text(nextValue().readValue("date"));
+    added.lastTime = text(nextValue().readValue("time"));
   }
-  ripFlag.resize(RIP_FLAG_WIDTH, ' ');
-  added.ripFlag = table.keep(std::move(ripFlag));
+  if (added.ripFlag.size() < RIP_FLAG_WIDTH) {
+    std::string flag(added.ripFlag);
+    flag.resize(RIP_FLAG_WIDTH, ' ');
+    added.ripFlag = table.keep(std::move(flag));
+  }
   const std::string_view bytes = file.bytes();
   const bool copied =
       commaFree &&
