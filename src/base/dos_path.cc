@@ -77,17 +77,6 @@ bool sameDosPath(std::string_view a, std::string_view b) {
   }
 }
 
-std::string pickName(std::string_view wanted, const std::vector<std::string>& entries) {
-  std::string best;
-  for (const std::string& entry : entries) {
-    if (entry == wanted) return entry;
-    if (sameNameIgnoringCase(entry, wanted) && (best.empty() || entry < best)) {
-      best = entry;
-    }
-  }
-  return best;
-}
-
 std::string temporaryNameFor(std::string_view name) {
   std::string temporary;
   appendTemporaryNameFor(temporary, name);

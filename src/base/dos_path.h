@@ -23,11 +23,6 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b);
 /// letter case ignored, "\\" and "/" alike.
 bool sameDosPath(std::string_view a, std::string_view b);
 
-/// The entry of a directory that `wanted` names: the exact name when present,
-/// otherwise the byte-wise first of the names equal to it but for letter case,
-/// otherwise the empty text.
-std::string pickName(std::string_view wanted, const std::vector<std::string>& entries);
-
 /// The longest name of one file in a folder that common file systems take.
 inline constexpr std::size_t MAX_NAME_LENGTH = 255;
 

@@ -56,14 +56,6 @@ TEST(DosPath, OneFileWhateverTheLetterCaseAndSeparators) {
   }
 }
 
-TEST(DosPath, ExactNameWinsThenTheFirstCaseFoldedMatch) {
-  const std::vector<std::string> entries = {"tavrell.dat", "TAVRELL.DAT", "Tavrell.Dat", "other"};
-  EXPECT_EQ(pickName("Tavrell.Dat", entries), "Tavrell.Dat");
-  EXPECT_EQ(pickName("TaVrElL.dAt", entries), "TAVRELL.DAT");
-  EXPECT_EQ(pickName("missing", entries), "");
-  EXPECT_EQ(pickName("\xE4", {"\xC4"}), "");  // only a-z fold
-}
-
 TEST(DosPath, EachNameHasOneTemporaryNameThatFitsInAFolder) {
   EXPECT_EQ(temporaryNameFor("DOORS.RIP"), ".DOORS.RIP.tavrell-new");
   const std::string longName(300, 'N');

@@ -87,7 +87,9 @@ struct Entry {
   char type = NameMemo::ENTRY_UNKNOWN;
 };
 
-/// The entry that `wanted` names, as pickName chooses it.
+/// The entry of a listing that `wanted` names: the exact name when present,
+/// otherwise the byte-wise first of the names equal to it but for letter
+/// case, otherwise none.
 Entry pickEntry(std::string_view wanted, std::string_view entries);
 
 const NameMemo::Name* knownName(const NameMemo& memo, std::string_view folder,
