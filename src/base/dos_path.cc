@@ -7,29 +7,31 @@ namespace tavrell {
 
 namespace {
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
 char foldedCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A path taken apart as it is read, without copies: its drive, whether it
 // is absolute, then its names one by one.
+bool startsWithDrive(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
 class PathNames {
  public:
   explicit PathNames(std::string_view path) : rest_(path) {
-    if (rest_.size() >= 2 && rest_[1] == ':' &&
-        ((rest_[0] >= 'A' && rest_[0] <= 'Z') || (rest_[0] >= 'a' && rest_[0] <= 'z'))) {
+    if (startsWithDrive(rest_)) {
       drive = rest_.substr(0, 2);
       rest_.remove_prefix(2);
     }
-    absolute = !rest_.empty() && isSeparator(rest_.front());
+    absolute = !rest_.empty() && isDosSeparator(rest_.front());
   }
 
   /// The next name; empty names (doubled separators) are passed over.
   bool next(std::string_view& name) {
-    while (!rest_.empty() && isSeparator(rest_.front())) rest_.remove_prefix(1);
+    while (!rest_.empty() && isDosSeparator(rest_.front())) rest_.remove_prefix(1);
     if (rest_.empty()) return false;
     std::size_t end = 0;
-    while (end < rest_.size() && !isSeparator(rest_[end])) ++end;
+    while (end < rest_.size() && !isDosSeparator(rest_[end])) ++end;
     name = rest_.substr(0, end);
     rest_.remove_prefix(end);
     return true;
@@ -51,6 +53,15 @@ DosPath splitDosPath(std::string_view path) {
   split.absolute = names.absolute;
   for (std::string_view name; names.next(name);) split.names.emplace_back(name);
   return split;
+}
+
+std::string_view lastDosName(std::string_view path) {
+  if (startsWithDrive(path)) path.remove_prefix(2);
+  std::size_t end = path.size();
+  while (end > 0 && isDosSeparator(path[end - 1])) --end;
+  std::size_t start = end;
+  while (start > 0 && !isDosSeparator(path[start - 1])) --start;
+  return path.substr(start, end - start);
 }
 
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
@@ -104,7 +115,7 @@ void appendTemporaryNameFor(std::string& path, std::string_view name) {
 
 std::string_view whyNoFileName(std::string_view path) {
   if (path.empty()) return "the path is empty";
-  if (path.back() == '\\' || path.back() == '/') return "the path names a folder, not a file";
+  if (isDosSeparator(path.back())) return "the path names a folder, not a file";
   return {};
 }
 

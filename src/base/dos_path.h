@@ -16,6 +16,12 @@ struct DosPath {
 
 DosPath splitDosPath(std::string_view path);
 
+inline bool isDosSeparator(char c) { return c == '\\' || c == '/'; }  // both separate
+
+/// The last name of a DOS-style path, its drive and separators at its end
+/// passed over: "DOORS.RIP" of "C:\MENUS\DOORS.RIP\", "" of "C:".
+std::string_view lastDosName(std::string_view path);
+
 /// Letter case folded the DOS way, a-z only.
 bool sameNameIgnoringCase(std::string_view a, std::string_view b);
 

@@ -108,10 +108,9 @@ class TextReader {
   bool onlyLineEndsStop_ = false;  // no comma and no NUL in the file
 };
 
-/// A mark in the top bit of each byte of `word` below 0x0E (CR, LF, tab,
-/// NUL and the like), for finding line ends eight bytes at a time. The
-/// lowest mark is always such a byte; a byte 0x0E just above one may be
-/// marked too, by the borrow, and is none.
+/// A mark in the top bit of each byte of `word` below 0x0E (CR, LF, NUL...),
+/// to find line ends eight bytes at a time. The lowest mark is always right;
+/// a byte 0x0E just above a marked one may be marked by the borrow.
 constexpr std::uint64_t controlByteMarks(std::uint64_t word) {
   constexpr std::uint64_t ONES = 0x0101010101010101;
   constexpr std::uint64_t HIGHS = 0x8080808080808080;

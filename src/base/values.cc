@@ -53,12 +53,7 @@ char* putPadded(char* to, int value, std::size_t width) {
 }
 
 void appendPadded(std::string& text, int value, std::size_t width) {
-  // One append of the whole text, for the columns and fields that numbers fill.
-  char padded[32];
-  if (width <= sizeof padded - 11) {  // room for a sign and ten digits
-    text.append(padded, static_cast<std::size_t>(putPadded(padded, value, width) - padded));
-    return;
-  }
+  // Room for the width and for a sign and ten digits, then cut to what was put.
   const std::size_t start = text.size();
   text.resize(start + width + 11);
   text.resize(static_cast<std::size_t>(putPadded(text.data() + start, value, width) - text.data()));
@@ -208,8 +203,7 @@ int hexDigitValue(char c) {
 
 namespace {
 
-// Three numbers, each in at least its width of digits, with `separator`
-// between them, made as one text.
+// Three numbers, each at least its width in digits, `separator` between them.
 std::string threeFields(const int (&values)[3], const std::size_t (&widths)[3], char separator) {
   char text[48];  // three values of 11 bytes at most, widths of 2 and 4
   char* end = text;

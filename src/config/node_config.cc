@@ -1,7 +1,6 @@
 #include "config/node_config.h"
 
 #include <charconv>
-#include <iterator>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -10,6 +9,7 @@
 #include "base/run_failure.h"
 #include "base/text_file.h"
 #include "base/values.h"
+#include "platform/text_io.h"
 
 namespace tavrell {
 namespace {
@@ -94,25 +94,8 @@ struct Output {
   bool isCopy;
   std::string_view path;
   std::size_t line;
+  std::string_view lastName = lastDosName(path);  // most outputs differ in it
 };
-
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-// Whether the last names of two DOS paths are alike, letter case aside;
-// two paths whose last names differ name two files. Compared from the end,
-// where most names differ at once.
-bool sameLastName(std::string_view a, std::string_view b) {
-  std::size_t i = a.size();
-  std::size_t j = b.size();
-  while (i > 0 && isSeparator(a[i - 1])) --i;
-  while (j > 0 && isSeparator(b[j - 1])) --j;
-  for (;;) {
-    const bool aEnds = i == 0 || isSeparator(a[i - 1]) || a[i - 1] == ':';
-    const bool bEnds = j == 0 || isSeparator(b[j - 1]) || b[j - 1] == ':';
-    if (aEnds || bEnds) return aEnds && bEnds;
-    if (upperCaseLetter(a[--i]) != upperCaseLetter(b[--j])) return false;
-  }
-}
 
 std::string outputName(const Output& output) {
   std::string name(output.what);
@@ -122,14 +105,15 @@ std::string outputName(const Output& output) {
 
 // Two outputs of one run must not name one file: the second would replace
 // the first.
-void requireDistinctOutputs(const Output* outputs, std::size_t count, const std::string& fileName) {
-  for (std::size_t later = 1; later < count; ++later) {
+void requireDistinctOutputs(const std::vector<Output>& outputs, const std::string& fileName) {
+  for (std::size_t later = 1; later < outputs.size(); ++later) {
     const Output& second = outputs[later];
     // A path that names no file fails when it is created, saying why.
     if (!whyNoFileName(second.path).empty()) continue;
     for (std::size_t earlier = 0; earlier < later; ++earlier) {
       const Output& first = outputs[earlier];
-      if (!sameLastName(second.path, first.path) || !sameDosPath(second.path, first.path)) {
+      if (!sameNameIgnoringCase(second.lastName, first.lastName) ||
+          !sameDosPath(second.path, first.path)) {
         continue;
       }
       throw RunFailure("the " + outputName(second) + " " + std::string(second.path) + " on line " +
@@ -207,32 +191,24 @@ std::size_t readOptions(TextReader& file, const std::string& fileName, NodeConfi
 void requireDistinctOutputs(const NodeConfig& config, const std::size_t (&lines)[4],
                             std::size_t historyLine, const std::string& fileName) {
   const std::string doorList = pathIn(config.dataDir.dosPath, "tavrell.dat");
-  constexpr std::size_t FIXED = 5;  // the door list, the drop file, the menus, the history
-  std::vector<Output> many;
-  Output few[FIXED + 4];
-  Output* outputs = few;
-  if (config.menuCopies.size() > std::size(few) - FIXED) {
-    many.resize(FIXED + config.menuCopies.size());
-    outputs = many.data();
-  }
-  std::size_t count = 0;
-  outputs[count++] = {"door list", false, doorList, lines[0]};
-  outputs[count++] = {"drop file", false, config.dropFilePath.dosPath, lines[1]};
-  outputs[count++] = {"RIP menu", false, config.ripMenuPath.dosPath, lines[2]};
-  outputs[count++] = {"text menu", false, config.textMenuPath.dosPath, lines[3]};
+  std::vector<Output> outputs;
+  outputs.reserve(5 + config.menuCopies.size());
+  outputs.push_back({"door list", false, doorList, lines[0]});
+  outputs.push_back({"drop file", false, config.dropFilePath.dosPath, lines[1]});
+  outputs.push_back({"RIP menu", false, config.ripMenuPath.dosPath, lines[2]});
+  outputs.push_back({"text menu", false, config.textMenuPath.dosPath, lines[3]});
   if (!config.historyPath.dosPath.empty()) {
-    outputs[count++] = {"history", false, config.historyPath.dosPath,
-                        historyLine != 0 ? historyLine : lines[0]};
+    outputs.push_back(
+        {"history", false, config.historyPath.dosPath, historyLine != 0 ? historyLine : lines[0]});
   }
   for (const MenuCopy& copy : config.menuCopies) {
-    outputs[count++] = {dialectCodes(copy.dialect).kind, true, copy.path.dosPath, copy.line};
+    outputs.push_back({dialectCodes(copy.dialect).kind, true, copy.path.dosPath, copy.line});
   }
-  requireDistinctOutputs(outputs, count, fileName);
+  requireDistinctOutputs(outputs, fileName);
 }
 
-// The configuration file as openRead reads a file of values, its origin
-// made in one piece: a path's three texts would be made for a diagnostic
-// that most runs never show.
+// The configuration file, its origin made in one piece: a path's three
+// texts would be made for a diagnostic that most runs never show.
 TextReader readConfigFile(FileReader& files, const std::string& fileName, float nodeNumber) {
   static constexpr std::string_view OF_NODE = "the configuration of node ";
   static constexpr std::string_view WHERE = " in the current folder (#nn chooses the node)";
@@ -242,9 +218,7 @@ TextReader readConfigFile(FileReader& files, const std::string& fileName, float 
   origin += OF_NODE;
   origin += number;
   origin += WHERE;
-  FileContents contents = files.readFile(fileName, MAX_NODE_CONFIG_BYTES, origin);
-  if (contents.bytes.starts_with(BYTE_ORDER_MARK)) contents.bytes.erase(0, BYTE_ORDER_MARK.size());
-  return TextReader(std::move(contents.bytes), std::move(contents.shownName));
+  return openRead(files, fileName, origin, MAX_NODE_CONFIG_BYTES);
 }
 
 }  // namespace

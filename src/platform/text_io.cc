@@ -7,10 +7,15 @@
 
 namespace tavrell {
 
-TextReader openRead(FileReader& files, const ConfiguredPath& path, std::size_t maxBytes) {
-  FileContents contents = files.readFile(path.dosPath, maxBytes, path.origin());
+TextReader openRead(FileReader& files, const std::string& path, std::string_view origin,
+                    std::size_t maxBytes) {
+  FileContents contents = files.readFile(path, maxBytes, origin);
   if (contents.bytes.starts_with(BYTE_ORDER_MARK)) contents.bytes.erase(0, BYTE_ORDER_MARK.size());
   return TextReader(std::move(contents.bytes), std::move(contents.shownName));
+}
+
+TextReader openRead(FileReader& files, const ConfiguredPath& path, std::size_t maxBytes) {
+  return openRead(files, path.dosPath, path.origin(), maxBytes);
 }
 
 TextWriter::TextWriter(std::unique_ptr<OutputFile> file, std::string_view lineEnd,

@@ -16,6 +16,9 @@ namespace tavrell {
 /// Reads a file of values whole, failing when it is larger than `maxBytes`.
 /// A byte-order mark at its very start is not part of the first value.
 TextReader openRead(FileReader& files, const ConfiguredPath& path, std::size_t maxBytes);
+/// The same for a path whose origin is made already.
+TextReader openRead(FileReader& files, const std::string& path, std::string_view origin,
+                    std::size_t maxBytes);
 
 /// What a text writer takes room for unless told: a menu of 100 doors.
 inline constexpr std::size_t TEXT_WRITER_ROOM = 1 << 14;

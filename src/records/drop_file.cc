@@ -191,26 +191,10 @@ bool limitSpeed(std::string& text, bool atHead) {
   return true;
 }
 
-// The last name of a DOS path, as splitting it would give it: after a drive,
-// trailing separators passed over.
-std::string_view lastName(std::string_view path) {
-  if (path.size() >= 2 && path[1] == ':' &&
-      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
-    path.remove_prefix(2);
-  }
-  // Loops of their own: find_last_of searches the set once for every byte.
-  const auto isSeparator = [](char c) { return c == '\\' || c == '/'; };
-  std::size_t end = path.size();
-  while (end > 0 && isSeparator(path[end - 1])) --end;
-  std::size_t start = end;
-  while (start > 0 && !isSeparator(path[start - 1])) --start;
-  return path.substr(start, end - start);
-}
-
 }  // namespace
 
 DropFileKind dropFileKindOfName(std::string_view path) {
-  const std::string_view name = lastName(path);
+  const std::string_view name = lastDosName(path);
   if (sameNameIgnoringCase(name, "DOOR32.SYS")) return DropFileKind::DOOR32_SYS;
   if (name.size() >= 11 && sameNameIgnoringCase(name.substr(0, 7), "DORINFO") &&
       sameNameIgnoringCase(name.substr(name.size() - 4), ".DEF")) {

@@ -125,8 +125,6 @@ bool mayBeUnmappable(std::string_view path);
 /// Throws, naming `origin`, where `path` cannot be mapped.
 void failIfUnmappable(std::string_view path, std::string_view origin);
 
-inline bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
 // Whether the folder `name` stands in the mapped folder `parent` as written,
 // `asWritten` being its path: a folder already listed answers from its
 // listing, without asking the system again.
@@ -141,17 +139,17 @@ bool folderPresent(std::string_view parent, std::string_view name, const std::st
 template <typename Present>
 char mapPath(std::string_view path, NameMemo* memo, Present&& present, std::string& mapped) {
   mapped.clear();
-  if (!path.empty() && isSeparator(path.front())) mapped.push_back('/');
+  if (!path.empty() && isDosSeparator(path.front())) mapped.push_back('/');
   std::string scanned;
   char type = NameMemo::ENTRY_UNKNOWN;
   for (std::size_t at = 0;;) {
-    while (at < path.size() && isSeparator(path[at])) ++at;
+    while (at < path.size() && isDosSeparator(path[at])) ++at;
     if (at == path.size()) break;
     std::size_t end = at;
-    while (end < path.size() && !isSeparator(path[end])) ++end;
+    while (end < path.size() && !isDosSeparator(path[end])) ++end;
     const std::string_view name = path.substr(at, end - at);
     at = end;
-    while (at < path.size() && isSeparator(path[at])) ++at;
+    while (at < path.size() && isDosSeparator(path[at])) ++at;
     const bool last = at == path.size();
 
     type = NameMemo::ENTRY_UNKNOWN;
