@@ -12,6 +12,7 @@ struct ReportNotes {
   std::string source;     // "history.csv: 1,234 uses" or the door list's name
   std::string noHistory;  // the one line on how to get a history, when there is none
   std::string damaged;    // the warning about damaged lines, when there were any
+  std::string wrapped;    // why a door list's count is shown as the menus show it
 };
 
 /// The tables for a terminal, aligned; with `colour`, in ANSI colours.
