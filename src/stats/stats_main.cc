@@ -373,8 +373,7 @@ void writeOutputs(const Options& options, const Report& report, const ReportNote
   if (!options.png.empty()) writeFile(options.png, chartPng(report));
   if (!options.svg.empty()) writeFile(options.svg, chartSvg(report));
   if (!options.html.empty()) {
-    writeFile(options.html,
-              htmlReport(report, pageNotes, report.fromHistory ? chartSvg(report) : std::string()));
+    writeFile(options.html, htmlReport(report, pageNotes));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "stats/write/chart.h"
+#include "stats/write/chart_layout.h"
 #include "stats/write/report_writers.h"
 
 namespace tavrell::stats {
@@ -17,29 +18,9 @@ constexpr double TOP = 52;
 constexpr double BOTTOM = 64;
 constexpr std::size_t LEGEND_CHARACTERS = 24;
 
-struct Colour {
-  double r, g, b;
-};
-// Told apart also by those who cannot tell red from green.
-constexpr Colour SERIES_COLOURS[] = {{0.00, 0.45, 0.70}, {0.90, 0.62, 0.00}, {0.00, 0.62, 0.45},
-                                     {0.80, 0.47, 0.65}, {0.34, 0.71, 0.91}, {0.84, 0.37, 0.00},
-                                     {0.60, 0.60, 0.60}};
-
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
-}
-
-// The step between the lines of the scale: 1, 2 or 5 times a power of ten,
-// for four to eight lines.
-double scaleStep(double most) {
-  if (most <= 0) return 1;
-  const double rough = most / 5;
-  const double power = std::pow(10.0, std::floor(std::log10(rough)));
-  for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
-    if (factor * power >= rough) return std::max(1.0, factor * power);
-  }
-  return std::max(1.0, 10 * power);
 }
 
 std::string cut(const std::string& name) {
@@ -63,13 +44,6 @@ void text(cairo_t* cr, double x, double y, const std::string& s, double alignX =
 // The plot's area, inside the margins.
 constexpr double PLOT_WIDTH = CHART_WIDTH - LEFT - RIGHT;
 constexpr double PLOT_HEIGHT = CHART_HEIGHT - TOP - BOTTOM;
-
-// A series's colour; "Other doors", last, always in grey.
-const Colour& seriesColour(const Report& report, std::size_t s) {
-  const bool others = report.series[s].name == "Other doors" && s == report.series.size() - 1;
-  return others ? SERIES_COLOURS[std::size(SERIES_COLOURS) - 1]
-                : SERIES_COLOURS[std::min(s, std::size(SERIES_COLOURS) - 1)];
-}
 
 void drawTitle(cairo_t* cr) {
   cairo_set_source_rgb(cr, 1, 1, 1);
@@ -110,22 +84,26 @@ void drawBars(cairo_t* cr, const Report& report, double top) {
       std::max<std::size_t>(1, (months * 64 + PLOT_WIDTH - 1) / PLOT_WIDTH);
   for (std::size_t m = 0; m < months; ++m) {
     const double x = LEFT + slot * static_cast<double>(m) + (slot - barWidth) / 2;
+    // The month not yet over, lighter and said so, not taken for a fall.
+    const bool soFar = report.lastMonthSoFar && m + 1 == months;
     double base = 0;
     for (std::size_t s = 0; s < report.series.size(); ++s) {
       const double value = static_cast<double>(report.series[s].perMonth[m]);
       if (value == 0) continue;
-      const Colour& shown = seriesColour(report, s);
-      cairo_set_source_rgb(cr, shown.r, shown.g, shown.b);
+      const ChartColour& shown = seriesColour(report, s);
+      const double lighter = soFar ? SO_FAR_LIGHTER : 0;
+      cairo_set_source_rgb(cr, shown.r + (1 - shown.r) * lighter, shown.g + (1 - shown.g) * lighter,
+                           shown.b + (1 - shown.b) * lighter);
       const double y0 = TOP + PLOT_HEIGHT - base / top * PLOT_HEIGHT;
       const double y1 = TOP + PLOT_HEIGHT - (base + value) / top * PLOT_HEIGHT;
       cairo_rectangle(cr, x, y1, barWidth, y0 - y1);
       cairo_fill(cr);
       base += value;
     }
-    if (m % labelEvery == 0) {
-      cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
-      text(cr, x + barWidth / 2, TOP + PLOT_HEIGHT + 18, report.months[m], 0.5);
-    }
+    const bool labelled = m % labelEvery == 0;
+    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+    if (labelled) text(cr, x + barWidth / 2, TOP + PLOT_HEIGHT + 18, report.months[m], 0.5);
+    if (soFar) text(cr, x + barWidth / 2, TOP + PLOT_HEIGHT + (labelled ? 34 : 18), "so far", 0.5);
   }
   cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
   cairo_move_to(cr, LEFT, TOP + PLOT_HEIGHT + 0.5);
@@ -138,7 +116,7 @@ void drawBars(cairo_t* cr, const Report& report, double top) {
 void drawLegend(cairo_t* cr, const Report& report) {
   double y = TOP + 8;
   for (std::size_t s = 0; s < report.series.size(); ++s) {
-    const Colour& colour = seriesColour(report, s);
+    const ChartColour& colour = seriesColour(report, s);
     cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
     cairo_rectangle(cr, CHART_WIDTH - RIGHT + 16, y - 10, 12, 12);
     cairo_fill(cr);
@@ -151,10 +129,7 @@ void drawLegend(cairo_t* cr, const Report& report) {
 void draw(cairo_t* cr, const Report& report) {
   drawTitle(cr);
   const std::size_t months = report.months.size();
-  std::vector<std::uint64_t> totals(months);
-  for (const ChartSeries& series : report.series) {
-    for (std::size_t m = 0; m < months; ++m) totals[m] += series.perMonth[m];
-  }
+  const std::vector<std::uint64_t> totals = monthTotals(report);
   const std::uint64_t most = totals.empty() ? 0 : *std::max_element(totals.begin(), totals.end());
   const double step = scaleStep(static_cast<double>(most));
   const double top = std::max(step, std::ceil(static_cast<double>(most) / step) * step);
