@@ -58,7 +58,9 @@ std::string jsonReport(const Report& report, const ReportNotes& notes) {
     for (const ChartSeries& one : report.series) {
       series.push_back({{"name", one.name}, {"uses", one.perMonth}});
     }
-    out["chart"] = {{"months", report.months}, {"series", std::move(series)}};
+    out["chart"] = {{"months", report.months},
+                    {"series", std::move(series)},
+                    {"last_month_so_far", report.lastMonthSoFar}};
   }
   // A history edited by hand may hold bytes that are no UTF-8; they show as
   // U+FFFD rather than end the report.
