@@ -322,6 +322,57 @@ TEST_F(StatsRun, AWrappedCountIsShownAsTheMenusShowIt) {
   EXPECT_NE(json["count_note"].get<std::string>().find("doors 1, 2"), std::string::npos);
 }
 
+// The page may go on the board's web site: it names the files it read by
+// their names alone, whatever the sysop typed.
+TEST_F(StatsRun, ThePageNamesFilesWithoutTheirPaths) {
+  dir.write("data/history.csv", dir.read("data/history.csv") + "nonsense\r\n");
+  const std::string page = (dir.path() / "page.html").string();
+  const auto result = stats({"--no-callers", "--html", page});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  const std::string withHistory = dir.read("page.html");
+  EXPECT_NE(
+      withHistory.find("<p>tavrell.dat and history.csv: 3 uses, 2026-12-04 to 2026-12-06; "
+                       "the last 30 days end 2026-12-06</p>\n"
+                       "<p class=\"note\">history.csv: 1 damaged line skipped (line 5)</p>\n"),
+      std::string::npos)
+      << withHistory;
+
+  std::filesystem::remove(dir.path() / "data/history.csv");
+  ASSERT_EQ(stats({"--html", page}).exitStatus, 0);
+  const std::string withoutHistory = dir.read("page.html");
+  EXPECT_NE(withoutHistory.find("<p>tavrell.dat: the door list alone</p>\n<p class=\"note\">No "
+                                "history yet (history.csv): tavrell appends each use to it from "
+                                "its next door run on.</p>\n"),
+            std::string::npos)
+      << withoutHistory;
+  for (const std::string& shown : {withHistory, withoutHistory}) {
+    EXPECT_EQ(shown.find(dir.path().string()), std::string::npos);
+    EXPECT_EQ(shown.find("data/"), std::string::npos);
+  }
+}
+
+// Hours and weekdays as bars in the page's tables, as long as their counts
+// against the busiest, with no script to draw them.
+TEST_F(StatsRun, ThePageDrawsHoursAndWeekdaysAsBars) {
+  const std::string page = (dir.path() / "page.html").string();
+  ASSERT_EQ(stats({"--html", page}).exitStatus, 0);
+  const std::string html = dir.read("page.html");
+  for (const char* row :
+       {"<tr><td>09:00</td><td class=\"n\">2</td><td class=\"bar\"><span "
+        "style=\"width:100.0%\"></span></td></tr>\n",
+        "<tr><td>10:00</td><td class=\"n\">1</td><td class=\"bar\"><span "
+        "style=\"width:50.0%\"></span></td></tr>\n",
+        "<tr><td>11:00</td><td class=\"n\">0</td><td class=\"bar\"><span "
+        "style=\"width:0.0%\"></span></td></tr>\n",
+        "<tr><td>Sunday</td><td class=\"n\">1</td><td class=\"bar\"><span "
+        "style=\"width:100.0%\"></span></td></tr>\n",
+        "<tr class=\"so-far\"><td>2026-12 so far</td><td class=\"n\">3</td><td class=\"bar\"><span "
+        "style=\"width:100.0%\"></span></td></tr>\n"}) {
+    EXPECT_NE(html.find(row), std::string::npos) << row;
+  }
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+}
+
 #if TAVRELL_STATS_CHARTS
 TEST_F(StatsRun, TheChartIsAPictureOfTheRightSize) {
   const auto result = stats({"--png", "chart.png", "--svg", "chart.svg"});
