@@ -82,31 +82,35 @@ struct Options {
   std::optional<std::string> place;
 };
 
-struct UsageError {
-  std::string text;
-};
-
-int wholeNumber(const std::string& option, const std::string& value) {
+// What is wrong with a command line is no failure of the report: it is
+// answered with the usage and exit status 2, before anything is read.
+// Each reader of a value says what is wrong with it in `wrong`.
+std::optional<int> wholeNumber(const std::string& option, const std::string& value,
+                               std::string& wrong) {
   std::size_t used = 0;
-  int number = 0;
-  try {
+  int number = -1;
+  if (!value.empty() && value.size() <= 9 &&
+      value.find_first_not_of("0123456789") == std::string::npos) {
     number = std::stoi(value, &used);
-  } catch (const std::exception&) {
-    used = 0;
   }
   if (used != value.size() || number < 0) {
-    throw UsageError{option + " wants a whole number, not \"" + value + "\""};
+    wrong = option + " wants a whole number, not \"" + value + "\"";
+    return std::nullopt;
   }
   return number;
 }
 
 // A date in the form asked for but not on the calendar is named as such.
-long dayOption(const std::string& option, const std::string& value) {
-  if (const std::optional<long> day = parseDay(value)) return *day;
+std::optional<long> dayOption(const std::string& option, const std::string& value,
+                              std::string& wrong) {
+  if (const std::optional<long> day = parseDay(value)) return day;
   const bool shaped = value.size() == 10 && value[4] == '-' && value[7] == '-' &&
                       std::all_of(value.begin(), value.end(),
                                   [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
-  if (!shaped) throw UsageError{option + " wants a date as YYYY-MM-DD, not \"" + value + "\""};
+  if (!shaped) {
+    wrong = option + " wants a date as YYYY-MM-DD, not \"" + value + "\"";
+    return std::nullopt;
+  }
   const int year = std::stoi(value.substr(0, 4));
   const int month = std::stoi(value.substr(5, 2));
   std::string why;
@@ -117,7 +121,8 @@ long dayOption(const std::string& option, const std::string& value) {
                       dayNumber(year, month, 1);
     why = value.substr(0, 7) + " has " + std::to_string(days) + " days";
   }
-  throw UsageError{option + " " + value + " is not a calendar date: " + why};
+  wrong = option + " " + value + " is not a calendar date: " + why;
+  return std::nullopt;
 }
 
 // Paths of output files hold for the folder the program was started in.
@@ -125,14 +130,23 @@ std::string absolute(const std::string& path) {
   return path.empty() ? path : std::filesystem::absolute(path).string();
 }
 
-Options parseOptions(int argc, char* argv[]) {
+bool takesValue(const std::string& arg) {
+  for (const char* option :
+       {"--door", "--caller", "--node", "--since", "--until", "--png", "--svg", "--html"}) {
+    if (arg == option) return true;
+  }
+  return false;
+}
+
+// The options of a command line; or, in `wrong`, what is wrong with it.
+Options parseOptions(int argc, char* argv[], std::string& wrong) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 1; i < argc && wrong.empty(); ++i) {
     const std::string arg = argv[i];
-    const auto value = [&]() -> std::string {
-      if (i + 1 >= argc) throw UsageError{arg + " wants a value"};
-      return argv[++i];
-    };
+    if (takesValue(arg) && i + 1 >= argc) {
+      wrong = arg + " wants a value";
+      break;
+    }
     if (arg == "--csv") {
       options.csv = true;
     } else if (arg == "--json") {
@@ -142,32 +156,36 @@ Options parseOptions(int argc, char* argv[]) {
     } else if (arg == "--no-callers") {
       options.callersLeftOut = true;
     } else if (arg == "--door") {
-      options.filters.door = wholeNumber(arg, value());
+      options.filters.door = wholeNumber(arg, argv[++i], wrong);
     } else if (arg == "--caller") {
-      options.filters.caller = value();
+      options.filters.caller = argv[++i];
     } else if (arg == "--node") {
-      options.filters.node = std::to_string(wholeNumber(arg, value()));
+      if (const std::optional<int> node = wholeNumber(arg, argv[++i], wrong)) {
+        options.filters.node = std::to_string(*node);
+      }
     } else if (arg == "--since") {
-      options.filters.since = dayOption(arg, value());
+      options.filters.since = dayOption(arg, argv[++i], wrong);
     } else if (arg == "--until") {
-      options.filters.until = dayOption(arg, value());
+      options.filters.until = dayOption(arg, argv[++i], wrong);
     } else if (arg == "--png") {
-      options.png = absolute(value());
+      options.png = absolute(argv[++i]);
     } else if (arg == "--svg") {
-      options.svg = absolute(value());
+      options.svg = absolute(argv[++i]);
     } else if (arg == "--html") {
-      options.html = absolute(value());
+      options.html = absolute(argv[++i]);
     } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-      throw UsageError{"unknown option " + arg};
+      wrong = "unknown option " + arg;
     } else if (options.place) {
-      throw UsageError{"one place to read at most: a folder, a trcfg.NNN or a history file"};
+      wrong = "one place to read at most: a folder, a trcfg.NNN or a history file";
     } else {
       options.place = arg;
     }
   }
-  if (options.csv && options.json) throw UsageError{"--csv and --json exclude each other"};
-  if ((!options.png.empty() || !options.svg.empty()) && !chartsDrawn()) {
-    throw UsageError{"this build draws no charts (it has no cairo); --html, --csv and --json work"};
+  if (!wrong.empty()) return options;
+  if (options.csv && options.json) {
+    wrong = "--csv and --json exclude each other";
+  } else if ((!options.png.empty() || !options.svg.empty()) && !chartsDrawn()) {
+    wrong = "this build draws no charts (it has no cairo); --html, --csv and --json work";
   }
   return options;
 }
@@ -440,10 +458,13 @@ int main(int argc, char* argv[]) {
     }
   }
   try {
-    return report(parseOptions(argc, argv));
-  } catch (const UsageError& error) {
-    std::cerr << "tavrell-stats: " << error.text << "\n" << USAGE;
-    return EXIT_USAGE;
+    std::string wrong;
+    const Options options = parseOptions(argc, argv, wrong);
+    if (!wrong.empty()) {
+      std::cerr << "tavrell-stats: " << wrong << "\n" << USAGE;
+      return EXIT_USAGE;
+    }
+    return report(options);
   } catch (const std::exception& failure) {
     std::cerr << "tavrell-stats: " << failure.what() << "\n";
     return EXIT_FAILED;
