@@ -380,7 +380,7 @@ TEST_F(StatsRun, TheChartIsAPictureOfTheRightSize) {
   const std::string png = dir.read("chart.png");
   ASSERT_GT(png.size(), 24U);
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
-  EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x03\x20\0\0\x01\xf4", 8));  // 800 x 500
+  EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x03\x20\0\0\x03\x20", 8));  // 800 x 800
   const std::string svg = dir.read("chart.svg");
   EXPECT_NE(svg.find("width=\"800\""), std::string::npos);
   // Names are drawn as glyphs: none of their text reaches the XML.

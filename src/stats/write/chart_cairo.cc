@@ -43,7 +43,7 @@ void text(cairo_t* cr, double x, double y, const std::string& s, double alignX =
 
 // The plot's area, inside the margins.
 constexpr double PLOT_WIDTH = CHART_WIDTH - LEFT - RIGHT;
-constexpr double PLOT_HEIGHT = CHART_HEIGHT - TOP - BOTTOM;
+constexpr double PLOT_HEIGHT = MONTHS_HEIGHT - TOP - BOTTOM;
 
 void drawTitle(cairo_t* cr) {
   cairo_set_source_rgb(cr, 1, 1, 1);
@@ -109,7 +109,7 @@ void drawBars(cairo_t* cr, const Report& report, double top) {
   cairo_move_to(cr, LEFT, TOP + PLOT_HEIGHT + 0.5);
   cairo_line_to(cr, LEFT + PLOT_WIDTH, TOP + PLOT_HEIGHT + 0.5);
   cairo_stroke(cr);
-  text(cr, LEFT + PLOT_WIDTH / 2, CHART_HEIGHT - 18, "month", 0.5);
+  text(cr, LEFT + PLOT_WIDTH / 2, MONTHS_HEIGHT - 18, "month", 0.5);
 }
 
 // The legend, busiest door first.
@@ -126,6 +126,55 @@ void drawLegend(cairo_t* cr, const Report& report) {
   }
 }
 
+// One panel of plain bars under the months: a title, a bar and a label for
+// each value, the busiest bar's count at its top.
+void drawPanel(cairo_t* cr, double x, double width, const char* title,
+               const std::vector<std::string>& labels, const std::uint64_t* values,
+               std::size_t labelEvery) {
+  constexpr double PANEL_TOP = MONTHS_HEIGHT + 40;
+  constexpr double PANEL_HEIGHT = CHART_HEIGHT - PANEL_TOP - 40;
+  constexpr double TALLEST = PANEL_HEIGHT - 20;  // room for its count above it
+  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, 14);
+  text(cr, x, PANEL_TOP - 16, title);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 12);
+  const std::uint64_t most = *std::max_element(values, values + labels.size());
+  const double slot = width / static_cast<double>(labels.size());
+  const double barWidth = slot * 0.7;
+  const ChartColour& colour = SERIES_COLOURS[0];
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const double left = x + slot * static_cast<double>(i) + (slot - barWidth) / 2;
+    const double height =
+        most == 0 ? 0 : static_cast<double>(values[i]) / static_cast<double>(most) * TALLEST;
+    cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
+    cairo_rectangle(cr, left, PANEL_TOP + PANEL_HEIGHT - height, barWidth, height);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+    if (i % labelEvery == 0)
+      text(cr, left + barWidth / 2, PANEL_TOP + PANEL_HEIGHT + 18, labels[i], 0.5);
+    if (values[i] == most && most > 0) {
+      text(cr, left + barWidth / 2, PANEL_TOP + PANEL_HEIGHT - height - 5, groupedNumber(most),
+           0.5);
+    }
+  }
+  cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+  cairo_move_to(cr, x, PANEL_TOP + PANEL_HEIGHT + 0.5);
+  cairo_line_to(cr, x + width, PANEL_TOP + PANEL_HEIGHT + 0.5);
+  cairo_stroke(cr);
+}
+
+void drawHoursAndWeekdays(cairo_t* cr, const Report& report) {
+  std::vector<std::string> hours;
+  for (int hour = 0; hour < 24; ++hour) hours.push_back(std::to_string(hour));
+  drawPanel(cr, LEFT, 440, "Uses by hour of day", hours, report.byHour.data(), 3);
+  std::vector<std::string> days;
+  for (const std::string_view day : WEEKDAY_NAMES) days.emplace_back(day.substr(0, 3));
+  drawPanel(cr, LEFT + 480, CHART_WIDTH - LEFT - 480 - 16, "Uses by weekday", days,
+            report.byWeekday.data(), 1);
+}
+
 void draw(cairo_t* cr, const Report& report) {
   drawTitle(cr);
   const std::size_t months = report.months.size();
@@ -134,6 +183,7 @@ void draw(cairo_t* cr, const Report& report) {
   const double step = scaleStep(static_cast<double>(most));
   const double top = std::max(step, std::ceil(static_cast<double>(most) / step) * step);
   drawScale(cr, top, step);
+  drawHoursAndWeekdays(cr, report);
   if (months == 0) {
     cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
     text(cr, LEFT + PLOT_WIDTH / 2, TOP + PLOT_HEIGHT / 2, "no uses to show", 0.5);
