@@ -307,9 +307,11 @@ ReportNotes notesOf(const StatsSource& source, const Report& report, const Readi
   };
   const std::string history = shown(source.config.historyPath.dosPath);
   const std::string doorList = shown(source.doorListShown);
+  // The node configuration that named them, when one did.
+  const std::string read = source.configName.empty() ? "" : " of " + source.configName;
   ReportNotes notes;
   if (reading.history) {
-    notes.source = source.hasDoorList ? doorList + " and " + history
+    notes.source = source.hasDoorList ? doorList + " and " + history + read
                                       : history + " (no door list tavrell.dat beside it)";
     notes.source += ": " + groupedNumber(report.uses) + (report.uses == 1 ? " use" : " uses");
     if (report.firstDay) {
@@ -318,7 +320,7 @@ ReportNotes notesOf(const StatsSource& source, const Report& report, const Readi
     notes.source += "; the last 30 days end " + dateOfDay(report.today);
     if (reading.damaged > 0) notes.damaged = damagedWarning(reading, history);
   } else {
-    notes.source = doorList + ": the door list alone";
+    notes.source = doorList + read + ": the door list alone";
     if (!source.historyOffIn.empty()) {
       notes.noHistory = "No history: HISTORY=OFF in " + source.historyOffIn +
                         "; without it tavrell appends each use to history.csv in the data folder.";

@@ -173,7 +173,8 @@ TEST_F(StatsRun, EveryPlaceASysopNamesIsRead) {
   const std::string root = dir.path().string();
   const std::string data = (dir.path() / "data").string();
   const std::string counts = ": 3 uses, 2026-12-04 to 2026-12-06; the last 30 days end 2026-12-06";
-  const std::string byConfig = "Door use, DATA\\tavrell.dat and DATA\\history.csv" + counts;
+  const std::string byConfig =
+      "Door use, DATA\\tavrell.dat and DATA\\history.csv of trcfg.001" + counts;
   const std::string byFolder =
       "Door use, " + data + "/tavrell.dat and " + data + "/history.csv" + counts;
   struct Case {
@@ -283,7 +284,7 @@ TEST_F(StatsRun, AHistoryWhoseFolderIsMissingIsSaidToFailEveryDoorRun) {
   const auto result = runProgram(TAVRELL_STATS_EXE, {"trcfg.001"}, dir.path());
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.out.substr(0, result.out.find("\n\n")),
-            "Door use, DATA\\tavrell.dat: the door list alone\n"
+            "Door use, DATA\\tavrell.dat of trcfg.001: the door list alone\n"
             "No history: the folder LOGS of the history LOGS\\history.csv on line 5 of "
             "trcfg.001 does not exist, so every door run fails until it is made.");
 }
