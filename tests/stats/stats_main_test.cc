@@ -76,7 +76,9 @@ TEST_F(StatsRun, TheFormsHoldTheSameNumbers) {
   ASSERT_EQ(text.exitStatus, 0) << text.err;
   EXPECT_NE(
       text.out.find("  2  Chess                               2         2         2        2  "
-                    "2026-12-05 09:00  new\n"),
+                    "2026-12-05 09:00  new\n"
+                    "Trend: the last 30 days against the 30 before them; new where those had "
+                    "none.\n"),
       std::string::npos)
       << text.out;
   EXPECT_EQ(text.out.find('\x1b'), std::string::npos);  // no colours into a pipe

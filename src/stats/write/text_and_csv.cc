@@ -126,6 +126,7 @@ std::string textReport(const Report& report, const ReportNotes& notes, bool colo
       out.erase(out.find_last_not_of(' ') + 1);
       out += "\n";
     }
+    out += "Trend: the last 30 days against the 30 before them; new where those had none.\n";
     if (!report.callersLeftOut) {
       out += "\n" + style.bold("Most frequent callers") + "\n";
       if (report.topCallers.empty()) out += "  (none)\n";
