@@ -174,11 +174,14 @@ TEST_F(StatsRun, EveryPlaceASysopNamesIsRead) {
   dir.write("elsewhere/x", "");
   const std::string root = dir.path().string();
   const std::string data = (dir.path() / "data").string();
+  const auto in = [](const std::filesystem::path& folder, const char* name) {
+    return (folder / name).string();  // with this system's separator
+  };
   const std::string counts = ": 3 uses, 2026-12-04 to 2026-12-06; the last 30 days end 2026-12-06";
   const std::string byConfig =
       "Door use, DATA\\tavrell.dat and DATA\\history.csv of trcfg.001" + counts;
   const std::string byFolder =
-      "Door use, " + data + "/tavrell.dat and " + data + "/history.csv" + counts;
+      "Door use, " + in(data, "tavrell.dat") + " and " + in(data, "history.csv") + counts;
   struct Case {
     std::vector<std::string> place;
     std::filesystem::path from;
@@ -188,13 +191,16 @@ TEST_F(StatsRun, EveryPlaceASysopNamesIsRead) {
       {{}, dir.path(), byConfig},  // the installation folder, current
       {{root}, dir.path() / "elsewhere", byConfig},
       {{root + "/trcfg.001"}, dir.path() / "elsewhere", byConfig},
-      {{"data"}, dir.path(), "Door use, data/tavrell.dat and data/history.csv" + counts},
+      {{"data"},
+       dir.path(),
+       "Door use, " + in("data", "tavrell.dat") + " and " + in("data", "history.csv") + counts},
       {{data}, dir.path() / "elsewhere", byFolder},
       {{data + "/history.csv"}, dir.path() / "elsewhere", byFolder},
       {{data + "/tavrell.dat"}, dir.path() / "elsewhere", byFolder},
       {{root + "/alone/history.csv"},
        dir.path() / "elsewhere",
-       "Door use, " + root + "/alone/history.csv (no door list tavrell.dat beside it)" + counts},
+       "Door use, " + in(dir.path() / "alone", "history.csv") +
+           " (no door list tavrell.dat beside it)" + counts},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {"--until", "2026-12-06"};

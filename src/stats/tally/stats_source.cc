@@ -165,7 +165,8 @@ StatsSource findStatsSource(FileReader& files, Clock& clock,
     const fs::path parent = path.parent_path();
     return sourceFromDataFolder(files, clock, parent.empty() ? "." : parent.string());
   }
-  return sourceFromHistoryFile(files, clock, path.string());
+  // Named with this system's separators, as the door list beside it is.
+  return sourceFromHistoryFile(files, clock, fs::path(path).make_preferred().string());
 }
 
 }  // namespace tavrell::stats
