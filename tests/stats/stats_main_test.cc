@@ -211,6 +211,14 @@ TEST_F(StatsRun, EveryPlaceASysopNamesIsRead) {
     EXPECT_EQ(headingOf(result.out), c.heading);
   }
 
+  // An installation folder without node 1: its lowest node is read.
+  dir.write("nodes/trcfg.010", "..\\NOWHERE\r\nNODE1\\DOOR.SYS\r\nM.RIP\r\nM.TXT\r\n");
+  dir.write("nodes/trcfg.002", "..\\DATA\r\nNODE1\\DOOR.SYS\r\nM.RIP\r\nM.TXT\r\n");
+  const auto lowest = runProgram(TAVRELL_STATS_EXE, {"--until", "2026-12-06", "nodes"}, dir.path());
+  EXPECT_EQ(lowest.exitStatus, 0) << lowest.err;
+  EXPECT_EQ(headingOf(lowest.out),
+            "Door use, ..\\DATA\\tavrell.dat and ..\\DATA\\history.csv of trcfg.002" + counts);
+
   // A folder holding both a door list and a node configuration is read as
   // the data folder, and the heading says so by the files it names.
   dir.write("data/trcfg.001", "NOWHERE\r\nNODE1\\DOOR.SYS\r\nM.RIP\r\nM.TXT\r\n");
