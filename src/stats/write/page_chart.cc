@@ -58,8 +58,9 @@ std::string pageChart(const Report& report, const PageChartSize& size) {
   const double plotHeight = size.height - TOP - BOTTOM;
   const double bottom = TOP + plotHeight;
 
-  std::string svg = "<svg class=\"" + size.className + "\" viewBox=\"0 0 " + number(size.width) +
-                    " " + number(size.height) + "\" font-size=\"" + number(font) +
+  std::string svg = std::string("<svg class=\"") + size.className + "\" viewBox=\"0 0 " +
+                    number(size.width) + " " + number(size.height) + "\" font-size=\"" +
+                    number(font) +
                     "\" role=\"img\" aria-label=\"Uses per door per month, stacked by door\">\n";
   for (double value = 0; value <= top + step / 2; value += step) {
     const double y = bottom - value / top * plotHeight;

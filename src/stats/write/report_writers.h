@@ -35,7 +35,7 @@ std::string htmlReport(const Report& report, const ReportNotes& notes);
 /// How the page's chart is drawn for one width of screen: its size in the
 /// page's pixels and its text's size in them.
 struct PageChartSize {
-  std::string className;
+  const char* className;
   double width;
   double height;
   double fontSize;
