@@ -9,6 +9,7 @@
 set -euo pipefail
 
 build=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")
 core=$(ls "$build"/tavrell_*_amd64.deb)
 view=$(ls "$build"/tavrell-view_*_amd64.deb)
 scratch=$(mktemp -d)
@@ -39,6 +40,28 @@ tail -n 1 data/history.csv | grep -q ',3,Barren Realms Elite,JOHN Q CALLER,413'
 /usr/bin/tavrell-stats --png "$scratch/chart.png" --html "$scratch/report.html" trcfg.001 >/dev/null
 grep -q '<table id="doors">' "$scratch/report.html"
 [ -s /usr/share/doc/tavrell/hosts.md ] || { echo "the host recipes are not installed"; exit 1; }
+# The installed documents lead where they say: every link of the README and
+# the recipes, and every installed file they and the manual pages name.
+bash "$here/installed_links_check.sh" /usr/share/doc/tavrell/README.md /usr/share/doc/tavrell/hosts.md
+installed_paths() { # NAME TEXT
+  # /usr/local is the sysop's own, never a package's.
+  for path in $(grep -oE '/usr/[A-Za-z0-9._/+-]*[A-Za-z0-9_/+-]' <<<"$2" | grep -v '^/usr/local/' | sort -u); do
+    [ -e "$path" ] || { echo "$1 names $path, which is not installed"; exit 1; }
+  done
+}
+for doc in README.md hosts.md; do
+  installed_paths "$doc" "$(cat "/usr/share/doc/tavrell/$doc")"
+done
+for page in $(dpkg -L tavrell tavrell-view | grep '/man1/.*\.1\.gz$'); do
+  # The page as one line of text: its hyphens, quotes and fonts undone.
+  text=$(zcat "$page" | sed -E 's/\\-/-/g; s/\\\(..//g; s/\\f[BIRP]//g' | tr '\n' ' ')
+  installed_paths "$(basename "$page")" "$text"
+  # A path of the sources is named as theirs, never as if installed.
+  if grep -oE '.{0,40}[ (](doc|tests|bench|examples)/[^ ]*' <<<"$text" | grep -v 'in the sources'; then
+    echo "$(basename "$page") names a path of the sources as if it were installed"
+    exit 1
+  fi
+done
 # The installed README sends a package user to the installed example, which
 # is there; run-example.sh needs the sources and is not shipped.
 grep -q "cp -r /usr/share/doc/tavrell/examples " /usr/share/doc/tavrell/README.md || {

@@ -16,6 +16,8 @@ unpacked=$(dirname "$(find "$scratch" -name tavrell.exe | head -1)")
 for wanted in tavrell.exe tavrell-stats.exe README.txt HOSTS.txt example/trcfg.001 example/data/tavrell.dat; do
   [ -e "$unpacked/$wanted" ] || { echo "the zip lacks $wanted"; exit 1; }
 done
+# The README's links lead to the files beside it in the zip.
+bash "$(dirname "$(realpath "$0")")/installed_links_check.sh" "$unpacked/README.txt" "$unpacked/HOSTS.txt"
 cd "$unpacked/example"
 "$wine" ../tavrell.exe | tr -d '\r' >"$scratch/init.out"
 grep -q "Door Number  0  Updated" "$scratch/init.out"

@@ -1,5 +1,6 @@
 // tavrell-stats: the report of door use from tavrell's door list and history.
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <unistd.h>
 #endif
 
+#include "base/dos_path.h"
 #include "base/run_failure.h"
 #include "config/node_config.h"
 #include "history/history.h"
@@ -42,7 +44,8 @@ constexpr int EXIT_USAGE = 2;
 const char* const USAGE =
     "usage: tavrell-stats [--csv | --json] [--no-color] [--no-callers]\n"
     "                     [--door N] [--caller NAME] [--node N] [--since DATE] [--until DATE]\n"
-    "                     [--png FILE] [--svg FILE] [--html FILE] [FOLDER | trcfg.NNN]\n"
+    "                     [--png FILE] [--svg FILE] [--html FILE]\n"
+    "                     [FOLDER | trcfg.NNN | HISTORY-FILE]\n"
     "       tavrell-stats --help | --version\n";
 
 const char* const HELP =
@@ -50,12 +53,15 @@ const char* const HELP =
     "uses in the last 30 and 365 days and in all, distinct callers, last use and\n"
     "trend; the ten most frequent callers; uses by hour and by weekday.\n"
     "\n"
-    "  FOLDER          the data folder (tavrell.dat, history.csv); the default is\n"
-    "                  the current folder, or trcfg.001 when it holds no door list\n"
+    "  FOLDER          the installation folder (its lowest trcfg.NNN read) or the\n"
+    "                  data folder (tavrell.dat, history.csv), which wins where\n"
+    "                  one folder holds both; the default is the current folder\n"
     "  trcfg.NNN       a node's configuration, for its data folder and HISTORY\n"
+    "  HISTORY-FILE    a history itself, with the door list beside it if any\n"
     "  --csv, --json   the same tables as CSV or JSON on standard output\n"
     "  --png FILE, --svg FILE\n"
-    "                  a chart of uses per door per month, 800 x 500\n"
+    "                  a chart of uses per door per month, by hour and by\n"
+    "                  weekday, 800 x 800\n"
     "  --html FILE     one standalone page with the tables and the chart\n"
     "  --door N, --caller NAME, --node N, --since YYYY-MM-DD, --until YYYY-MM-DD\n"
     "                  count only those uses; the last 30 and 365 days end at\n"
@@ -77,28 +83,47 @@ struct Options {
   std::optional<std::string> place;
 };
 
-struct UsageError {
-  std::string text;
-};
-
-int wholeNumber(const std::string& option, const std::string& value) {
+// What is wrong with a command line is no failure of the report: it is
+// answered with the usage and exit status 2, before anything is read.
+// Each reader of a value says what is wrong with it in `wrong`.
+std::optional<int> wholeNumber(const std::string& option, const std::string& value,
+                               std::string& wrong) {
   std::size_t used = 0;
-  int number = 0;
-  try {
+  int number = -1;
+  if (!value.empty() && value.size() <= 9 &&
+      value.find_first_not_of("0123456789") == std::string::npos) {
     number = std::stoi(value, &used);
-  } catch (const std::exception&) {
-    used = 0;
   }
   if (used != value.size() || number < 0) {
-    throw UsageError{option + " wants a whole number, not \"" + value + "\""};
+    wrong = option + " wants a whole number, not \"" + value + "\"";
+    return std::nullopt;
   }
   return number;
 }
 
-long dayOption(const std::string& option, const std::string& value) {
-  const std::optional<long> day = parseDay(value);
-  if (!day) throw UsageError{option + " wants a date as YYYY-MM-DD, not \"" + value + "\""};
-  return *day;
+// A date in the form asked for but not on the calendar is named as such.
+std::optional<long> dayOption(const std::string& option, const std::string& value,
+                              std::string& wrong) {
+  if (const std::optional<long> day = parseDay(value)) return day;
+  const bool shaped = value.size() == 10 && value[4] == '-' && value[7] == '-' &&
+                      std::all_of(value.begin(), value.end(),
+                                  [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
+  if (!shaped) {
+    wrong = option + " wants a date as YYYY-MM-DD, not \"" + value + "\"";
+    return std::nullopt;
+  }
+  const int year = std::stoi(value.substr(0, 4));
+  const int month = std::stoi(value.substr(5, 2));
+  std::string why;
+  if (month < 1 || month > 12) {
+    why = "there is no month " + std::to_string(month);
+  } else {
+    const long days = dayNumber(month == 12 ? year + 1 : year, month == 12 ? 1 : month + 1, 1) -
+                      dayNumber(year, month, 1);
+    why = value.substr(0, 7) + " has " + std::to_string(days) + " days";
+  }
+  wrong = option + " " + value + " is not a calendar date: " + why;
+  return std::nullopt;
 }
 
 // Paths of output files hold for the folder the program was started in.
@@ -106,14 +131,23 @@ std::string absolute(const std::string& path) {
   return path.empty() ? path : std::filesystem::absolute(path).string();
 }
 
-Options parseOptions(int argc, char* argv[]) {
+bool takesValue(const std::string& arg) {
+  for (const char* option :
+       {"--door", "--caller", "--node", "--since", "--until", "--png", "--svg", "--html"}) {
+    if (arg == option) return true;
+  }
+  return false;
+}
+
+// The options of a command line; or, in `wrong`, what is wrong with it.
+Options parseOptions(int argc, char* argv[], std::string& wrong) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 1; i < argc && wrong.empty(); ++i) {
     const std::string arg = argv[i];
-    const auto value = [&]() -> std::string {
-      if (i + 1 >= argc) throw UsageError{arg + " wants a value"};
-      return argv[++i];
-    };
+    if (takesValue(arg) && i + 1 >= argc) {
+      wrong = arg + " wants a value";
+      break;
+    }
     if (arg == "--csv") {
       options.csv = true;
     } else if (arg == "--json") {
@@ -123,66 +157,38 @@ Options parseOptions(int argc, char* argv[]) {
     } else if (arg == "--no-callers") {
       options.callersLeftOut = true;
     } else if (arg == "--door") {
-      options.filters.door = wholeNumber(arg, value());
+      options.filters.door = wholeNumber(arg, argv[++i], wrong);
     } else if (arg == "--caller") {
-      options.filters.caller = value();
+      options.filters.caller = argv[++i];
     } else if (arg == "--node") {
-      options.filters.node = std::to_string(wholeNumber(arg, value()));
+      if (const std::optional<int> node = wholeNumber(arg, argv[++i], wrong)) {
+        options.filters.node = std::to_string(*node);
+      }
     } else if (arg == "--since") {
-      options.filters.since = dayOption(arg, value());
+      options.filters.since = dayOption(arg, argv[++i], wrong);
     } else if (arg == "--until") {
-      options.filters.until = dayOption(arg, value());
+      options.filters.until = dayOption(arg, argv[++i], wrong);
     } else if (arg == "--png") {
-      options.png = absolute(value());
+      options.png = absolute(argv[++i]);
     } else if (arg == "--svg") {
-      options.svg = absolute(value());
+      options.svg = absolute(argv[++i]);
     } else if (arg == "--html") {
-      options.html = absolute(value());
+      options.html = absolute(argv[++i]);
     } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-      throw UsageError{"unknown option " + arg};
+      wrong = "unknown option " + arg;
     } else if (options.place) {
-      throw UsageError{"one FOLDER or trcfg.NNN at most"};
+      wrong = "one place to read at most: a folder, a trcfg.NNN or a history file";
     } else {
       options.place = arg;
     }
   }
-  if (options.csv && options.json) throw UsageError{"--csv and --json exclude each other"};
-  if ((!options.png.empty() || !options.svg.empty()) && !chartsDrawn()) {
-    throw UsageError{"this build draws no charts (it has no cairo); --html, --csv and --json work"};
+  if (!wrong.empty()) return options;
+  if (options.csv && options.json) {
+    wrong = "--csv and --json exclude each other";
+  } else if ((!options.png.empty() || !options.svg.empty()) && !chartsDrawn()) {
+    wrong = "this build draws no charts (it has no cairo); --html, --csv and --json work";
   }
   return options;
-}
-
-// The node number of a file named trcfg.NNN, if it is one.
-std::optional<int> nodeOfConfigName(const std::filesystem::path& path) {
-  const std::string name = path.filename().string();
-  if (name.size() < 7) return std::nullopt;
-  std::string head = name.substr(0, 6);
-  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const std::string digits = name.substr(6);
-  if (head != "trcfg." || digits.empty() || digits.size() > 3 ||
-      digits.find_first_not_of("0123456789") != std::string::npos) {
-    return std::nullopt;
-  }
-  return std::stoi(digits);
-}
-
-// The node configuration's own paths are relative to the folder it stands
-// in, where the host runs tavrell, so the report reads it from there.
-StatsSource openSource(Platform& platform, const std::optional<std::string>& place) {
-  std::filesystem::path path = place.value_or(".");
-  if (!place && !std::filesystem::exists("tavrell.dat") && std::filesystem::exists("trcfg.001")) {
-    path = "trcfg.001";
-  }
-  if (const std::optional<int> node = nodeOfConfigName(path);
-      node && !std::filesystem::is_directory(path)) {
-    if (path.has_parent_path()) std::filesystem::current_path(path.parent_path());
-    return sourceFromNodeConfig(platform, platform, static_cast<float>(*node));
-  }
-  if (!std::filesystem::is_directory(path)) {
-    throw RunFailure(path.string() + " is neither a folder nor a node configuration trcfg.NNN");
-  }
-  return sourceFromDataFolder(platform, platform, path.string());
 }
 
 // The console of the core's platform is a run's; the report has its own.
@@ -194,13 +200,26 @@ class QuietPlatform : public SystemPlatform {
   void warning(std::string_view) override {}
 };
 
+// The history file as this system names it.
+std::filesystem::path hostPathOf(const std::string& dosPath) {
+#ifdef _WIN32
+  return dosPath;
+#else
+  return mapDosPath(dosPath);
+#endif
+}
+
 bool historyExists(const std::string& dosPath) {
   std::error_code error;
-#ifdef _WIN32
-  return std::filesystem::exists(dosPath, error);
-#else
-  return std::filesystem::exists(mapDosPath(dosPath), error);
-#endif
+  return std::filesystem::exists(hostPathOf(dosPath), error);
+}
+
+// The folder a history is to be made in, when it does not exist, else empty.
+std::string missingFolderOf(const std::string& dosPath) {
+  const std::filesystem::path folder = hostPathOf(dosPath).parent_path();
+  std::error_code error;
+  return folder.empty() || std::filesystem::is_directory(folder, error) ? std::string()
+                                                                        : folder.string();
 }
 
 // A read of more than a second says how far it is, on a terminal.
@@ -230,16 +249,127 @@ class Progress {
   std::chrono::steady_clock::time_point last_;
 };
 
-std::string damagedWarning(const HistoryReader& reader, const std::string& name) {
-  std::string text = name + ": " + groupedNumber(reader.damagedLines()) +
-                     (reader.damagedLines() == 1 ? " damaged line" : " damaged lines") +
-                     " skipped (line";
-  if (reader.firstDamaged().size() > 1) text += "s";
-  for (std::size_t i = 0; i < reader.firstDamaged().size(); ++i) {
-    text += (i == 0 ? " " : ", ") + std::to_string(reader.firstDamaged()[i]);
+// What was read, for the notes of every form.
+struct Reading {
+  bool history = false;
+  std::uint64_t damaged = 0;
+  std::vector<std::uint64_t> firstDamaged;
+  std::string missingFolder;  // of a history that does not exist
+};
+
+std::string damagedWarning(const Reading& reading, const std::string& name) {
+  std::string text = name + ": " + groupedNumber(reading.damaged) +
+                     (reading.damaged == 1 ? " damaged line" : " damaged lines") + " skipped (line";
+  if (reading.firstDamaged.size() > 1) text += "s";
+  for (std::size_t i = 0; i < reading.firstDamaged.size(); ++i) {
+    text += (i == 0 ? " " : ", ") + std::to_string(reading.firstDamaged[i]);
   }
-  if (reader.damagedLines() > reader.firstDamaged().size()) text += ", ...";
+  if (reading.damaged > reading.firstDamaged.size()) text += ", ...";
   return text + ")";
+}
+
+// A wrapped count is shown as the menus show it, and said why.
+std::string wrappedNote(const Report& report, const std::string& doorList) {
+  std::vector<int> doors;
+  for (const DoorRow& row : report.doors) {
+    if (row.wrappedCount) doors.push_back(row.number);
+  }
+  if (doors.empty()) return {};
+  std::string text = doors.size() == 1 ? "The use count of door " : "The use counts of doors ";
+  for (std::size_t i = 0; i < doors.size(); ++i) {
+    text += (i == 0 ? "" : ", ") + std::to_string(doors[i]);
+  }
+  const bool one = doors.size() == 1;
+  text += one ? " has" : " have";
+  return text + " passed 32767 and gone on from -32768, as a door run counts; shown as the " +
+         "menus show " + (one ? "it" : "them") + " (Reset from -10000 on), since the uses " +
+         (one ? "it stands" : "they stand") + " for are not known. Write 0 as the count in " +
+         doorList + " to count again from nothing.";
+}
+
+std::string joinedWords(std::initializer_list<std::string> words) {
+  std::string text;
+  for (const std::string& word : words) {
+    if (word.empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += word;
+  }
+  return text;
+}
+
+// The notes of the report. A terminal's report names the files as they
+// were typed or configured; the page, which may go on a web site, by their
+// names alone.
+ReportNotes notesOf(const StatsSource& source, const Report& report, const Reading& reading,
+                    bool namesAlone) {
+  const auto shown = [&](const std::string& path) {
+    return namesAlone ? std::string(lastDosName(path)) : path;
+  };
+  const std::string history = shown(source.config.historyPath.dosPath);
+  const std::string doorList = shown(source.doorListShown);
+  // The node configuration that named them, when one did.
+  const std::string read = source.configName.empty() ? "" : " of " + source.configName;
+  ReportNotes notes;
+  if (reading.history) {
+    notes.source = source.hasDoorList ? doorList + " and " + history + read
+                                      : history + " (no door list tavrell.dat beside it)";
+    notes.source += ": " + groupedNumber(report.uses) + (report.uses == 1 ? " use" : " uses");
+    if (report.firstDay) {
+      notes.source += ", " + dateOfDay(*report.firstDay) + " to " + dateOfDay(*report.lastDay);
+    }
+    notes.source += "; the last 30 days end " + dateOfDay(report.today);
+    if (reading.damaged > 0) notes.damaged = damagedWarning(reading, history);
+  } else {
+    notes.source = doorList + read + ": the door list alone";
+    if (!source.historyOffIn.empty()) {
+      notes.noHistory = "No history: HISTORY=OFF in " + source.historyOffIn +
+                        "; without it tavrell appends each use to history.csv in the data folder.";
+    } else if (!reading.missingFolder.empty()) {
+      const ConfiguredPath& path = source.config.historyPath;
+      notes.noHistory = "No history: the folder " + shown(reading.missingFolder) + " of " +
+                        joinedWords({path.role, history, path.place}) +
+                        " does not exist, so every door run fails until it is made.";
+    } else {
+      notes.noHistory = "No history yet (" + history +
+                        "): tavrell appends each use to it from its next door " + "run on.";
+    }
+  }
+  notes.wrapped = wrappedNote(report, doorList);
+  return notes;
+}
+
+// What the sysop asked for that the report cannot give or finds nothing
+// for: said on standard error, and the report made all the same.
+std::vector<std::string> filterWarnings(const Options& options, const StatsSource& source,
+                                        const Tally* tally) {
+  const Filters& filters = options.filters;
+  std::vector<std::string> warnings;
+  if (filters.door && source.hasDoorList &&
+      (*filters.door < 1 || *filters.door > source.doorList.doorCount())) {
+    warnings.push_back("door " + std::to_string(*filters.door) + " is not in the door list " +
+                       source.doorListShown + " (" + std::to_string(source.doorList.doorCount()) +
+                       " doors)");
+  }
+  if (filters.since && filters.until && *filters.since > *filters.until) {
+    warnings.push_back("--since " + dateOfDay(*filters.since) + " is after --until " +
+                       dateOfDay(*filters.until) + ": no use can be counted");
+  }
+  const std::string& history = source.config.historyPath.dosPath;
+  if (tally == nullptr) {
+    if (filters.caller || filters.node || filters.since || filters.until) {
+      warnings.push_back(
+          "--caller, --node, --since and --until count uses of the history, and "
+          "there is none: the door list alone is shown");
+    }
+    return warnings;
+  }
+  if (!tally->callerFound()) {
+    warnings.push_back("--caller \"" + *filters.caller + "\" matches no use in " + history);
+  }
+  if (!tally->nodeFound()) {
+    warnings.push_back("--node " + *filters.node + " matches no use in " + history);
+  }
+  return warnings;
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
@@ -250,7 +380,8 @@ void writeFile(const std::string& path, const std::string& bytes) {
 }
 
 // The report on standard output in the form asked for, then the chart and page files asked for.
-void writeOutputs(const Options& options, const Report& report, const ReportNotes& notes) {
+void writeOutputs(const Options& options, const Report& report, const ReportNotes& notes,
+                  const ReportNotes& pageNotes) {
   if (options.json) {
     std::cout << jsonReport(report, notes);
   } else if (options.csv) {
@@ -263,17 +394,17 @@ void writeOutputs(const Options& options, const Report& report, const ReportNote
   if (!options.png.empty()) writeFile(options.png, chartPng(report));
   if (!options.svg.empty()) writeFile(options.svg, chartSvg(report));
   if (!options.html.empty()) {
-    writeFile(options.html,
-              htmlReport(report, notes, report.fromHistory ? chartSvg(report) : std::string()));
+    writeFile(options.html, htmlReport(report, pageNotes));
   }
 }
 
 int report(const Options& options) {
   QuietPlatform platform;
-  StatsSource source = openSource(platform, options.place);
+  const StatsSource source = findStatsSource(platform, platform, options.place);
   const ConfiguredPath& history = source.config.historyPath;
   Report report;
-  ReportNotes notes;
+  Reading reading;
+  std::vector<std::string> warnings;
   const long today = options.filters.until.value_or([&] {
     const LocalTime now = platform.now();
     return dayNumber(now.year, now.month, now.day);
@@ -292,27 +423,21 @@ int report(const Options& options) {
         progress.update(reader.bytesRead(), reader.fileSize(), history.dosPath);
     }
     report = tally.finish();
-    notes.source =
-        history.dosPath + ": " + groupedNumber(report.uses) + (report.uses == 1 ? " use" : " uses");
-    if (report.firstDay) {
-      notes.source += ", " + dateOfDay(*report.firstDay) + " to " + dateOfDay(*report.lastDay);
-    }
-    notes.source += "; the last 30 days end " + dateOfDay(today);
-    if (reader.damagedLines() > 0) {
-      notes.damaged = damagedWarning(reader, history.dosPath);
-    }
+    reading.history = true;
+    reading.damaged = reader.damagedLines();
+    reading.firstDamaged = reader.firstDamaged();
+    warnings = filterWarnings(options, source, &tally);
   } else {
     report = doorListReport(source.doorList, options.filters, options.callersLeftOut);
-    notes.source = source.config.dataDir.dosPath + "\\tavrell.dat: the door list alone";
-    notes.noHistory =
-        source.historyOffIn.empty()
-            ? "No history yet (" + history.dosPath +
-                  "): tavrell appends each use to it from its next door run on."
-            : "No history: HISTORY=OFF in " + source.historyOffIn +
-                  "; without it tavrell appends each use to history.csv in the data folder.";
+    if (!history.dosPath.empty()) reading.missingFolder = missingFolderOf(history.dosPath);
+    warnings = filterWarnings(options, source, nullptr);
   }
-  if (!notes.damaged.empty()) std::fprintf(stderr, "tavrell-stats: %s\n", notes.damaged.c_str());
-  writeOutputs(options, report, notes);
+  const ReportNotes notes = notesOf(source, report, reading, false);
+  if (!notes.damaged.empty()) warnings.insert(warnings.begin(), notes.damaged);
+  for (const std::string& warning : warnings) {
+    std::fprintf(stderr, "tavrell-stats: %s\n", warning.c_str());
+  }
+  writeOutputs(options, report, notes, notesOf(source, report, reading, true));
   releaseChartLibraries();
   return 0;
 }
@@ -336,10 +461,13 @@ int main(int argc, char* argv[]) {
     }
   }
   try {
-    return report(parseOptions(argc, argv));
-  } catch (const UsageError& error) {
-    std::cerr << "tavrell-stats: " << error.text << "\n" << USAGE;
-    return EXIT_USAGE;
+    std::string wrong;
+    const Options options = parseOptions(argc, argv, wrong);
+    if (!wrong.empty()) {
+      std::cerr << "tavrell-stats: " << wrong << "\n" << USAGE;
+      return EXIT_USAGE;
+    }
+    return report(options);
   } catch (const std::exception& failure) {
     std::cerr << "tavrell-stats: " << failure.what() << "\n";
     return EXIT_FAILED;

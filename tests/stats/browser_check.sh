@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# tavrell-stats's page in a real headless Chromium: it loads, its tables hold
-# the numbers of --json, its chart is drawn, and hostile caller names show as
-# text without running anything.
+# tavrell-stats's page in a real headless Chromium, on a phone's screen 400
+# pixels wide and on one 1000 wide: it loads, its tables hold the numbers of
+# --json, nothing makes the page wider than the screen, the chart's text is
+# no smaller than the page's, hours and weekdays have their bars, the month
+# not yet over is marked, no path of the machine shows, and hostile caller
+# names show as text without running anything.
 #
 #   bash tests/stats/browser_check.sh path/to/tavrell-stats examples/bbs
 #
@@ -37,7 +40,8 @@ cat >harness.html <<HTML
 <!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>harness</title></head><body>
 <pre id="result">RESULT: not run</pre>
-<iframe id="page" src="report.html" width="900" height="700"></iframe>
+<iframe id="phone" src="report.html" width="400" height="800"></iframe>
+<iframe id="wide" src="report.html" width="1000" height="800"></iframe>
 <script type="application/json" id="expected">$json</script>
 <script>
 const problems = [];
@@ -52,18 +56,13 @@ const number = text => Number(text.replace(/,/g, ""));
 function same(what, got, want) {
   if (String(got) !== String(want)) problems.push(what + ": page " + JSON.stringify(got) + ", json " + JSON.stringify(want));
 }
-document.getElementById("page").addEventListener("load", () => {
-  const doc = document.getElementById("page").contentDocument;
+function tables(doc) {
   same("title", doc.title, "Door use");
   same("scripts", doc.querySelectorAll("script").length, 0);
   const handlers = [...doc.querySelectorAll("*")].filter(e => [...e.attributes].some(a => a.name.startsWith("on")));
   same("elements with handlers", handlers.length, 0);
-  same("pictures", doc.querySelectorAll("img").length, 1);
+  same("pictures", doc.querySelectorAll("img, image").length, 0);
   same("bold elements", doc.querySelectorAll("b").length, 0);
-  const chart = doc.getElementById("chart");
-  if (!chart || !chart.complete || chart.naturalWidth !== 800 || chart.naturalHeight !== 500) {
-    problems.push("the chart is not drawn at 800 x 500");
-  }
   const doors = cells(doc, "doors");
   same("doors", doors.length, expected.doors.length);
   expected.doors.forEach((door, i) => {
@@ -88,7 +87,67 @@ document.getElementById("page").addEventListener("load", () => {
     same("weekday " + day, row[0], expected.by_weekday[day].weekday);
     same("weekday " + day + " uses", number(row[1]), expected.by_weekday[day].uses);
   });
+  const months = cells(doc, "months");
+  same("months", months.length, expected.chart.months.length);
+  expected.chart.months.forEach((month, m) => {
+    const total = expected.chart.series.reduce((sum, series) => sum + series.uses[m], 0);
+    const last = m === expected.chart.months.length - 1;
+    same("month " + m, (months[m] || [])[0], month + (last && expected.chart.last_month_so_far ? " so far" : ""));
+    same("month " + month + " uses", number((months[m] || [])[1]), total);
+  });
   if (!expected.top_callers.some(c => c.caller.startsWith("<script>"))) problems.push("the hostile caller is not among the top callers");
+}
+// What a screen of this width shows.
+function layout(doc, width) {
+  const win = doc.defaultView;
+  const root = doc.documentElement;
+  if (root.scrollWidth > root.clientWidth) problems.push(width + " px: the page is " + root.scrollWidth + " px wide");
+  const bodyText = parseFloat(win.getComputedStyle(doc.body).fontSize);
+  const charts = [...doc.querySelectorAll("svg.chart")].filter(svg => win.getComputedStyle(svg).display !== "none");
+  same(width + " px: charts shown", charts.length, 1);
+  const chart = charts[0];
+  if (!chart) return;
+  const box = chart.getBoundingClientRect();
+  if (box.right > root.clientWidth || box.width < 0.8 * Math.min(root.clientWidth - 40, 800)) {
+    problems.push(width + " px: the chart is " + box.width + " px wide on a page of " + root.clientWidth);
+  }
+  const texts = [...chart.querySelectorAll("text")];
+  if (texts.length < 3) problems.push(width + " px: the chart has " + texts.length + " texts");
+  texts.forEach(text => {
+    const shown = parseFloat(win.getComputedStyle(text).fontSize) * text.getScreenCTM().a;
+    if (shown < bodyText - 0.01) problems.push(width + " px: chart text \"" + text.textContent + "\" is " + shown.toFixed(1) + " px, the page's " + bodyText);
+  });
+  if (chart.querySelectorAll("rect").length === 0) problems.push(width + " px: the chart has no bars");
+  // The month not yet over: lighter bars, and said so under them.
+  if (expected.chart.last_month_so_far) {
+    const lighter = [...chart.querySelectorAll("rect")].filter(r => Number(r.getAttribute("fill-opacity") || 1) < 1);
+    if (lighter.length === 0) problems.push(width + " px: the month so far is not lighter");
+    if (!texts.some(t => t.textContent === "so far")) problems.push(width + " px: the month so far is not said so");
+  }
+  for (const [id, values] of [["hours", expected.by_hour], ["weekdays", expected.by_weekday.map(d => d.uses)]]) {
+    const most = Math.max(...values);
+    [...doc.querySelectorAll("#" + id + " td.bar")].forEach((cell, i) => {
+      const bar = cell.querySelector("span");
+      const length = bar ? bar.getBoundingClientRect().width : 0;
+      const room = cell.clientWidth - parseFloat(win.getComputedStyle(cell).paddingLeft) - parseFloat(win.getComputedStyle(cell).paddingRight);
+      const want = most === 0 ? 0 : values[i] / most * room;
+      if (Math.abs(length - want) > 1.5 || (values[i] > 0 && length < 1)) {
+        problems.push(width + " px: " + id + " row " + i + " bar " + length.toFixed(1) + " px, wants " + want.toFixed(1));
+      }
+    });
+  }
+  // No path of the machine that made it: the files by their names alone.
+  const text = doc.body.textContent;
+  if (text.includes("$scratch") || /[\\\\\/][^\s\\\\\/]*\.(csv|dat)\b/.test(text) || !text.includes("tavrell.dat and history.csv")) {
+    problems.push(width + " px: the page names a path: " + JSON.stringify(doc.querySelector("p").textContent));
+  }
+}
+const frames = ["phone", "wide"].map(id => new Promise(done =>
+    document.getElementById(id).addEventListener("load", () => done(document.getElementById(id)))));
+Promise.all(frames).then(([phone, wide]) => {
+  tables(wide.contentDocument);
+  layout(phone.contentDocument, 400);
+  layout(wide.contentDocument, 1000);
   document.getElementById("result").textContent =
       problems.length ? "RESULT: " + problems.length + " problems\n" + problems.join("\n") : "RESULT: ok";
 });
@@ -96,7 +155,7 @@ document.getElementById("page").addEventListener("load", () => {
 </body></html>
 HTML
 
-flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
+flags=(--headless --disable-gpu --window-size=1500,1000 --disable-quic --no-first-run --disable-background-networking
        --disable-component-update --disable-sync --user-data-dir="$scratch/profile"
        --allow-file-access-from-files --enable-logging=stderr --v=0)
 # Chromium will not start as root without it; nobody else needs it.
@@ -110,4 +169,4 @@ if ! grep -q '<pre id="result">RESULT: ok</pre>' dom.html || [ -n "$errors" ]; t
   echo "browser check: FAILED"
   exit 1
 fi
-echo "browser check: the page loads, matches --json, draws its chart and runs no name"
+echo "browser check: at 400 and 1000 px the page loads, matches --json, fits the screen, draws its chart and bars legibly, marks the month so far, names no path and runs no name"

@@ -76,7 +76,9 @@ TEST_F(StatsRun, TheFormsHoldTheSameNumbers) {
   ASSERT_EQ(text.exitStatus, 0) << text.err;
   EXPECT_NE(
       text.out.find("  2  Chess                               2         2         2        2  "
-                    "2026-12-05 09:00  new\n"),
+                    "2026-12-05 09:00  new\n"
+                    "Trend: the last 30 days against the 30 before them; new where those had "
+                    "none.\n"),
       std::string::npos)
       << text.out;
   EXPECT_EQ(text.out.find('\x1b'), std::string::npos);  // no colours into a pipe
@@ -117,9 +119,9 @@ TEST_F(StatsRun, DamagedLinesAreSkippedCountedAndNamed) {
                                     "00,+01:00,2,2,Chess,B,7\r\n");
   const auto result = stats({"--json"});
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.err, testing::consoleLines("tavrell-stats: " + (dir.path() / "data").string() +
-                                              "\\history.csv: 3 damaged lines skipped (lines 5, "
-                                              "6, 7)\n"));
+  EXPECT_EQ(result.err, testing::consoleLines(
+                            "tavrell-stats: " + (dir.path() / "data" / "history.csv").string() +
+                            ": 3 damaged lines skipped (lines 5, 6, 7)\n"));
   EXPECT_EQ(nlohmann::json::parse(result.out)["uses"], 4);
 }
 
@@ -127,9 +129,8 @@ TEST_F(StatsRun, WithoutAHistoryTheDoorListAloneAndHowToGetOne) {
   std::filesystem::remove(dir.path() / "data/history.csv");
   const auto result = stats({});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_NE(result.out.find("No history yet (" + (dir.path() / "data").string() +
-                            "\\history.csv): tavrell appends each use to it from its next door "
-                            "run on.\n"),
+  EXPECT_NE(result.out.find("No history yet (" + (dir.path() / "data" / "history.csv").string() +
+                            "): tavrell appends each use to it from its next door run on.\n"),
             std::string::npos)
       << result.out;
   EXPECT_NE(result.out.find("  2  Chess                                9  12-05 09:00  Y\n"),
@@ -152,15 +153,241 @@ TEST_F(StatsRun, AMissingFileOrABadOptionEndsIt) {
 
   const auto nowhere = runProgram(TAVRELL_STATS_EXE, {"no-such-folder"}, dir.path());
   EXPECT_EQ(nowhere.exitStatus, 1);
-  EXPECT_EQ(nowhere.err,
-            testing::consoleLines("tavrell-stats: no-such-folder is neither a folder nor a node "
-                                  "configuration trcfg.NNN\n"));
+  EXPECT_EQ(nowhere.err, testing::consoleLines(
+                             "tavrell-stats: no-such-folder does not exist; give the installation "
+                             "folder (with trcfg.NNN), the data folder (with tavrell.dat), a "
+                             "trcfg.NNN or a history file\n"));
 
   const auto badDate = runProgram(TAVRELL_STATS_EXE, {"--since", "12-06-2026"}, dir.path());
   EXPECT_EQ(badDate.exitStatus, 2);
   EXPECT_EQ(badDate.err.substr(0, badDate.err.find('\n') + 1),
             testing::consoleLines(
                 "tavrell-stats: --since wants a date as YYYY-MM-DD, not \"12-06-2026\"\n"));
+}
+
+// The first line of a plain report, which names the files read.
+std::string headingOf(const std::string& out) { return out.substr(0, out.find('\n')); }
+
+TEST_F(StatsRun, EveryPlaceASysopNamesIsRead) {
+  dir.write("trcfg.001", "DATA\r\nNODE1\\DOOR.SYS\r\nM.RIP\r\nM.TXT\r\n");
+  dir.write("alone/history.csv", dir.read("data/history.csv"));
+  dir.write("elsewhere/x", "");
+  const std::string root = dir.path().string();
+  const std::string data = (dir.path() / "data").string();
+  const auto in = [](const std::filesystem::path& folder, const char* name) {
+    return (folder / name).string();  // with this system's separator
+  };
+  const std::string counts = ": 3 uses, 2026-12-04 to 2026-12-06; the last 30 days end 2026-12-06";
+  const std::string byConfig =
+      "Door use, DATA\\tavrell.dat and DATA\\history.csv of trcfg.001" + counts;
+  const std::string byFolder =
+      "Door use, " + in(data, "tavrell.dat") + " and " + in(data, "history.csv") + counts;
+  struct Case {
+    std::vector<std::string> place;
+    std::filesystem::path from;
+    std::string heading;
+  };
+  const std::vector<Case> cases = {
+      {{}, dir.path(), byConfig},  // the installation folder, current
+      {{root}, dir.path() / "elsewhere", byConfig},
+      {{root + "/trcfg.001"}, dir.path() / "elsewhere", byConfig},
+      {{"data"},
+       dir.path(),
+       "Door use, " + in("data", "tavrell.dat") + " and " + in("data", "history.csv") + counts},
+      {{data}, dir.path() / "elsewhere", byFolder},
+      {{data + "/history.csv"}, dir.path() / "elsewhere", byFolder},
+      {{data + "/tavrell.dat"}, dir.path() / "elsewhere", byFolder},
+      {{root + "/alone/history.csv"},
+       dir.path() / "elsewhere",
+       "Door use, " + in(dir.path() / "alone", "history.csv") +
+           " (no door list tavrell.dat beside it)" + counts},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"--until", "2026-12-06"};
+    arguments.insert(arguments.end(), c.place.begin(), c.place.end());
+    const auto result = runProgram(TAVRELL_STATS_EXE, arguments, c.from);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(headingOf(result.out), c.heading);
+  }
+
+  // An installation folder without node 1: its lowest node is read.
+  dir.write("nodes/trcfg.010", "..\\NOWHERE\r\nNODE1\\DOOR.SYS\r\nM.RIP\r\nM.TXT\r\n");
+  dir.write("nodes/trcfg.002", "..\\DATA\r\nNODE1\\DOOR.SYS\r\nM.RIP\r\nM.TXT\r\n");
+  const auto lowest = runProgram(TAVRELL_STATS_EXE, {"--until", "2026-12-06", "nodes"}, dir.path());
+  EXPECT_EQ(lowest.exitStatus, 0) << lowest.err;
+  EXPECT_EQ(headingOf(lowest.out),
+            "Door use, ..\\DATA\\tavrell.dat and ..\\DATA\\history.csv of trcfg.002" + counts);
+
+  // A folder holding both a door list and a node configuration is read as
+  // the data folder, and the heading says so by the files it names.
+  dir.write("data/trcfg.001", "NOWHERE\r\nNODE1\\DOOR.SYS\r\nM.RIP\r\nM.TXT\r\n");
+  const auto both = runProgram(TAVRELL_STATS_EXE, {"--until", "2026-12-06", data}, dir.path());
+  EXPECT_EQ(both.exitStatus, 0) << both.err;
+  EXPECT_EQ(headingOf(both.out), byFolder);
+}
+
+TEST_F(StatsRun, ACommandLineErrorExitsTwoWithTheUsage) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string diagnostic;
+  };
+  const std::vector<Case> cases = {
+      {{"--frob"}, "unknown option --frob"},
+      {{"--door", "x"}, "--door wants a whole number, not \"x\""},
+      {{"--door"}, "--door wants a value"},
+      {{"data", "data"}, "one place to read at most: a folder, a trcfg.NNN or a history file"},
+      {{"--since", "12-06-2026"}, "--since wants a date as YYYY-MM-DD, not \"12-06-2026\""},
+      {{"--since", "2026-02-30"}, "--since 2026-02-30 is not a calendar date: 2026-02 has 28 days"},
+      {{"--until", "2027-02-29"}, "--until 2027-02-29 is not a calendar date: 2027-02 has 28 days"},
+      {{"--until", "2026-04-31"}, "--until 2026-04-31 is not a calendar date: 2026-04 has 30 days"},
+      {{"--until", "2026-13-01"},
+       "--until 2026-13-01 is not a calendar date: there is no month 13"},
+      {{"--csv", "--json"}, "--csv and --json exclude each other"},
+  };
+  for (const Case& c : cases) {
+    const auto result = runProgram(TAVRELL_STATS_EXE, c.arguments, dir.path());
+    EXPECT_EQ(result.exitStatus, 2) << c.diagnostic;
+    EXPECT_EQ(result.err.substr(0, result.err.find("usage: ")),
+              testing::consoleLines("tavrell-stats: " + c.diagnostic + "\n"));
+    EXPECT_NE(result.err.find("usage: tavrell-stats"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+TEST_F(StatsRun, WhatMatchesNothingIsWarnedOfAndTheReportMadeAllTheSame) {
+  const std::string history = (dir.path() / "data" / "history.csv").string();
+  const std::string doorList = (dir.path() / "data" / "tavrell.dat").string();
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string warnings;
+  };
+  const std::vector<Case> cases = {
+      {{"--door", "7"}, "door 7 is not in the door list " + doorList + " (2 doors)\n"},
+      {{"--door", "0"}, "door 0 is not in the door list " + doorList + " (2 doors)\n"},
+      {{"--since", "2026-12-06", "--until", "2026-12-05"},
+       "--since 2026-12-06 is after --until 2026-12-05: no use can be counted\n"},
+      {{"--caller", "NOBODY"}, "--caller \"NOBODY\" matches no use in " + history + "\n"},
+      {{"--node", "3"}, "--node 3 matches no use in " + history + "\n"},
+      // Found in the history, though not with the other filters.
+      {{"--caller", "@sum(a1)", "--door", "1", "--node", "2"}, ""},
+  };
+  for (const Case& c : cases) {
+    const auto result = stats(c.arguments);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    std::string expected;
+    for (std::size_t at = 0; at < c.warnings.size();) {
+      const std::size_t end = c.warnings.find('\n', at) + 1;
+      expected += "tavrell-stats: " + c.warnings.substr(at, end - at);
+      at = end;
+    }
+    EXPECT_EQ(result.err, testing::consoleLines(expected));
+    EXPECT_EQ(result.out.rfind("Door use, ", 0), 0U) << result.out;
+  }
+
+  std::filesystem::remove(dir.path() / "data/history.csv");
+  const auto noHistory = stats({"--caller", "ANNA"});
+  EXPECT_EQ(noHistory.exitStatus, 0);
+  EXPECT_EQ(noHistory.err,
+            testing::consoleLines("tavrell-stats: --caller, --node, --since and --until count uses "
+                                  "of the history, and there is none: the door list alone is "
+                                  "shown\n"));
+}
+
+TEST_F(StatsRun, AHistoryWhoseFolderIsMissingIsSaidToFailEveryDoorRun) {
+  dir.write("trcfg.001",
+            "DATA\r\nNODE1\\DOOR.SYS\r\nM.RIP\r\nM.TXT\r\nHISTORY=LOGS\\history.csv\r\n");
+  const auto result = runProgram(TAVRELL_STATS_EXE, {"trcfg.001"}, dir.path());
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out.substr(0, result.out.find("\n\n")),
+            "Door use, DATA\\tavrell.dat of trcfg.001: the door list alone\n"
+            "No history: the folder LOGS of the history LOGS\\history.csv on line 5 of "
+            "trcfg.001 does not exist, so every door run fails until it is made.");
+}
+
+TEST_F(StatsRun, AWrappedCountIsShownAsTheMenusShowIt) {
+  std::filesystem::remove(dir.path() / "data/history.csv");
+  dir.write("data/tavrell.dat",
+            "Chess\r\nA\r\n-32768\r\nNo\r\n12-05\r\n09:00\r\n"
+            "Go\r\nB\r\n-9999\r\nNo\r\n12-05\r\n09:00\r\n"
+            "Dice\r\nC\r\n32767\r\nNo\r\n12-05\r\n09:00\r\n");
+  const auto text = stats({});
+  ASSERT_EQ(text.exitStatus, 0) << text.err;
+  const std::string doorList = (dir.path() / "data" / "tavrell.dat").string();
+  EXPECT_EQ(text.out.substr(text.out.find('\n') + 1),
+            "No history yet (" + (dir.path() / "data" / "history.csv").string() +
+                "): tavrell appends each use to it from its next door run on.\n"
+                "The use counts of doors 1, 2 have passed 32767 and gone on from -32768, as a "
+                "door run counts; shown as the menus show them (Reset from -10000 on), since "
+                "the uses they stand for are not known. Write 0 as the count in " +
+                doorList +
+                " to count again from nothing.\n"
+                "\n"
+                "  #  Door                              Uses  Last use     Last caller\n"
+                "  1  Chess                            Reset  12-05 09:00  A\n"
+                "  2  Go                               -9999  12-05 09:00  B\n"
+                "  3  Dice                            32,767  12-05 09:00  C\n");
+  const auto csv = stats({"--csv"});
+  EXPECT_EQ(csv.out,
+            "door,name,uses_all,last_use,last_caller\r\n"
+            "1,Chess,-32768,12-05 09:00,A\r\n"
+            "2,Go,-9999,12-05 09:00,B\r\n"
+            "3,Dice,32767,12-05 09:00,C\r\n");
+  const nlohmann::json json = nlohmann::json::parse(stats({"--json"}).out);
+  EXPECT_EQ(json["doors"][0]["uses_all"], -32768);
+  EXPECT_EQ(json["uses"], 32767);  // the uses known
+  EXPECT_NE(json["count_note"].get<std::string>().find("doors 1, 2"), std::string::npos);
+}
+
+// The page may go on the board's web site: it names the files it read by
+// their names alone, whatever the sysop typed.
+TEST_F(StatsRun, ThePageNamesFilesWithoutTheirPaths) {
+  dir.write("data/history.csv", dir.read("data/history.csv") + "nonsense\r\n");
+  const std::string page = (dir.path() / "page.html").string();
+  const auto result = stats({"--no-callers", "--html", page});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  const std::string withHistory = dir.read("page.html");
+  EXPECT_NE(
+      withHistory.find("<p>tavrell.dat and history.csv: 3 uses, 2026-12-04 to 2026-12-06; "
+                       "the last 30 days end 2026-12-06</p>\n"
+                       "<p class=\"note\">history.csv: 1 damaged line skipped (line 5)</p>\n"),
+      std::string::npos)
+      << withHistory;
+
+  std::filesystem::remove(dir.path() / "data/history.csv");
+  ASSERT_EQ(stats({"--html", page}).exitStatus, 0);
+  const std::string withoutHistory = dir.read("page.html");
+  EXPECT_NE(withoutHistory.find("<p>tavrell.dat: the door list alone</p>\n<p class=\"note\">No "
+                                "history yet (history.csv): tavrell appends each use to it from "
+                                "its next door run on.</p>\n"),
+            std::string::npos)
+      << withoutHistory;
+  for (const std::string& shown : {withHistory, withoutHistory}) {
+    EXPECT_EQ(shown.find(dir.path().string()), std::string::npos);
+    EXPECT_EQ(shown.find("data/"), std::string::npos);
+  }
+}
+
+// Hours and weekdays as bars in the page's tables, as long as their counts
+// against the busiest, with no script to draw them.
+TEST_F(StatsRun, ThePageDrawsHoursAndWeekdaysAsBars) {
+  const std::string page = (dir.path() / "page.html").string();
+  ASSERT_EQ(stats({"--html", page}).exitStatus, 0);
+  const std::string html = dir.read("page.html");
+  for (const char* row :
+       {"<tr><td>09:00</td><td class=\"n\">2</td><td class=\"bar\"><span "
+        "style=\"width:100.0%\"></span></td></tr>\n",
+        "<tr><td>10:00</td><td class=\"n\">1</td><td class=\"bar\"><span "
+        "style=\"width:50.0%\"></span></td></tr>\n",
+        "<tr><td>11:00</td><td class=\"n\">0</td><td class=\"bar\"><span "
+        "style=\"width:0.0%\"></span></td></tr>\n",
+        "<tr><td>Sunday</td><td class=\"n\">1</td><td class=\"bar\"><span "
+        "style=\"width:100.0%\"></span></td></tr>\n",
+        "<tr class=\"so-far\"><td>2026-12 so far</td><td class=\"n\">3</td><td class=\"bar\"><span "
+        "style=\"width:100.0%\"></span></td></tr>\n"}) {
+    EXPECT_NE(html.find(row), std::string::npos) << row;
+  }
+  EXPECT_EQ(html.find("<script"), std::string::npos);
 }
 
 #if TAVRELL_STATS_CHARTS
@@ -170,7 +397,7 @@ TEST_F(StatsRun, TheChartIsAPictureOfTheRightSize) {
   const std::string png = dir.read("chart.png");
   ASSERT_GT(png.size(), 24U);
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
-  EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x03\x20\0\0\x01\xf4", 8));  // 800 x 500
+  EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x03\x20\0\0\x03\x20", 8));  // 800 x 800
   const std::string svg = dir.read("chart.svg");
   EXPECT_NE(svg.find("width=\"800\""), std::string::npos);
   // Names are drawn as glyphs: none of their text reaches the XML.

@@ -29,8 +29,8 @@ struct Use {
 };
 
 Report reportOf(const DoorTable& doors, const std::vector<Use>& uses, const Filters& filters = {},
-                bool callersLeftOut = false) {
-  Tally tally(doors, filters, *parseDay("2026-12-06"), callersLeftOut);
+                bool callersLeftOut = false, const char* today = "2026-12-06") {
+  Tally tally(doors, filters, *parseDay(today), callersLeftOut);
   for (const Use& use : uses) {
     HistoryRecord record;
     const long day = *parseDay(use.date);
@@ -162,6 +162,60 @@ TEST(Tally, TheTenBusiestCallersAndTheChartsBusiestDoors) {
   }
   EXPECT_EQ(charted, report.uses);
   EXPECT_TRUE(reportOf(doors, uses, {}, true).topCallers.empty());
+}
+
+// A month is over on its last day; only the report's own month can be not
+// yet over.
+TEST(Tally, TheChartsLastMonthIsMarkedWhileItIsNotOver) {
+  const DoorTable doors = doorsNamed({"Chess"});
+  const struct {
+    const char* today;
+    std::vector<Use> uses;
+    std::size_t months;
+    bool soFar;
+  } cases[] = {
+      {"2026-12-06", {{"2026-11-10", 1, 1, "A"}, {"2026-12-05", 1, 1, "A"}}, 2, true},
+      {"2026-12-01", {{"2026-12-01", 1, 1, "A"}}, 1, true},
+      {"2026-12-31", {{"2026-11-10", 1, 1, "A"}, {"2026-12-05", 1, 1, "A"}}, 2, false},
+      {"2027-01-02", {{"2026-11-10", 1, 1, "A"}, {"2026-12-05", 1, 1, "A"}}, 2, false},
+      {"2026-12-06", {{"2026-11-10", 1, 1, "A"}}, 1, false},
+      {"2024-02-28", {{"2024-02-10", 1, 1, "A"}}, 1, true},  // a leap year's February
+  };
+  for (const auto& c : cases) {
+    const Report report = reportOf(doors, c.uses, {}, false, c.today);
+    EXPECT_EQ(report.months.size(), c.months) << c.today;
+    EXPECT_EQ(report.lastMonthSoFar, c.soFar) << c.today;
+  }
+}
+
+// The page's chart, whole: the scale's lines and numbers, a bar stacked
+// from two series, the month not yet over lighter and said so, and a name
+// that could end the markup never in it (the legend is the page's).
+TEST(Writers, ThePagesChartDrawsTheMonthsAndMarksTheOneNotYetOver) {
+  Report report;
+  report.months = {"2026-11", "2026-12"};
+  report.series = {{"<b>A</b>", {10, 4}}, {"Other doors", {5, 0}}};
+  report.lastMonthSoFar = true;
+  EXPECT_EQ(pageChart(report, {"chart narrow", 340, 300, 16}),
+            "<svg class=\"chart narrow\" viewBox=\"0 0 340 300\" font-size=\"16\" role=\"img\" "
+            "aria-label=\"Uses per door per month, stacked by door\">\n"
+            "<line x1=\"35.2\" x2=\"328\" y1=\"252\" y2=\"252\" stroke=\"#ddd\"/>"
+            "<text x=\"29.9\" y=\"257.3\" text-anchor=\"end\">0</text>\n"
+            "<line x1=\"35.2\" x2=\"328\" y1=\"172\" y2=\"172\" stroke=\"#ddd\"/>"
+            "<text x=\"29.9\" y=\"177.3\" text-anchor=\"end\">5</text>\n"
+            "<line x1=\"35.2\" x2=\"328\" y1=\"92\" y2=\"92\" stroke=\"#ddd\"/>"
+            "<text x=\"29.9\" y=\"97.3\" text-anchor=\"end\">10</text>\n"
+            "<line x1=\"35.2\" x2=\"328\" y1=\"12\" y2=\"12\" stroke=\"#ddd\"/>"
+            "<text x=\"29.9\" y=\"17.3\" text-anchor=\"end\">15</text>\n"
+            "<rect x=\"57.2\" y=\"92\" width=\"102.5\" height=\"160\" fill=\"#0073b3\"/>"
+            "<rect x=\"57.2\" y=\"12\" width=\"102.5\" height=\"80\" fill=\"#999999\"/>"
+            "<text x=\"108.4\" y=\"272.8\" text-anchor=\"middle\">2026-11</text>\n"
+            "<rect x=\"203.6\" y=\"188\" width=\"102.5\" height=\"64\" fill=\"#0073b3\" "
+            "fill-opacity=\"0.4\" class=\"so-far\"/>"
+            "<text x=\"254.8\" y=\"272.8\" text-anchor=\"middle\">2026-12</text>"
+            "<text x=\"254.8\" y=\"292\" text-anchor=\"middle\" class=\"so-far\">so far</text>\n"
+            "<line x1=\"35.2\" x2=\"328\" y1=\"252\" y2=\"252\" stroke=\"#555\"/>\n"
+            "</svg>\n");
 }
 
 TEST(Writers, EscapeWhatTheFilesHold) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "config/node_config.h"
@@ -13,8 +14,14 @@ namespace tavrell::stats {
 struct StatsSource {
   NodeConfig config;
   DoorTable doorList;
+  /// False when a history file was named with no door list beside it.
+  bool hasDoorList = true;
   /// Where the node configuration turned the history off ("trcfg.001"), or empty.
   std::string historyOffIn;
+  /// The node configuration read ("trcfg.001"), or empty.
+  std::string configName;
+  /// The door list as the report names it, the way it was typed or configured.
+  std::string doorListShown;
 };
 
 /// From a data folder: its tavrell.dat and history.csv.
@@ -22,5 +29,20 @@ StatsSource sourceFromDataFolder(FileReader& files, Clock& clock, const std::str
 /// From the node configuration of `node` in the current folder, as a run
 /// of that node reads it.
 StatsSource sourceFromNodeConfig(FileReader& files, Clock& clock, float node);
+/// From a history file, with the door list beside it where there is one.
+StatsSource sourceFromHistoryFile(FileReader& files, Clock& clock, const std::string& history);
+
+/// The files of the one place a sysop names: an installation folder (the
+/// one holding trcfg.NNN), a data folder, a trcfg.NNN, a tavrell.dat or a
+/// history file; without one, the current folder. A folder holding both a
+/// door list and node configurations is read as the data folder. A node
+/// configuration is read from the folder it stands in, which becomes the
+/// current folder, since its paths hold for the folder the host runs in.
+StatsSource findStatsSource(FileReader& files, Clock& clock,
+                            const std::optional<std::string>& place);
+
+/// The node number of a file named trcfg.NNN (three digits, any letter
+/// case), if it is one.
+std::optional<int> nodeOfConfigName(const std::string& name);
 
 }  // namespace tavrell::stats

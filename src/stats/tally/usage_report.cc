@@ -99,6 +99,11 @@ std::optional<long> parseDay(std::string_view text) {
   return dayNumber(record.when.year, record.when.month, record.when.day);
 }
 
+std::string wrappedCountText(int count) {
+  // The menus' count column is five wide.
+  return count >= -9999 ? std::to_string(count) : std::string("Reset");
+}
+
 std::string trendText(const DoorRow& row) {
   if (row.previous30 == 0) return row.last30 == 0 ? "" : "new";
   const double change = (static_cast<double>(row.last30) - static_cast<double>(row.previous30)) /
@@ -128,6 +133,11 @@ std::uint32_t Tally::callerId(std::string_view caller) {
 }
 
 void Tally::add(const HistoryRecord& use) {
+  // Asked for at most until found, so a name the sysop mistyped is told.
+  if (filters_.caller && !callerFound_) {
+    callerFound_ = sameNameIgnoringCase(use.caller, *filters_.caller);
+  }
+  if (filters_.node && !nodeFound_) nodeFound_ = use.node == *filters_.node;
   const long day = dayNumber(use.when.year, use.when.month, use.when.day);
   if (filters_.door && use.door != *filters_.door) return;
   if (filters_.since && day < *filters_.since) return;
@@ -223,6 +233,10 @@ void Tally::addMonthChart(Report& report) const {
   }
   first = std::max(first, last - static_cast<int>(CHART_MONTHS) + 1);
   for (int month = first; month <= last; ++month) report.months.push_back(monthText(month));
+  // The report's month counts as over on its last day.
+  const std::string today = dateOfDay(today_);
+  report.lastMonthSoFar = today.substr(0, 7) == report.months.back() &&
+                          dateOfDay(today_ + 1).substr(0, 7) == report.months.back();
   std::unordered_map<int, std::vector<std::uint64_t>> perDoor;
   std::unordered_map<int, std::uint64_t> inChart;
   for (std::size_t number = 0; number < doors_.size(); ++number) {
@@ -264,8 +278,13 @@ Report doorListReport(const DoorTable& doorList, const Filters& filters, bool ca
     DoorRow row;
     row.number = n;
     row.name = cp437ToUtf8(entry.name);
-    // A count may have wrapped past 32767; the door list cannot tell.
-    row.all = static_cast<std::uint64_t>(static_cast<std::uint16_t>(entry.useCount));
+    // Past 32767 the run's count goes on at -32768: how many uses a negative
+    // count stands for, the door list cannot tell.
+    if (entry.useCount < 0) {
+      row.wrappedCount = entry.useCount;
+    } else {
+      row.all = static_cast<std::uint64_t>(entry.useCount);
+    }
     if (!entry.lastDate.empty())
       row.lastUse = std::string(entry.lastDate) + " " + std::string(entry.lastTime);
     if (!callersLeftOut) row.lastCaller = cp437ToUtf8(entry.lastUser);

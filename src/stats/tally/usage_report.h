@@ -40,7 +40,14 @@ struct DoorRow {
   std::uint64_t callers = 0;  // distinct
   std::string lastUse;        // "YYYY-MM-DD HH:MM", or the door list's "MM-DD HH:MM"
   std::string lastCaller;     // the door list's last user; empty with callers left out
+  /// The door list's count where it has gone past 32767 and wrapped to a
+  /// negative number: the uses it stands for are not known.
+  std::optional<int> wrappedCount;
 };
+
+/// A wrapped count as the menus show it: the number while it fits their
+/// column of five, "Reset" after.
+std::string wrappedCountText(int count);
 
 /// One series of the chart: uses per month.
 struct ChartSeries {
@@ -66,6 +73,9 @@ struct Report {
   std::array<std::uint64_t, 7> byWeekday{};  // Monday first
   std::vector<std::string> months;           // "YYYY-MM", the chart's
   std::vector<ChartSeries> series;           // the busiest doors, then "Other doors"
+  /// The last month of the chart is the report's own, not yet over: its
+  /// bars hold its uses so far.
+  bool lastMonthSoFar = false;
 };
 
 inline constexpr std::array<std::string_view, 7> WEEKDAY_NAMES = {
@@ -86,6 +96,11 @@ class Tally {
 
   void add(const HistoryRecord& use);
   Report finish() const;
+
+  /// Whether any use, whatever the other filters, matched the caller or the
+  /// node asked for; true when none was asked for.
+  bool callerFound() const { return !filters_.caller || callerFound_; }
+  bool nodeFound() const { return !filters_.node || nodeFound_; }
 
  private:
   struct DoorCounts {
@@ -115,6 +130,8 @@ class Tally {
   long today_;
   bool callersLeftOut_;
   std::uint64_t uses_ = 0;
+  bool callerFound_ = false;
+  bool nodeFound_ = false;
   std::optional<long> firstDay_;
   std::optional<long> lastDay_;
   std::vector<DoorCounts> doors_;  // by door number

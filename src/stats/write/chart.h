@@ -10,9 +10,12 @@ namespace tavrell::stats {
 bool chartsDrawn();
 
 inline constexpr int CHART_WIDTH = 800;
-inline constexpr int CHART_HEIGHT = 500;
+inline constexpr int CHART_HEIGHT = 800;
+/// Of the height, the uses per door per month's; hours and weekdays below.
+inline constexpr int MONTHS_HEIGHT = 500;
 
-/// The chart of uses per door per month, 800 x 500, as PNG or SVG bytes.
+/// The chart of uses per door per month, and below it the uses by hour and
+/// by weekday, 800 x 800, as PNG or SVG bytes.
 /// The names are drawn as glyphs, so no name reaches the SVG as text.
 std::string chartPng(const Report& report);
 std::string chartSvg(const Report& report);

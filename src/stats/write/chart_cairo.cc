@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "stats/write/chart.h"
+#include "stats/write/chart_layout.h"
 #include "stats/write/report_writers.h"
 
 namespace tavrell::stats {
@@ -17,29 +18,9 @@ constexpr double TOP = 52;
 constexpr double BOTTOM = 64;
 constexpr std::size_t LEGEND_CHARACTERS = 24;
 
-struct Colour {
-  double r, g, b;
-};
-// Told apart also by those who cannot tell red from green.
-constexpr Colour SERIES_COLOURS[] = {{0.00, 0.45, 0.70}, {0.90, 0.62, 0.00}, {0.00, 0.62, 0.45},
-                                     {0.80, 0.47, 0.65}, {0.34, 0.71, 0.91}, {0.84, 0.37, 0.00},
-                                     {0.60, 0.60, 0.60}};
-
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
-}
-
-// The step between the lines of the scale: 1, 2 or 5 times a power of ten,
-// for four to eight lines.
-double scaleStep(double most) {
-  if (most <= 0) return 1;
-  const double rough = most / 5;
-  const double power = std::pow(10.0, std::floor(std::log10(rough)));
-  for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
-    if (factor * power >= rough) return std::max(1.0, factor * power);
-  }
-  return std::max(1.0, 10 * power);
 }
 
 std::string cut(const std::string& name) {
@@ -62,14 +43,7 @@ void text(cairo_t* cr, double x, double y, const std::string& s, double alignX =
 
 // The plot's area, inside the margins.
 constexpr double PLOT_WIDTH = CHART_WIDTH - LEFT - RIGHT;
-constexpr double PLOT_HEIGHT = CHART_HEIGHT - TOP - BOTTOM;
-
-// A series's colour; "Other doors", last, always in grey.
-const Colour& seriesColour(const Report& report, std::size_t s) {
-  const bool others = report.series[s].name == "Other doors" && s == report.series.size() - 1;
-  return others ? SERIES_COLOURS[std::size(SERIES_COLOURS) - 1]
-                : SERIES_COLOURS[std::min(s, std::size(SERIES_COLOURS) - 1)];
-}
+constexpr double PLOT_HEIGHT = MONTHS_HEIGHT - TOP - BOTTOM;
 
 void drawTitle(cairo_t* cr) {
   cairo_set_source_rgb(cr, 1, 1, 1);
@@ -110,35 +84,39 @@ void drawBars(cairo_t* cr, const Report& report, double top) {
       std::max<std::size_t>(1, (months * 64 + PLOT_WIDTH - 1) / PLOT_WIDTH);
   for (std::size_t m = 0; m < months; ++m) {
     const double x = LEFT + slot * static_cast<double>(m) + (slot - barWidth) / 2;
+    // The month not yet over, lighter and said so, not taken for a fall.
+    const bool soFar = report.lastMonthSoFar && m + 1 == months;
     double base = 0;
     for (std::size_t s = 0; s < report.series.size(); ++s) {
       const double value = static_cast<double>(report.series[s].perMonth[m]);
       if (value == 0) continue;
-      const Colour& shown = seriesColour(report, s);
-      cairo_set_source_rgb(cr, shown.r, shown.g, shown.b);
+      const ChartColour& shown = seriesColour(report, s);
+      const double lighter = soFar ? SO_FAR_LIGHTER : 0;
+      cairo_set_source_rgb(cr, shown.r + (1 - shown.r) * lighter, shown.g + (1 - shown.g) * lighter,
+                           shown.b + (1 - shown.b) * lighter);
       const double y0 = TOP + PLOT_HEIGHT - base / top * PLOT_HEIGHT;
       const double y1 = TOP + PLOT_HEIGHT - (base + value) / top * PLOT_HEIGHT;
       cairo_rectangle(cr, x, y1, barWidth, y0 - y1);
       cairo_fill(cr);
       base += value;
     }
-    if (m % labelEvery == 0) {
-      cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
-      text(cr, x + barWidth / 2, TOP + PLOT_HEIGHT + 18, report.months[m], 0.5);
-    }
+    const bool labelled = m % labelEvery == 0;
+    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+    if (labelled) text(cr, x + barWidth / 2, TOP + PLOT_HEIGHT + 18, report.months[m], 0.5);
+    if (soFar) text(cr, x + barWidth / 2, TOP + PLOT_HEIGHT + (labelled ? 34 : 18), "so far", 0.5);
   }
   cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
   cairo_move_to(cr, LEFT, TOP + PLOT_HEIGHT + 0.5);
   cairo_line_to(cr, LEFT + PLOT_WIDTH, TOP + PLOT_HEIGHT + 0.5);
   cairo_stroke(cr);
-  text(cr, LEFT + PLOT_WIDTH / 2, CHART_HEIGHT - 18, "month", 0.5);
+  text(cr, LEFT + PLOT_WIDTH / 2, MONTHS_HEIGHT - 18, "month", 0.5);
 }
 
 // The legend, busiest door first.
 void drawLegend(cairo_t* cr, const Report& report) {
   double y = TOP + 8;
   for (std::size_t s = 0; s < report.series.size(); ++s) {
-    const Colour& colour = seriesColour(report, s);
+    const ChartColour& colour = seriesColour(report, s);
     cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
     cairo_rectangle(cr, CHART_WIDTH - RIGHT + 16, y - 10, 12, 12);
     cairo_fill(cr);
@@ -148,17 +126,64 @@ void drawLegend(cairo_t* cr, const Report& report) {
   }
 }
 
+// One panel of plain bars under the months: a title, a bar and a label for
+// each value, the busiest bar's count at its top.
+void drawPanel(cairo_t* cr, double x, double width, const char* title,
+               const std::vector<std::string>& labels, const std::uint64_t* values,
+               std::size_t labelEvery) {
+  constexpr double PANEL_TOP = MONTHS_HEIGHT + 40;
+  constexpr double PANEL_HEIGHT = CHART_HEIGHT - PANEL_TOP - 40;
+  constexpr double TALLEST = PANEL_HEIGHT - 20;  // room for its count above it
+  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, 14);
+  text(cr, x, PANEL_TOP - 16, title);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 12);
+  const std::uint64_t most = *std::max_element(values, values + labels.size());
+  const double slot = width / static_cast<double>(labels.size());
+  const double barWidth = slot * 0.7;
+  const ChartColour& colour = SERIES_COLOURS[0];
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const double left = x + slot * static_cast<double>(i) + (slot - barWidth) / 2;
+    const double height =
+        most == 0 ? 0 : static_cast<double>(values[i]) / static_cast<double>(most) * TALLEST;
+    cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
+    cairo_rectangle(cr, left, PANEL_TOP + PANEL_HEIGHT - height, barWidth, height);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+    if (i % labelEvery == 0)
+      text(cr, left + barWidth / 2, PANEL_TOP + PANEL_HEIGHT + 18, labels[i], 0.5);
+    if (values[i] == most && most > 0) {
+      text(cr, left + barWidth / 2, PANEL_TOP + PANEL_HEIGHT - height - 5, groupedNumber(most),
+           0.5);
+    }
+  }
+  cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+  cairo_move_to(cr, x, PANEL_TOP + PANEL_HEIGHT + 0.5);
+  cairo_line_to(cr, x + width, PANEL_TOP + PANEL_HEIGHT + 0.5);
+  cairo_stroke(cr);
+}
+
+void drawHoursAndWeekdays(cairo_t* cr, const Report& report) {
+  std::vector<std::string> hours;
+  for (int hour = 0; hour < 24; ++hour) hours.push_back(std::to_string(hour));
+  drawPanel(cr, LEFT, 440, "Uses by hour of day", hours, report.byHour.data(), 3);
+  std::vector<std::string> days;
+  for (const std::string_view day : WEEKDAY_NAMES) days.emplace_back(day.substr(0, 3));
+  drawPanel(cr, LEFT + 480, CHART_WIDTH - LEFT - 480 - 16, "Uses by weekday", days,
+            report.byWeekday.data(), 1);
+}
+
 void draw(cairo_t* cr, const Report& report) {
   drawTitle(cr);
   const std::size_t months = report.months.size();
-  std::vector<std::uint64_t> totals(months);
-  for (const ChartSeries& series : report.series) {
-    for (std::size_t m = 0; m < months; ++m) totals[m] += series.perMonth[m];
-  }
+  const std::vector<std::uint64_t> totals = monthTotals(report);
   const std::uint64_t most = totals.empty() ? 0 : *std::max_element(totals.begin(), totals.end());
   const double step = scaleStep(static_cast<double>(most));
   const double top = std::max(step, std::ceil(static_cast<double>(most) / step) * step);
   drawScale(cr, top, step);
+  drawHoursAndWeekdays(cr, report);
   if (months == 0) {
     cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
     text(cr, LEFT + PLOT_WIDTH / 2, TOP + PLOT_HEIGHT / 2, "no uses to show", 0.5);

@@ -11,13 +11,19 @@ std::string jsonReport(const Report& report, const ReportNotes& notes) {
   out["from_history"] = report.fromHistory;
   if (!notes.noHistory.empty()) out["no_history"] = notes.noHistory;
   if (!notes.damaged.empty()) out["warning"] = notes.damaged;
+  if (!notes.wrapped.empty()) out["count_note"] = notes.wrapped;
   out["uses"] = report.uses;
   json doors = json::array();
   for (const DoorRow& row : report.doors) {
     json door;
     door["door"] = row.number;
     door["name"] = row.name;
-    door["uses_all"] = row.all;
+    // A wrapped count as the door list holds it, never as a count of uses.
+    if (row.wrappedCount) {
+      door["uses_all"] = *row.wrappedCount;
+    } else {
+      door["uses_all"] = row.all;
+    }
     door["last_use"] = row.lastUse;
     if (report.fromHistory) {
       door["uses_30_days"] = row.last30;
@@ -52,7 +58,9 @@ std::string jsonReport(const Report& report, const ReportNotes& notes) {
     for (const ChartSeries& one : report.series) {
       series.push_back({{"name", one.name}, {"uses", one.perMonth}});
     }
-    out["chart"] = {{"months", report.months}, {"series", std::move(series)}};
+    out["chart"] = {{"months", report.months},
+                    {"series", std::move(series)},
+                    {"last_month_so_far", report.lastMonthSoFar}};
   }
   // A history edited by hand may hold bytes that are no UTF-8; they show as
   // U+FFFD rather than end the report.

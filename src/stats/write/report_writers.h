@@ -12,6 +12,7 @@ struct ReportNotes {
   std::string source;     // "history.csv: 1,234 uses" or the door list's name
   std::string noHistory;  // the one line on how to get a history, when there is none
   std::string damaged;    // the warning about damaged lines, when there were any
+  std::string wrapped;    // why a door list's count is shown as the menus show it
 };
 
 /// The tables for a terminal, aligned; with `colour`, in ANSI colours.
@@ -26,10 +27,24 @@ std::string csvReport(const Report& report);
 /// The same tables as JSON.
 std::string jsonReport(const Report& report, const ReportNotes& notes);
 
-/// One standalone page: the tables, and the chart when `chartSvg` is not
-/// empty, inline; nothing from outside. Everything taken from the files is
+/// One standalone page: the tables, and the chart of a history, inline and
+/// without script; nothing from outside. Everything taken from the files is
 /// escaped.
-std::string htmlReport(const Report& report, const ReportNotes& notes, std::string_view chartSvg);
+std::string htmlReport(const Report& report, const ReportNotes& notes);
+
+/// How the page's chart is drawn for one width of screen: its size in the
+/// page's pixels and its text's size in them.
+struct PageChartSize {
+  const char* className;
+  double width;
+  double height;
+  double fontSize;
+};
+
+/// The chart of uses per door per month as SVG markup for the page: stacked
+/// bars, the scale and the months, a month not yet over lighter and marked
+/// "so far". The legend is the page's.
+std::string pageChart(const Report& report, const PageChartSize& size);
 
 /// A text as a CSV value, quoted when it must be, guarded when it could be
 /// taken for a formula.

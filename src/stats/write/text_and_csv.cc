@@ -72,6 +72,16 @@ void appendBars(std::string& out, const std::string& title, const std::vector<st
   }
 }
 
+// A door list's count as its menus show it.
+std::string doorListCount(const DoorRow& row) {
+  return row.wrappedCount ? wrappedCountText(*row.wrappedCount) : groupedNumber(row.all);
+}
+
+// A door list's count for a spreadsheet: a wrapped one as the door list holds it.
+std::string countValue(const DoorRow& row) {
+  return row.wrappedCount ? std::to_string(*row.wrappedCount) : std::to_string(row.all);
+}
+
 // Writes one CSV line of values already made CSV text.
 void csvLine(std::string& out, std::initializer_list<std::string> values) {
   bool first = true;
@@ -100,6 +110,7 @@ std::string textReport(const Report& report, const ReportNotes& notes, bool colo
   const Style style{colour};
   std::string out = style.bold("Door use") + ", " + notes.source + "\n";
   if (!notes.noHistory.empty()) out += notes.noHistory + "\n";
+  if (!notes.wrapped.empty()) out += notes.wrapped + "\n";
   out += "\n";
   if (report.fromHistory) {
     out += style.bold("  #  " + padRight("Door", NAME_COLUMNS) +
@@ -115,6 +126,7 @@ std::string textReport(const Report& report, const ReportNotes& notes, bool colo
       out.erase(out.find_last_not_of(' ') + 1);
       out += "\n";
     }
+    out += "Trend: the last 30 days against the 30 before them; new where those had none.\n";
     if (!report.callersLeftOut) {
       out += "\n" + style.bold("Most frequent callers") + "\n";
       if (report.topCallers.empty()) out += "  (none)\n";
@@ -144,7 +156,7 @@ std::string textReport(const Report& report, const ReportNotes& notes, bool colo
     for (const DoorRow& row : report.doors) {
       std::string line = padLeft(std::to_string(row.number), 3) + "  " +
                          padRight(shownName(row.name, NAME_COLUMNS), NAME_COLUMNS) + "  " +
-                         padLeft(groupedNumber(row.all), 8) + "  " + padRight(row.lastUse, 11);
+                         padLeft(doorListCount(row), 8) + "  " + padRight(row.lastUse, 11);
       if (!report.callersLeftOut) line += "  " + shownName(row.lastCaller, NAME_COLUMNS);
       line.erase(line.find_last_not_of(' ') + 1);
       out += line + "\n";
@@ -206,10 +218,10 @@ std::string csvReport(const Report& report) {
     for (const DoorRow& row : report.doors) {
       if (report.callersLeftOut) {
         csvLine(out, {number(static_cast<std::uint64_t>(row.number)), csvText(row.name),
-                      number(row.all), row.lastUse});
+                      countValue(row), row.lastUse});
       } else {
         csvLine(out, {number(static_cast<std::uint64_t>(row.number)), csvText(row.name),
-                      number(row.all), row.lastUse, csvText(row.lastCaller)});
+                      countValue(row), row.lastUse, csvText(row.lastCaller)});
       }
     }
   }
