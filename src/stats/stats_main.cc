@@ -7,10 +7,10 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifdef _WIN32
@@ -25,6 +25,9 @@
 #include "base/run_failure.h"
 #include "config/node_config.h"
 #include "history/history.h"
+#include "installation/kept_files.h"
+#include "platform/output_guard.h"
+#include "platform/whole_file.h"
 #include "stats/tally/stats_source.h"
 #include "stats/tally/usage_report.h"
 #include "stats/write/chart.h"
@@ -57,6 +60,7 @@ const char* const HELP =
     "  --png FILE, --svg FILE\n"
     "                  a chart of uses per door per month, 800 x 500\n"
     "  --html FILE     one standalone page with the tables and the chart\n"
+    "                  (FILE - for --svg or --html: standard output, instead of the report)\n"
     "  --door N, --caller NAME, --node N, --since YYYY-MM-DD, --until YYYY-MM-DD\n"
     "                  count only those uses; the last 30 and 365 days end at\n"
     "                  --until, or today\n"
@@ -77,8 +81,11 @@ struct Options {
   std::optional<std::string> place;
 };
 
+constexpr std::string_view STANDARD_OUTPUT = "-";
+
 struct UsageError {
   std::string text;
+  bool usageShown = true;  // false where the options are right but name the wrong file
 };
 
 int wholeNumber(const std::string& option, const std::string& value) {
@@ -101,9 +108,10 @@ long dayOption(const std::string& option, const std::string& value) {
   return *day;
 }
 
-// Paths of output files hold for the folder the program was started in.
+// Paths of output files hold for the folder the program was started in;
+// "-" is standard output.
 std::string absolute(const std::string& path) {
-  return path.empty() ? path : std::filesystem::absolute(path).string();
+  return path.empty() || path == STANDARD_OUTPUT ? path : std::filesystem::absolute(path).string();
 }
 
 Options parseOptions(int argc, char* argv[]) {
@@ -147,6 +155,18 @@ Options parseOptions(int argc, char* argv[]) {
     }
   }
   if (options.csv && options.json) throw UsageError{"--csv and --json exclude each other"};
+  if (options.svg == STANDARD_OUTPUT && options.html == STANDARD_OUTPUT) {
+    throw UsageError{"--svg - and --html - both want standard output; name a file for one"};
+  }
+  if ((options.svg == STANDARD_OUTPUT || options.html == STANDARD_OUTPUT) &&
+      (options.csv || options.json)) {
+    throw UsageError{std::string(options.csv ? "--csv" : "--json") + " and " +
+                     (options.svg == STANDARD_OUTPUT ? "--svg -" : "--html -") +
+                     " both want standard output; name a file for one"};
+  }
+  if (options.png == STANDARD_OUTPUT) {
+    throw UsageError{"--png wants a file; a picture is never written to standard output"};
+  }
   if ((!options.png.empty() || !options.svg.empty()) && !chartsDrawn()) {
     throw UsageError{"this build draws no charts (it has no cairo); --html, --csv and --json work"};
   }
@@ -243,15 +263,40 @@ std::string damagedWarning(const HistoryReader& reader, const std::string& name)
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw RunFailure("cannot write " + path + ": " + std::strerror(errno));
+  if (path == STANDARD_OUTPUT) {
+    std::cout << bytes << std::flush;
+    if (!std::cout)
+      throw RunFailure(std::string("cannot write to standard output: ") + std::strerror(errno));
+    return;
+  }
+  writeFileBytes(path, bytes);
+}
+
+// No output may replace a file this report reads or one its installation
+// keeps: a page over the history would lose every use recorded.
+void refuseOverwrites(const Options& options, const std::vector<KeptFile>& read) {
+  std::vector<OutputTarget> targets;
+  const auto target = [&](const char* option, const std::string& path, const char* extension) {
+    if (!path.empty() && path != STANDARD_OUTPUT) targets.push_back({option, path, extension});
+  };
+  target("--png", options.png, ".png");
+  target("--svg", options.svg, ".svg");
+  target("--html", options.html, ".html");
+  if (targets.empty()) return;
+  std::vector<KeptFile> kept = read;
+  std::vector<std::string> places;
+  for (const KeptFile& file : read) places.push_back(file.path);
+  const std::vector<KeptFile> installation = installationFilesAround(places);
+  kept.insert(kept.end(), installation.begin(), installation.end());
+  const std::string refusal = refusedTarget(targets, kept, "doors.html");
+  if (!refusal.empty()) throw UsageError{refusal, false};
 }
 
 // The report on standard output in the form asked for, then the chart and page files asked for.
 void writeOutputs(const Options& options, const Report& report, const ReportNotes& notes) {
-  if (options.json) {
+  if (options.svg == STANDARD_OUTPUT || options.html == STANDARD_OUTPUT) {
+    // Standard output holds that file alone.
+  } else if (options.json) {
     std::cout << jsonReport(report, notes);
   } else if (options.csv) {
     std::cout << csvReport(report);
@@ -271,6 +316,7 @@ void writeOutputs(const Options& options, const Report& report, const ReportNote
 int report(const Options& options) {
   QuietPlatform platform;
   StatsSource source = openSource(platform, options.place);
+  refuseOverwrites(options, filesOfNode(source.config, {}));
   const ConfiguredPath& history = source.config.historyPath;
   Report report;
   ReportNotes notes;
@@ -338,7 +384,7 @@ int main(int argc, char* argv[]) {
   try {
     return report(parseOptions(argc, argv));
   } catch (const UsageError& error) {
-    std::cerr << "tavrell-stats: " << error.text << "\n" << USAGE;
+    std::cerr << "tavrell-stats: " << error.text << "\n" << (error.usageShown ? USAGE : "");
     return EXIT_USAGE;
   } catch (const std::exception& failure) {
     std::cerr << "tavrell-stats: " << failure.what() << "\n";
