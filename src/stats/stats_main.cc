@@ -286,6 +286,7 @@ void refuseOverwrites(const Options& options, const std::vector<KeptFile>& read)
   std::vector<KeptFile> kept = read;
   std::vector<std::string> places;
   for (const KeptFile& file : read) places.push_back(file.path);
+  for (const OutputTarget& output : targets) places.push_back(output.path);
   const std::vector<KeptFile> installation = installationFilesAround(places);
   kept.insert(kept.end(), installation.begin(), installation.end());
   const std::string refusal = refusedTarget(targets, kept, "doors.html");
