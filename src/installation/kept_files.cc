@@ -1,5 +1,6 @@
 #include "installation/kept_files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -49,6 +50,7 @@ std::vector<int> nodesIn(const fs::path& folder) {
       nodes.push_back(*node);
     }
   }
+  std::sort(nodes.begin(), nodes.end());  // the folder's own order is no order
   return nodes;
 }
 
