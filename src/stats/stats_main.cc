@@ -359,8 +359,11 @@ int report(const Options& options) {
                   "; without it tavrell appends each use to history.csv in the data folder.";
   }
   if (!notes.damaged.empty()) std::fprintf(stderr, "tavrell-stats: %s\n", notes.damaged.c_str());
+  // The chart's libraries let go of what they keep, when a write fails too.
+  struct ChartLibraries {
+    ~ChartLibraries() { releaseChartLibraries(); }
+  } drawn;
   writeOutputs(options, report, notes);
-  releaseChartLibraries();
   return 0;
 }
 

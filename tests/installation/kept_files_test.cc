@@ -11,6 +11,9 @@
 namespace tavrell {
 namespace {
 
+// On Windows the names are the configuration's own; on POSIX, as they stand.
+#ifndef _WIN32
+
 // What each kept file is, with its path below the installation's folder.
 std::vector<std::string> described(const std::vector<KeptFile>& files,
                                    const std::filesystem::path& folder) {
@@ -22,8 +25,6 @@ std::vector<std::string> described(const std::vector<KeptFile>& files,
   return lines;
 }
 
-// On Windows the names are the configuration's own; on POSIX, as they stand.
-#ifndef _WIN32
 TEST(KeptFiles, EveryFileOfEveryNodeFoundFromBelowTheInstallation) {
   testing::ExampleInstallation place;
   place.dir.write("trcfg.002",
