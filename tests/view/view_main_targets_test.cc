@@ -21,6 +21,7 @@ class ViewTargets : public ::testing::Test {
   ViewTargets() {
     std::filesystem::create_symlink("data/tavrell.dat", place.path() / "list.png");
     place.dir.write("icons/EXIT.ICN", "not really an icon");
+    place.dir.write("fonts/vga.psf.gz", testing::readFileBytes(TAVRELL_VIEW_BITMAP_FONT));
   }
   testing::ExampleInstallation place;
 };
@@ -60,6 +61,9 @@ TEST_F(ViewTargets, AFileReadOrKeptIsRefusedAndEveryInputStaysAsItWas) {
       {{"--png", "icons/exit.icn", "--icons", "icons", "menus/DOORS.RIP"},
        "--png icons/exit.icn: that is an icon this run may draw (icons/EXIT.ICN)" + kept +
            "icons/exit.png"},
+      {{"--png", "fonts/vga.psf.gz", "--font8x8", "fonts/vga.psf.gz", "menus/DOORS.RIP"},
+       "--png fonts/vga.psf.gz: that is the font this run draws with (fonts/vga.psf.gz)" + kept +
+           "fonts/vga.psf.png"},
       {{"--png", "menus", "menus/DOORS.TXT"},
        "--png menus: it is a folder; name a file in it, such as menus/doors.png"},
       {{"--png", "pictures/doors.png", "menus/DOORS.TXT"},
