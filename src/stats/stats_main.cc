@@ -60,7 +60,7 @@ const char* const HELP =
     "  --png FILE, --svg FILE\n"
     "                  a chart of uses per door per month, 800 x 500\n"
     "  --html FILE     one standalone page with the tables and the chart\n"
-    "                  (FILE - for --svg or --html: standard output, instead of the report)\n"
+    "                  (- for --svg or --html: standard output, not the report)\n"
     "  --door N, --caller NAME, --node N, --since YYYY-MM-DD, --until YYYY-MM-DD\n"
     "                  count only those uses; the last 30 and 365 days end at\n"
     "                  --until, or today\n"
