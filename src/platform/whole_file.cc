@@ -10,6 +10,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -45,6 +46,23 @@ void writeInPlace(const std::string& path, const char* to, std::string_view byte
       std::fflush(file.get()) != 0 || std::fclose(file.release()) != 0) {
     throw RunFailure("cannot write " + path + ": " + reason());
   }
+}
+
+// The replacement keeps the old file's owner where the user may give it
+// (root), and its group where the user belongs to it; otherwise it has the
+// user's own, as any new file would.
+void keepOwnerAndGroup([[maybe_unused]] const fs::path& replacement,
+                       [[maybe_unused]] const fs::path& old) {
+#ifndef _WIN32
+  struct stat model {};
+  if (::stat(old.c_str(), &model) != 0) return;
+  if (model.st_uid == ::geteuid() && model.st_gid == ::getegid()) return;
+  if (::geteuid() == 0) {
+    (void)!::chown(replacement.c_str(), model.st_uid, model.st_gid);
+  } else if (model.st_gid != ::getegid()) {
+    (void)!::chown(replacement.c_str(), static_cast<uid_t>(-1), model.st_gid);
+  }
+#endif
 }
 
 // The temporary file goes when the write fails, whichever way it fails.
@@ -90,7 +108,10 @@ void writeFileBytes(const std::string& path, std::string_view bytes) {
       throw RunFailure("cannot write " + path + ": " + reason());
     }
   }
-  if (fs::exists(status)) fs::permissions(temporary.path, status.permissions(), error);
+  if (fs::exists(status)) {
+    keepOwnerAndGroup(temporary.path, target);
+    fs::permissions(temporary.path, status.permissions(), error);
+  }
   fs::rename(temporary.path, target, error);
   if (error) throw RunFailure("cannot write " + path + ": " + error.message());
   temporary.kept = true;

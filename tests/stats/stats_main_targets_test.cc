@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -181,8 +186,13 @@ TEST_F(StatsTargets, AFailingOrCutWriteLeavesTheOldFileWholeAndNoHalfFile) {
   EXPECT_EQ(after, untouched);
 }
 
-TEST_F(StatsTargets, APageThroughALinkReplacesWhatTheLinkLeadsToAndKeepsItsMode) {
+TEST_F(StatsTargets, APageThroughALinkReplacesWhatTheLinkLeadsToAndKeepsItsModeAndOwner) {
   place.dir.write("web/doors.html", "old\n");
+  const std::string page = (place.path() / "web/doors.html").string();
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(page.c_str(), 1234, 4321), 0);
+  }
   std::filesystem::permissions(place.path() / "web/doors.html",
                                std::filesystem::perms::owner_read |
                                    std::filesystem::perms::owner_write |
@@ -195,6 +205,12 @@ TEST_F(StatsTargets, APageThroughALinkReplacesWhatTheLinkLeadsToAndKeepsItsMode)
   EXPECT_EQ(std::filesystem::status(place.path() / "web/doors.html").permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                 std::filesystem::perms::group_read);
+  if (root) {
+    struct stat replaced {};
+    ASSERT_EQ(::stat(page.c_str(), &replaced), 0);
+    EXPECT_EQ(replaced.st_uid, 1234U);
+    EXPECT_EQ(replaced.st_gid, 4321U);
+  }
 }
 
 #endif
