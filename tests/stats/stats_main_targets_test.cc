@@ -215,5 +215,28 @@ TEST_F(StatsTargets, APageThroughALinkReplacesWhatTheLinkLeadsToAndKeepsItsModeA
 
 #endif
 
+// On both systems: a history under another letter case is refused, as the
+// system's own folding (Windows) or the run's lookup (POSIX) finds it; an
+// old page is replaced whole.
+TEST(StatsTargetsOnEverySystem, AnotherLetterCaseIsTheSameFileAndAnOldPageIsReplaced) {
+  testing::ExampleInstallation place;
+  const auto before = place.files();
+  for (const std::string source : {"data", "trcfg.001"}) {
+    const auto refused =
+        runProgram(TAVRELL_STATS_EXE, {"--html", "data/HISTORY.CSV", source}, place.path());
+    EXPECT_EQ(refused.exitStatus, 2) << source;
+    EXPECT_NE(refused.err.find(": that is the history in the data folder"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(place.files(), before) << source;
+  }
+  place.dir.write("doors.html", "the page of last week\n");
+  const auto page = runProgram(TAVRELL_STATS_EXE, {"--html", "doors.html", "data"}, place.path());
+  ASSERT_EQ(page.exitStatus, 0) << page.err;
+  auto after = place.files();
+  EXPECT_EQ(after.at("doors.html").substr(0, 15), "<!DOCTYPE html>");
+  after.erase("doors.html");
+  EXPECT_EQ(after, before);
+}
+
 }  // namespace
 }  // namespace tavrell
