@@ -80,6 +80,7 @@ TEST_F(ViewTargets, AFileReadOrKeptIsRefusedAndEveryInputStaysAsItWas) {
     const auto result = runProgram(TAVRELL_VIEW_EXE, test.arguments, place.path());
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.err, "tavrell-view: " + test.err + "\n");
+    EXPECT_EQ(result.out, "");
     EXPECT_EQ(place.files(), before);
   }
   // A text menu's picture leaves nothing beside it but itself.
