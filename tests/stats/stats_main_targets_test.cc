@@ -128,7 +128,9 @@ TEST_F(StatsTargets, AFileReadOrKeptIsRefusedAndEveryInputStaysAsItWas) {
                                 "\n")
           << source;
       EXPECT_EQ(place.files(), before) << source;
-      if (test.exitStatus == 2) EXPECT_EQ(result.out, "") << source;  // no report either
+      if (test.exitStatus == 2) {
+        EXPECT_EQ(result.out, "") << source;  // no report either
+      }
     }
   }
 }
