@@ -7,18 +7,19 @@
 #   system (the seam's POSIX and Windows implementations),
 #   dialects (a text menu line in another host's codes),
 #   config, records (the drop file and the door list), history (the history
-#   of uses), menu, program.
+#   of uses), installation (the files an installation keeps, for the tools),
+#   menu, program.
 # No folder under src/ holds more than 1,200 lines, so that each one's name
 # can say what it holds.
-# view/ stands apart: it may use base/, platform/ and itself, and nothing in
-# the core uses it. Within it, floors again, lowest first: base (error type,
+# view/ stands apart: it may use base/, platform/, installation/ and itself,
+# and nothing in the core uses it. Within it, floors again, lowest first: base (error type,
 # fonts' tables, CP437), parse, with host_codes and door_list beside it,
 # terminal (a RIP terminal's state and the display list it draws on),
 # interpret (the RIP commands' handlers and their dispatch), render, modes
 # (what each of the program's modes does), and view_main.cc (the options) on
 # top.
 # stats/ (tavrell-stats) stands above the core's history/: it may use the
-# floors up to history/, and nothing in the core uses it. Within it, lowest
+# floors up to installation/, and nothing in the core uses it. Within it, lowest
 # first: tally (reading and counting), write (tables, page, chart), and
 # stats_main.cc on top.
 set -u
@@ -59,8 +60,9 @@ floor() {
     config) echo 4 ;;
     records) echo 5 ;;
     history) echo 6 ;;
-    menu) echo 7 ;;
-    program) echo 8 ;;
+    installation) echo 7 ;;
+    menu) echo 8 ;;
+    program) echo 9 ;;
     view) echo view ;;
     stats) echo stats ;;
     *) echo unknown ;;
@@ -94,8 +96,8 @@ while IFS= read -r match; do
       elif [ "$to_view" -gt "$from_view" ]; then
         problem="points at a floor of view/ above its own"
       fi
-    elif [ "$to" -gt 1 ]; then
-      problem="the previewer may use only base/ and platform/"
+    elif [ "$to" -gt 1 ] && [ "${include%%/*}" != installation ]; then
+      problem="the previewer may use only base/, platform/ and installation/"
     fi
   elif [ "$from" = stats ]; then
     if [ "$to" = stats ]; then
@@ -108,8 +110,8 @@ while IFS= read -r match; do
       elif [ "$to_stats" -gt "$from_stats" ]; then
         problem="points at a floor of stats/ above its own"
       fi
-    elif [ "$to" = view ] || [ "$to" -gt 6 ]; then
-      problem="the report may use only the floors up to history/"
+    elif [ "$to" = view ] || [ "$to" -gt 7 ]; then
+      problem="the report may use only the floors up to installation/"
     fi
   elif [ "$to" = stats ]; then
     problem="the core must not use the report"

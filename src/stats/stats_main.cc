@@ -8,10 +8,10 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifdef _WIN32
@@ -27,6 +27,9 @@
 #include "base/run_failure.h"
 #include "config/node_config.h"
 #include "history/history.h"
+#include "installation/kept_files.h"
+#include "platform/output_guard.h"
+#include "platform/whole_file.h"
 #include "stats/tally/stats_source.h"
 #include "stats/tally/usage_report.h"
 #include "stats/write/chart.h"
@@ -63,6 +66,7 @@ const char* const HELP =
     "                  a chart of uses per door per month, by hour and by\n"
     "                  weekday, 800 x 800\n"
     "  --html FILE     one standalone page with the tables and the chart\n"
+    "                  (- for --svg or --html: standard output, not the report)\n"
     "  --door N, --caller NAME, --node N, --since YYYY-MM-DD, --until YYYY-MM-DD\n"
     "                  count only those uses; the last 30 and 365 days end at\n"
     "                  --until, or today\n"
@@ -82,6 +86,8 @@ struct Options {
   std::string html;
   std::optional<std::string> place;
 };
+
+constexpr std::string_view STANDARD_OUTPUT = "-";
 
 // What is wrong with a command line is no failure of the report: it is
 // answered with the usage and exit status 2, before anything is read.
@@ -126,9 +132,10 @@ std::optional<long> dayOption(const std::string& option, const std::string& valu
   return std::nullopt;
 }
 
-// Paths of output files hold for the folder the program was started in.
+// Paths of output files hold for the folder the program was started in;
+// "-" is standard output.
 std::string absolute(const std::string& path) {
-  return path.empty() ? path : std::filesystem::absolute(path).string();
+  return path.empty() || path == STANDARD_OUTPUT ? path : std::filesystem::absolute(path).string();
 }
 
 bool takesValue(const std::string& arg) {
@@ -185,6 +192,15 @@ Options parseOptions(int argc, char* argv[], std::string& wrong) {
   if (!wrong.empty()) return options;
   if (options.csv && options.json) {
     wrong = "--csv and --json exclude each other";
+  } else if (options.svg == STANDARD_OUTPUT && options.html == STANDARD_OUTPUT) {
+    wrong = "--svg - and --html - both want standard output; name a file for one";
+  } else if ((options.svg == STANDARD_OUTPUT || options.html == STANDARD_OUTPUT) &&
+             (options.csv || options.json)) {
+    wrong = std::string(options.csv ? "--csv" : "--json") + " and " +
+            (options.svg == STANDARD_OUTPUT ? "--svg -" : "--html -") +
+            " both want standard output; name a file for one";
+  } else if (options.png == STANDARD_OUTPUT) {
+    wrong = "--png wants a file; a picture is never written to standard output";
   } else if ((!options.png.empty() || !options.svg.empty()) && !chartsDrawn()) {
     wrong = "this build draws no charts (it has no cairo); --html, --csv and --json work";
   }
@@ -373,16 +389,42 @@ std::vector<std::string> filterWarnings(const Options& options, const StatsSourc
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw RunFailure("cannot write " + path + ": " + std::strerror(errno));
+  if (path == STANDARD_OUTPUT) {
+    std::cout << bytes << std::flush;
+    if (!std::cout)
+      throw RunFailure(std::string("cannot write to standard output: ") + std::strerror(errno));
+    return;
+  }
+  writeFileBytes(path, bytes);
+}
+
+// No output may replace a file this report reads or one its installation
+// keeps: a page over the history would lose every use recorded. What is
+// refused, or nothing.
+std::string refusedOutput(const Options& options, const std::vector<KeptFile>& read) {
+  std::vector<OutputTarget> targets;
+  const auto target = [&](const char* option, const std::string& path, const char* extension) {
+    if (!path.empty() && path != STANDARD_OUTPUT) targets.push_back({option, path, extension});
+  };
+  target("--png", options.png, ".png");
+  target("--svg", options.svg, ".svg");
+  target("--html", options.html, ".html");
+  if (targets.empty()) return {};
+  std::vector<KeptFile> kept = read;
+  std::vector<std::string> places;
+  for (const KeptFile& file : read) places.push_back(file.path);
+  for (const OutputTarget& output : targets) places.push_back(output.path);
+  const std::vector<KeptFile> installation = installationFilesAround(places);
+  kept.insert(kept.end(), installation.begin(), installation.end());
+  return refusedTarget(targets, kept, "doors.html");
 }
 
 // The report on standard output in the form asked for, then the chart and page files asked for.
 void writeOutputs(const Options& options, const Report& report, const ReportNotes& notes,
                   const ReportNotes& pageNotes) {
-  if (options.json) {
+  if (options.svg == STANDARD_OUTPUT || options.html == STANDARD_OUTPUT) {
+    // Standard output holds that file alone.
+  } else if (options.json) {
     std::cout << jsonReport(report, notes);
   } else if (options.csv) {
     std::cout << csvReport(report);
@@ -401,6 +443,13 @@ void writeOutputs(const Options& options, const Report& report, const ReportNote
 int report(const Options& options) {
   QuietPlatform platform;
   const StatsSource source = findStatsSource(platform, platform, options.place);
+  // Refused before the history is read or a byte written; the options are
+  // right, so no usage follows.
+  if (const std::string refusal = refusedOutput(options, filesOfNode(source.config, {}));
+      !refusal.empty()) {
+    std::cerr << "tavrell-stats: " << refusal << "\n";
+    return EXIT_USAGE;
+  }
   const ConfiguredPath& history = source.config.historyPath;
   Report report;
   Reading reading;
@@ -437,8 +486,11 @@ int report(const Options& options) {
   for (const std::string& warning : warnings) {
     std::fprintf(stderr, "tavrell-stats: %s\n", warning.c_str());
   }
+  // The chart's libraries let go of what they keep, when a write fails too.
+  struct ChartLibraries {
+    ~ChartLibraries() { releaseChartLibraries(); }
+  } drawn;
   writeOutputs(options, report, notes, notesOf(source, report, reading, true));
-  releaseChartLibraries();
   return 0;
 }
 

@@ -1,16 +1,22 @@
 // tavrell-view: shows the menus that tavrell writes as callers will see them.
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <vector>
 
+#include "installation/kept_files.h"
+#include "platform/output_guard.h"
 #include "view/base/view_error.h"
 #include "view/door_list/door_list_check.h"
 #include "view/modes/view_modes.h"
 
 namespace {
 
+using namespace tavrell;
 using namespace tavrell::view;
 
 constexpr int EXIT_BAD_INPUT = 2;
@@ -126,8 +132,41 @@ Options parseArguments(int argc, char* argv[]) {
   return options;
 }
 
+// Each file in `folder`, which a picture may load: the fonts, the icons.
+void keepFolder(std::vector<KeptFile>& kept, const std::string& folder, const std::string& what) {
+  std::error_code error;
+  if (folder.empty()) return;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    kept.push_back({entry->path().string(), what});
+  }
+}
+
+// No picture or copy may replace the menu it shows, a font or icon it
+// loads, or a file its installation keeps: a picture over the door list
+// would fail every later door run.
+void refuseOverwrites(const Options& options) {
+  std::vector<OutputTarget> targets;
+  if (!options.picture.png.empty()) targets.push_back({"--png", options.picture.png, ".png"});
+  if (!options.ansi.empty()) targets.push_back({"--ansi", options.ansi, ".ans"});
+  if (targets.empty()) return;
+  std::vector<KeptFile> kept{{options.menuFile, "the menu this run shows"}};
+  if (!options.picture.png.empty()) {
+    kept.push_back({options.picture.bitmapFont, "the font this run draws with"});
+    keepFolder(kept, options.picture.hersheyFolder, "a font this run may draw with");
+    keepFolder(kept, options.picture.iconFolder, "an icon this run may draw");
+  }
+  std::vector<std::string> places{options.menuFile};
+  for (const OutputTarget& target : targets) places.push_back(target.path);
+  const std::vector<KeptFile> installation = installationFilesAround(places);
+  kept.insert(kept.end(), installation.begin(), installation.end());
+  const std::string refusal = refusedTarget(targets, kept, "doors" + targets.front().extension);
+  if (!refusal.empty()) throw ViewError(refusal);
+}
+
 // The file, read once, and the one mode the options ask for.
 int run(const Options& options) {
+  if (!options.check) refuseOverwrites(options);
   if (options.check && isDoorListName(options.menuFile)) {
     return checkDoorList(options.menuFile, std::cout);
   }
