@@ -17,6 +17,7 @@
 #include "config/node_config.h"
 #include "menu/menu_templates.h"
 #include "menu/menu_writer.h"
+#include "program/check/door_list_shape.h"
 #include "program/json_text.h"
 #include "program/run_sequence.h"
 #include "records/door_list.h"
@@ -409,12 +410,16 @@ std::optional<DoorTable> checkDoorList(Looking& look, NodeReport& report,
   const ConfiguredPath path = doorListPath(config);
   const std::string shown = look.inspector.surveyOutput(path.dosPath, path.origin()).shownName;
   DoorTable table;
+  DoorListSources sources;
   try {
-    table = readDoorList(look.files, config);
+    table = readDoorList(look.files, config, &sources);
   } catch (const RunFailure& failure) {
     report.fact("door list", withOrigin(shown, path.origin()) + ": cannot be read",
                 {{"path", path.dosPath}, {"shown", shown}, {"reads", false}});
     report.problems.push_back(failure.what());
+    // What moved its values shows in the entries it read before.
+    const std::vector<std::string> shape = doorListShapeFindings(sources, shown);
+    report.problems.insert(report.problems.end(), shape.begin(), shape.end());
     return std::nullopt;
   }
   std::vector<std::string> offLine;
@@ -431,14 +436,19 @@ std::optional<DoorTable> checkDoorList(Looking& look, NodeReport& report,
   for (const std::string& door : offLine) offLineList += (offLineList.empty() ? "" : ", ") + door;
   if (!offLine.empty()) text += " (" + offLineList + ")";
   text += misread.empty() ? ", reads back whole" : ", does not read back whole";
+  const std::vector<std::string> shape = doorListShapeFindings(sources, shown);
+  if (!shape.empty())
+    text += ", " + counted(shape.size(), "finding", "findings") + " in its entries";
   report.fact("door list", text,
               {{"path", path.dosPath},
                {"shown", shown},
                {"reads", true},
                {"doors", static_cast<long long>(table.entries.size())},
                {"off_line", offLineList},
-               {"reads_back", misread.empty()}});
+               {"reads_back", misread.empty()},
+               {"misread", static_cast<long long>(shape.size())}});
   if (!misread.empty()) report.problems.push_back(shown + ": " + misread);
+  report.problems.insert(report.problems.end(), shape.begin(), shape.end());
   for (const auto& [name, doors] : byName) {
     if (doors.size() < 2) continue;
     std::string list;

@@ -140,6 +140,17 @@ TEST_F(CheckOfAnInstallation, FindingsOfEachFault) {
        "run has written the door list (blanks at either end of a value are dropped when it is "
        "read); write it without them",
        true},
+      {"a use count that is not a number", "DATA\\tavrell.dat",
+       "Chess\r\nBOB\r\nabc\r\nYes\r\n12-01\r\n10:00\r\n",
+       "problem: DATA\\tavrell.dat, line 3 (door 1, its use count): the use count \"abc\" is not "
+       "a number: a run reads it as 0 and writes that back; write the count in digits, 0 for a "
+       "door never used",
+       true},
+      {"a RIP flag the menus would show as it stands", "DATA\\tavrell.dat",
+       "Chess\r\nBOB\r\n 4 \r\nRIP\r\n12-01\r\n10:00\r\n",
+       "problem: DATA\\tavrell.dat, line 4 (door 1, its RIP flag): the RIP flag \"RIP\" is "
+       "neither Yes nor No: the menus show \"RIP\" in the Rip column; write Yes or No",
+       true},
       {"two doors of one name", "DATA\\tavrell.dat",
        "Chess\r\n\r\n 0 \r\nYes\r\n\r\n\r\nChess\r\n\r\n 0 \r\nNo\r\n\r\n\r\n",
        "note: DATA\\tavrell.dat: doors 1, 2 have the same name \"Chess\"; callers cannot tell them "
@@ -313,7 +324,8 @@ TEST_F(CheckOfAnInstallation, JsonGivesEachFactItsFields) {
                 "\\\"GR\\\"\", \"changes\": true, \"to\": \"GR\"}"),
             std::string::npos)
       << platform.consoleText;
-  EXPECT_NE(platform.consoleText.find("\"doors\": 2, \"off_line\": \"2\", \"reads_back\": true}"),
+  EXPECT_NE(platform.consoleText.find(
+                "\"doors\": 2, \"off_line\": \"2\", \"reads_back\": true, \"misread\": 0}"),
             std::string::npos);
 }
 
