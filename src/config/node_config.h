@@ -25,6 +25,9 @@ struct NodeConfig {
   ConfiguredPath ripMenuPath;
   ConfiguredPath textMenuPath;
   bool clearScreen = false;  // start every menu page with "@CLS@"
+  /// The fifth value when it is the clear-screen flag, as written, and where.
+  std::string clearScreenValue;
+  std::string clearScreenPlace;
   /// From the fifth value on, each KIND=PATH value, in the file's order.
   std::vector<MenuCopy> menuCopies;
   /// Where each recorded use is appended: history.csv in the data folder, or
@@ -34,6 +37,11 @@ struct NodeConfig {
 
 /// "trcfg." and the node number, at least three digits: trcfg.001.
 std::string nodeConfigFileName(float nodeNumber);
+
+/// A clear-screen flag that a run takes for no clear screen though the sysop
+/// may have meant one ("Yes", "1"): the sentence that says so; empty for Y,
+/// N, an empty value and the other ways of writing no ("No", "0").
+std::string clearScreenDoubt(const NodeConfig& config);
 
 /// Reads the node's configuration file from the current directory.
 NodeConfig loadNodeConfig(FileReader& files, Console& console, float nodeNumber);

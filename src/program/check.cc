@@ -539,6 +539,10 @@ NodeReport checkNode(Looking& look, int node, const RunOptions& options, bool fo
                {"rip_menu", config.ripMenuPath.dosPath},
                {"text_menu", config.textMenuPath.dosPath},
                {"clear_screen", config.clearScreen}});
+  // Taken silently by a run, and perhaps not as the sysop meant it.
+  if (const std::string doubt = clearScreenDoubt(config); !doubt.empty()) {
+    report.problems.push_back(doubt);
+  }
 
   const std::optional<DropFile> drop = checkDropFile(look, report, config, forADoor);
   const std::optional<DoorTable> table = checkDoorList(look, report, config);

@@ -166,6 +166,12 @@ TEST_F(CheckOfAnInstallation, FindingsOfEachFault) {
        "note: N1\\DOOR.SYS, the drop file on line 2 of trcfg.001: the caller's name (line 10) is "
        "empty, so a use would be recorded without one",
        false},
+      {"a clear-screen flag a run takes for no", "trcfg.001",
+       "DATA\r\nN1\\DOOR.SYS\r\nM\\D.RIP\r\nM\\D.TXT\r\nYes\r\n",
+       "problem: \"Yes\" on line 5 of trcfg.001 is not Y or N: a run takes only Y, in either case, "
+       "for a clear screen, so each menu page starts without one; write Y for a clear screen, or N "
+       "for none",
+       true},
       {"a copy of an unknown kind", "trcfg.001",
        "DATA\r\nN1\\DOOR.SYS\r\nM\\D.RIP\r\nM\\D.TXT\r\nAMIGA=M\\D.AMI\r\n",
        "problem: \"AMIGA=M\\D.AMI\" on line 5 of trcfg.001 asks for a menu copy of an unknown kind "
