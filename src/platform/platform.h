@@ -48,6 +48,17 @@ class OutputFile {
   }
 };
 
+/// Whether the folder a file is to stand in is there to hold it.
+enum class FolderState { PRESENT, MISSING, NOT_A_FOLDER };
+
+/// How a run says that a folder cannot hold its files, `folder` named as the
+/// configuration names it: "the data folder DATA on line 1 of trcfg.001 does
+/// not exist".
+inline std::string folderDiagnostic(std::string_view folder, FolderState state) {
+  return std::string(folder) +
+         (state == FolderState::NOT_A_FOLDER ? " is not a folder" : " does not exist");
+}
+
 /// What replacing one file would meet, found without changing anything: the
 /// checks `createFile` makes before it writes, and the folder's permission,
 /// which it finds only by making the file beside the target.
@@ -63,6 +74,9 @@ struct OutputSurvey {
   std::string group;
   std::string ownerAfter;  // the same after the run replaced it, as the owner rules keep them
   std::string groupAfter;
+  /// The folder the file stands in, or would: a missing one (or a file on
+  /// the way) fails every file the run makes there.
+  FolderState folderState = FolderState::PRESENT;
 
   /// Why a run could not replace the file; empty when it could.
   const std::string& replaceFailure() const { return failure.empty() ? folderFailure : failure; }

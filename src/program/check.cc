@@ -126,6 +126,12 @@ struct Output {
   bool appended = false;  // the history grows at its end; every other output is replaced
 };
 
+bool inDataFolder(const NodeConfig& config, const ConfiguredPath& path) {
+  const std::size_t slash = path.dosPath.find_last_of("\\/");
+  return slash != std::string::npos &&
+         sameDosPath(std::string_view(path.dosPath).substr(0, slash), config.dataDir.dosPath);
+}
+
 // Every file a run of the node writes: those it replaces, in the order it
 // replaces them, and the history it appends to, when it keeps one.
 std::vector<Output> outputsOf(const NodeConfig& config) {
@@ -150,6 +156,16 @@ std::string ownersText(const OutputSurvey& survey) {
     return text + "; after the run owner " + survey.ownerAfter + ", group " + survey.groupAfter;
   }
   return text + ", owner " + survey.ownerAfter + ", group " + survey.groupAfter;
+}
+
+// What to change where the folder a file goes in is missing or is a file.
+std::string folderHint(const OutputSurvey& survey, const ConfiguredPath& path) {
+  const std::string folder = survey.folderState == FolderState::NOT_A_FOLDER
+                                 ? "a file stands in the way of its folder"
+                                 : "its folder does not exist";
+  std::string hint = " (" + folder + ": create the folder";
+  if (!path.place.empty()) hint += ", or correct the path " + path.place;
+  return hint + ")";
 }
 
 // The history is opened and appended to, never replaced: a file that stands
@@ -187,6 +203,10 @@ void checkAppended(Looking& look, NodeReport& report, const Output& output,
   fields.push_back({"appendable", problem.empty()});
   if (!problem.empty()) {
     report.fact(output.what, described + ": cannot be appended to", std::move(fields));
+    if (survey.folderState != FolderState::PRESENT) {
+      report.problems.push_back(problem + folderHint(survey, output.path));
+      return;
+    }
     report.problems.push_back(problem +
                               " (the run's user must be allowed to write it, or to make "
                               "it in its folder; or correct the path " +
@@ -222,7 +242,9 @@ void checkOutput(Looking& look, NodeReport& report, const Output& output) {
   if (!survey.replaceFailure().empty()) {
     report.fact(output.what, described + ": cannot be replaced", std::move(fields));
     std::string problem = survey.replaceFailure();
-    if (!output.path.place.empty()) {
+    if (survey.folderState != FolderState::PRESENT) {
+      problem += folderHint(survey, output.path);
+    } else if (!output.path.place.empty()) {
       problem +=
           " (its folder must exist and the run's user must be allowed to write in it; "
           "or correct the path " +
@@ -326,6 +348,20 @@ std::optional<DropFile> checkDropFile(Looking& look, NodeReport& report, const N
   const ConfiguredPath& path = config.dropFilePath;
   const OutputSurvey survey = look.inspector.surveyOutput(path.dosPath, path.origin());
   const std::string described = withOrigin(survey.shownName, path.origin());
+  if (survey.absent && survey.folderState != FolderState::PRESENT) {
+    // The host cannot write it there either, so no door run would find it.
+    report.fact("drop file", described + ": its folder cannot hold it",
+                {{"path", path.dosPath},
+                 {"shown", survey.shownName},
+                 {"origin", path.origin()},
+                 {"present", false}});
+    report.problems.push_back(
+        folderDiagnostic("the folder of " + path.described(), survey.folderState) +
+        ": the host cannot write the drop file there either; create the folder, or correct the "
+        "path " +
+        path.place + " to where the host writes the drop file");
+    return std::nullopt;
+  }
   if (survey.absent && !forADoor) {
     std::string text = described + ": none now, as while no caller is on node " +
                        std::to_string(report.node) + "; the host writes it before a door";
@@ -545,9 +581,27 @@ NodeReport checkNode(Looking& look, int node, const RunOptions& options, bool fo
   }
 
   const std::optional<DropFile> drop = checkDropFile(look, report, config, forADoor);
-  const std::optional<DoorTable> table = checkDoorList(look, report, config);
-  for (const Output& output : outputsOf(config)) checkOutput(look, report, output);
-  checkLock(look, report, config);
+  // A data folder that is missing or a file fails a run at once, in its own
+  // words; the files it would hold need no word of their own.
+  const FolderState dataFolder =
+      look.inspector.surveyOutput(doorListLockPath(config), {}).folderState;
+  std::optional<DoorTable> table;
+  if (dataFolder != FolderState::PRESENT) {
+    report.fact("data folder",
+                config.dataDir.described() +
+                    (dataFolder == FolderState::MISSING ? ": missing" : ": not a folder"),
+                {{"path", config.dataDir.dosPath}, {"folder", false}});
+    report.problems.push_back(folderDiagnostic(config.dataDir.described(), dataFolder) +
+                              " (create it, or correct the path " + config.dataDir.place + ")");
+  } else {
+    table = checkDoorList(look, report, config);
+  }
+  for (const Output& output : outputsOf(config)) {
+    if (dataFolder == FolderState::PRESENT || !inDataFolder(config, output.path)) {
+      checkOutput(look, report, output);
+    }
+  }
+  if (dataFolder == FolderState::PRESENT) checkLock(look, report, config);
   if (config.historyPath.dosPath.empty()) {
     report.fact("history", "history: off (HISTORY=OFF)", {{"kept", false}});
   }

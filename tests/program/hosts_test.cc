@@ -344,6 +344,11 @@ TEST(HostRecipes, EachRecipeServesTwoDoorsOnTwoNodesAtOnce) {
     writeNodeConfig(dir, "bbs/tavrell", perDoor ? dropPath(0, "bre") : dropPath(2, ""),
                     perDoor ? 8 : 2);
     if (perDoor) std::filesystem::remove(dir.path() / "bbs/tavrell/trcfg.001");
+    // The host has the folders it writes its drop files in before a caller comes.
+    for (const std::string& drop : perDoor ? std::vector{dropPath(0, "lord"), dropPath(0, "bre")}
+                                           : std::vector{dropPath(1, ""), dropPath(2, "")}) {
+      std::filesystem::create_directories(std::filesystem::path(drop).parent_path());
+    }
     const auto replacedTavrell = [&](std::string text) {
       text = replacedAll(text, "/bbs/tavrell", root + "/bbs/tavrell");
       for (const char* after : {" '", " \""}) {

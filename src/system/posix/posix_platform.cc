@@ -490,6 +490,18 @@ bool runsInGroup(gid_t group) {
          groups.begin() + std::max(count, 0);
 }
 
+// The folder that `mapped`, a mapped path, stands in.
+FolderState folderStateOf(const std::string& mapped) {
+  const std::string_view parent = splitParent(mapped).first;
+  struct stat info {};
+  if (::stat(parent.empty() ? "." : std::string(parent).c_str(), &info) == 0) {
+    return S_ISDIR(info.st_mode) ? FolderState::PRESENT : FolderState::NOT_A_FOLDER;
+  }
+  return errno == ENOTDIR  ? FolderState::NOT_A_FOLDER
+         : errno == ENOENT ? FolderState::MISSING
+                           : FolderState::PRESENT;
+}
+
 std::string modeText(mode_t mode) {
   char text[8];
   std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
@@ -514,6 +526,7 @@ OutputSurvey PosixPlatform::surveyOutput(const std::string& path, std::string_vi
     if (::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
       survey.folderFailure =
           "cannot create " + withOrigin(survey.shownName, origin) + ": " + systemReason();
+      survey.folderState = folderStateOf(plan.target);
       return survey;
     }
     // A new file has the run's user and, in a setgid folder, the folder's group.
@@ -537,6 +550,10 @@ OutputSurvey PosixPlatform::surveyOutput(const std::string& path, std::string_vi
     survey.groupAfter = groupName(group);
   } catch (const RunFailure& failure) {
     survey.failure = failure.what();
+  }
+  // A path that names no file, or cannot be mapped, says so itself.
+  if (!survey.replaceFailure().empty() && whyNoFileName(path).empty() && !mayBeUnmappable(path)) {
+    survey.folderState = folderStateOf(mapped_);
   }
   return survey;
 }
@@ -702,7 +719,7 @@ std::unique_ptr<LockFile> PosixPlatform::openLock(const std::string& path,
   std::string shown = shownName(path, mapped);
   if (fd < 0) fd = ::open(mapped.c_str(), OPEN);
   if (fd < 0 && errno == ENOTDIR)
-    throw RunFailure(lockFolderNamed(folder, shown) + " is not a folder");
+    throw RunFailure(folderDiagnostic(lockFolderNamed(folder, shown), FolderState::NOT_A_FOLDER));
   if (fd < 0 && errno == ENOENT) {
     // Nodes that run as different users of one group all take this lock.
     struct stat like;
@@ -717,8 +734,9 @@ std::unique_ptr<LockFile> PosixPlatform::openLock(const std::string& path,
       fd = ::open(mapped.c_str(), OPEN);  // another run made it just now
     } else if (errno == ENOENT || errno == ENOTDIR) {
       // The lock file is made when missing, so only its folder can be missing.
-      throw RunFailure(lockFolderNamed(folder, shown) +
-                       (errno == ENOENT ? " does not exist" : " is not a folder"));
+      throw RunFailure(
+          folderDiagnostic(lockFolderNamed(folder, shown),
+                           errno == ENOENT ? FolderState::MISSING : FolderState::NOT_A_FOLDER));
     }
   }
   if (fd < 0) {

@@ -258,6 +258,14 @@ OutputSurvey WindowsPlatform::surveyOutput(const std::string& path, std::string_
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD code = ::GetLastError();
     survey.absent = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+    if (code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_DRIVE) {
+      // A folder on the way is missing, or is a file.
+      const std::string full = fullPath(path);
+      const DWORD folder = ::GetFileAttributesA(full.substr(0, full.find_last_of("\\/")).c_str());
+      survey.folderState = folder != INVALID_FILE_ATTRIBUTES && !(folder & FILE_ATTRIBUTE_DIRECTORY)
+                               ? FolderState::NOT_A_FOLDER
+                               : FolderState::MISSING;
+    }
   } else {
     survey.writable = (attributes & FILE_ATTRIBUTE_READONLY) == 0;
   }
@@ -331,7 +339,7 @@ std::unique_ptr<LockFile> WindowsPlatform::openLock(const std::string& path, con
     if (code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_DRIVE) {
       const std::string named =
           folder.empty() ? "the folder of the lock file " + path : std::string(folder);
-      throw RunFailure(named + " does not exist");
+      throw RunFailure(folderDiagnostic(named, FolderState::MISSING));
     }
     throw RunFailure("cannot open the lock file " + path + inFolder + ": " + systemReason(code));
   }
