@@ -77,6 +77,7 @@ struct OutputSurvey {
   /// The folder the file stands in, or would: a missing one (or a file on
   /// the way) fails every file the run makes there.
   FolderState folderState = FolderState::PRESENT;
+  std::string folderOwner;  // the owner of that folder, by name where known; empty where unknown
 
   /// Why a run could not replace the file; empty when it could.
   const std::string& replaceFailure() const { return failure.empty() ? folderFailure : failure; }
@@ -170,10 +171,24 @@ class RecordFileOpener {
                                                      std::string_view origin) = 0;
 };
 
+/// Whom the sysop's check looks as.
+struct CheckingAccount {
+  std::string user;
+  std::vector<std::string> groups;  // the primary group first
+  bool superuser = false;           // root: permissions that stop a host's user pass
+  std::string unknowable;           // what this system keeps from the check; empty: nothing
+};
+
 /// Looks at the file system without changing it, for the sysop's check.
 class FileInspector {
  public:
   virtual ~FileInspector() = default;
+  /// Takes on `user`, with their groups, for the rest of this process, so
+  /// that every look after it gets the answers a run as that user would;
+  /// fails, saying why, where it cannot.
+  virtual void lookAs(const std::string& user) = 0;
+  /// Whom the looks are made as now.
+  virtual CheckingAccount checkingAccount() = 0;
   /// What a run replacing `path` would meet; changes nothing.
   virtual OutputSurvey surveyOutput(const std::string& path, std::string_view origin) = 0;
   /// The names in the current folder.

@@ -71,6 +71,7 @@ struct NodeReport {
   std::vector<std::string> problems;  // each as a failed run would say it
   std::vector<std::string> notes;     // worth a look, but no run fails or misreads for them
   std::optional<NodeConfig> config;
+  std::string dataFolderOwner;  // empty where unknown
 
   bool ready() const { return problems.empty(); }
   void fact(std::string topic, std::string text, std::vector<Field> fields = {}) {
@@ -583,8 +584,9 @@ NodeReport checkNode(Looking& look, int node, const RunOptions& options, bool fo
   const std::optional<DropFile> drop = checkDropFile(look, report, config, forADoor);
   // A data folder that is missing or a file fails a run at once, in its own
   // words; the files it would hold need no word of their own.
-  const FolderState dataFolder =
-      look.inspector.surveyOutput(doorListLockPath(config), {}).folderState;
+  const OutputSurvey lockSurvey = look.inspector.surveyOutput(doorListLockPath(config), {});
+  const FolderState dataFolder = lockSurvey.folderState;
+  report.dataFolderOwner = lockSurvey.folderOwner;
   std::optional<DoorTable> table;
   if (dataFolder != FolderState::PRESENT) {
     report.fact("data folder",
@@ -640,6 +642,32 @@ void checkAcrossNodes(std::vector<NodeReport>& reports) {
 
 // --- the report ------------------------------------------------------------
 
+std::string groupsText(const CheckingAccount& account) {
+  std::string text;
+  for (const std::string& group : account.groups) text += (text.empty() ? "" : ", ") + group;
+  return text;
+}
+
+// Root's answers are not the host's user's: the data folders' owners are the
+// likely users to check as.
+std::string asRootNote(const std::vector<NodeReport>& reports, const CheckingAccount& account) {
+  std::set<std::string> owners;
+  std::string folders;
+  for (const NodeReport& report : reports) {
+    if (report.dataFolderOwner.empty() || report.dataFolderOwner == account.user) continue;
+    if (owners.insert(report.dataFolderOwner).second) {
+      folders += std::string(folders.empty() ? "" : "; ") + "the data folder " +
+                 report.config->dataDir.dosPath + " of node " + std::to_string(report.node) +
+                 " belongs to " + report.dataFolderOwner;
+    }
+  }
+  std::string note = "checked as " + account.user +
+                     ", whom no permission stops: a host that runs tavrell as another user may "
+                     "see other results; ";
+  if (owners.empty()) return note + "check as the host's user: tavrell --check --user NAME";
+  return note + folders + ", likely the host's user: tavrell --check --user " + *owners.begin();
+}
+
 std::string jsonValue(const Value& value) {
   if (const auto* text = std::get_if<std::string>(&value)) return jsonString(*text);
   if (const auto* number = std::get_if<long long>(&value)) return std::to_string(*number);
@@ -658,8 +686,15 @@ std::string jsonList(const std::vector<std::string>& texts, std::string_view ind
 
 std::string jsonReport(const std::vector<NodeReport>& reports,
                        const std::vector<std::string>& problems,
-                       const std::vector<std::string>& notes, bool ready) {
+                       const std::vector<std::string>& notes, bool ready,
+                       const CheckingAccount& account) {
   std::string out = "{\n  \"ready\": " + std::string(ready ? "true" : "false") + ",\n";
+  out += "  \"user\": " + jsonString(account.user) + ",\n";
+  std::string groups;
+  for (const std::string& group : account.groups) {
+    groups += (groups.empty() ? "" : ", ") + jsonString(group);
+  }
+  out += "  \"groups\": [" + groups + "],\n";
   out += "  \"nodes\": [";
   for (std::size_t n = 0; n < reports.size(); ++n) {
     const NodeReport& report = reports[n];
@@ -690,7 +725,13 @@ std::string jsonReport(const std::vector<NodeReport>& reports,
 
 void textReport(Console& out, const std::vector<NodeReport>& reports,
                 const std::vector<std::string>& problems, const std::vector<std::string>& notes,
-                bool ready) {
+                bool ready, const CheckingAccount& account) {
+  std::string as = "checked as user " + account.user;
+  if (!account.groups.empty()) {
+    as += account.groups.size() == 1 ? ", group " : ", groups ";
+    as += groupsText(account);
+  }
+  out.consoleLine(as);
   int notReady = 0;
   for (const NodeReport& report : reports) {
     out.consoleLine("node " + std::to_string(report.node) + " (" + report.configFile + ")");
@@ -723,6 +764,12 @@ void textReport(Console& out, const std::vector<NodeReport>& reports,
 
 int runCheck(FileReader& files, FileInspector& inspector, RecordFileOpener& records, Clock& clock,
              Console& out, const RunOptions& options) {
+  if (options.checkUserMissing) {
+    throw RunFailure("--user needs the name of the host's user: tavrell --check --user NAME");
+  }
+  // Every look after this is the host's user's, the folders' listing too.
+  if (!options.checkUser.empty()) inspector.lookAs(options.checkUser);
+  const CheckingAccount account = inspector.checkingAccount();
   Looking looking{files, inspector, records, clock, {}};
   const bool forADoor = containsText(options.commandLine, "*");
   const bool oneNode = forADoor || containsText(options.commandLine, "#");
@@ -750,18 +797,21 @@ int runCheck(FileReader& files, FileInspector& inspector, RecordFileOpener& reco
   for (const int node : nodes) reports.push_back(checkNode(looking, node, options, forADoor));
   checkAcrossNodes(reports);
 
+  if (account.superuser && options.checkUser.empty()) notes.push_back(asRootNote(reports, account));
+  if (!account.unknowable.empty()) notes.push_back(account.unknowable);
+
   bool ready = problems.empty();
   for (const NodeReport& report : reports) ready = ready && report.ready();
   if (options.checkJson) {
     // Line by line, so that the console's own line end ends each.
-    const std::string json = jsonReport(reports, problems, notes, ready);
+    const std::string json = jsonReport(reports, problems, notes, ready, account);
     for (std::size_t start = 0; start <= json.size();) {
       const std::size_t end = std::min(json.find('\n', start), json.size());
       out.consoleLine(std::string_view(json).substr(start, end - start));
       start = end + 1;
     }
   } else {
-    textReport(out, reports, problems, notes, ready);
+    textReport(out, reports, problems, notes, ready, account);
   }
   // A problem of a file that several nodes share is told once.
   std::vector<std::string> all;

@@ -14,6 +14,8 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -308,6 +310,65 @@ TEST(CheckedInstallations, EachGivesItsFindingAndChangesNothing) {
     EXPECT_EQ(snapshot(dir.path()), before);
   }
 }
+
+#ifndef _WIN32
+// Root passes where the host's user may not. With --user the check looks
+// as that user, with their groups; without it, root's check names the data
+// folder's owner as the user to check as. Nobody stands in for the BBS user.
+TEST(CheckedInstallations, AsTheHostsUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can check as another user";
+  const struct passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr) GTEST_SKIP() << "no user nobody on this system";
+  const struct group* primary = ::getgrgid(nobody->pw_gid);
+  const std::string group = primary != nullptr ? primary->gr_name : std::to_string(nobody->pw_gid);
+  ScratchDir dir;
+  std::filesystem::copy(std::filesystem::path(TAVRELL_SOURCE_DIR) / "examples" / "bbs", dir.path(),
+                        std::filesystem::copy_options::recursive);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    ::chmod(entry.path().c_str(), entry.is_directory() ? 0777 : 0666);
+  }
+  ::chmod(dir.path().c_str(), 0777);
+  ::chmod((dir.path() / "menus").c_str(), 0555);
+  ASSERT_EQ(::chown((dir.path() / "data").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  const auto before = snapshot(dir.path());
+
+  const auto asRoot = runProgram(TAVRELL_EXE, {"--check"}, dir.path());
+  EXPECT_EQ(asRoot.exitStatus, 0) << asRoot.err;
+  EXPECT_TRUE(asRoot.out.starts_with(consoleLines("checked as user root, group root\n")))
+      << asRoot.out;
+  EXPECT_NE(asRoot.out.find(consoleLines(
+                "\nnote: checked as root, whom no permission stops: a host that runs tavrell as "
+                "another user may see other results; the data folder DATA of node 1 belongs to "
+                "nobody, likely the host's user: tavrell --check --user nobody\n")),
+            std::string::npos)
+      << asRoot.out;
+
+  const auto asNobody = runProgram(TAVRELL_EXE, {"--check", "--user", "nobody"}, dir.path());
+  EXPECT_EQ(asNobody.exitStatus, 1);
+  EXPECT_TRUE(
+      asNobody.out.starts_with(consoleLines("checked as user nobody, group " + group + "\n")))
+      << asNobody.out;
+  EXPECT_EQ(asNobody.out.find("note: checked as"), std::string::npos) << asNobody.out;
+  EXPECT_TRUE(asNobody.err.starts_with(
+      consoleLines("tavrell: cannot create MENUS\\DOORS.RIP (menus/DOORS.RIP), the RIP menu on "
+                   "line 3 of trcfg.001: Permission denied")))
+      << asNobody.err;
+
+  // A user other than root cannot take on another.
+  const auto notRoot = runProgram(
+      "/usr/bin/setpriv",
+      {"--reuid=" + std::to_string(nobody->pw_uid), "--regid=" + std::to_string(nobody->pw_gid),
+       "--clear-groups", TAVRELL_EXE, "--check", "--user", "root"},
+      dir.path());
+  if (notRoot.exitStatus != 126 && notRoot.exitStatus != 127) {
+    EXPECT_EQ(notRoot.exitStatus, 1);
+    EXPECT_EQ(notRoot.err, consoleLines("tavrell: cannot check as root: only root can take on "
+                                        "another user, and this check runs as nobody; run it as "
+                                        "root\n"));
+  }
+  EXPECT_EQ(snapshot(dir.path()), before);
+}
+#endif
 
 // What the JSON holds is what the text says, for a script.
 TEST(CheckedInstallations, TheExampleAsJson) {

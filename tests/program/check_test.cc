@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/run_options.h"
+#include "console_texts.h"
 #include "fake_platform.h"
 #include "program/run_sequence.h"
 
@@ -58,6 +59,7 @@ class CheckOfAnInstallation : public ::testing::Test {
 TEST_F(CheckOfAnInstallation, EveryNodeReadyOneFactALine) {
   EXPECT_EQ(check("--check"), EXIT_RUN_OK);
   EXPECT_EQ(platform.consoleText,
+            "checked as user sysop, group sysop\n"
             "node 1 (trcfg.001)\n"
             "  trcfg.001: data folder DATA, drop file N1\\DOOR.SYS, RIP menu M\\D.RIP, text menu "
             "M\\D.TXT, clear screen, 1 copy\n"
@@ -236,14 +238,74 @@ TEST_F(CheckOfAnInstallation, TheHistoryIsAppendedTo) {
   expectUntouched();
 }
 
+// The check says whom it looks as. Root's answers are not a host's user's:
+// without --user it says so and names the data folder's owner; with it, it
+// looks as that user; a user other than root cannot look as another.
+TEST_F(CheckOfAnInstallation, TheUserItChecksFor) {
+  struct Case {
+    std::string name;
+    bool asRoot;
+    std::string folderOwner;
+    std::string tail;
+    std::string firstLine;
+    std::string note;  // empty: none about the user
+  };
+  const std::string asRoot =
+      "note: checked as root, whom no permission stops: a host that runs tavrell as another user "
+      "may see other results; ";
+  const Case cases[] = {
+      {"root, the data folder the BBS user's", true, "bbs", "--check",
+       "checked as user root, "
+       "group root",
+       asRoot + "the data folder DATA of node 1 belongs to bbs, likely the host's user: tavrell "
+                "--check --user bbs"},
+      {"root, the data folder root's", true, "root", "--check", "checked as user root, group root",
+       asRoot + "check as the host's user: tavrell --check --user NAME"},
+      {"root as the BBS user", true, "bbs", "--check --user bbs", "checked as user bbs, group bbs",
+       ""},
+      {"the BBS user as itself", false, "bbs", "/CHECK /USER sysop",
+       "checked as user sysop, group sysop", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform fresh;
+    fresh.files = before;
+    fresh.folderOwner = c.folderOwner;
+    if (c.asRoot) fresh.account = {"root", {"root"}, true, {}};
+    EXPECT_EQ(runCheck(fresh, deriveRunOptions(c.tail)), EXIT_RUN_OK);
+    EXPECT_TRUE(fresh.consoleText.starts_with(c.firstLine + "\nnode 1 (trcfg.001)\n"))
+        << fresh.consoleText;
+    const std::size_t note = fresh.consoleText.find("\nnote: checked as");
+    if (c.note.empty()) {
+      EXPECT_EQ(note, std::string::npos) << fresh.consoleText;
+    } else {
+      EXPECT_NE(fresh.consoleText.find("\n" + c.note + "\nevery node ready (2 nodes)\n"),
+                std::string::npos)
+          << fresh.consoleText;
+    }
+    EXPECT_EQ(fresh.files, before);
+  }
+  // What the check cannot do ends it before it looks.
+  const std::pair<std::string, std::string> refused[] = {
+      {"--check --user bbs", "cannot check as bbs: only root can take on another user"},
+      {"--check --user", "--user needs the name of the host's user: tavrell --check --user NAME"},
+  };
+  for (const auto& [tail, diagnostic] : refused) {
+    FakePlatform fresh;
+    fresh.files = before;
+    EXPECT_EQ(testing::failureOf([&] { runCheck(fresh, deriveRunOptions(tail)); }), diagnostic);
+    EXPECT_EQ(fresh.consoleText, "");
+  }
+}
+
 TEST(CheckOfNoInstallation, NoNodeConfigurationIsAProblem) {
   FakePlatform platform;
   EXPECT_EQ(runCheck(platform, deriveRunOptions("--check")), EXIT_RUN_FAILED);
   const std::string problem =
       "no node configuration (trcfg.NNN) in the current folder: a run of node 1 reads trcfg.001 "
       "here, #nn chooses another node";
-  EXPECT_EQ(platform.consoleText,
-            "problem: " + problem + "\nnot ready: 0 of 0 nodes, and 1 problem\n");
+  EXPECT_EQ(platform.consoleText, "checked as user sysop, group sysop\nproblem: " + problem +
+                                      "\nnot ready: 0 of 0 nodes, and 1 problem\n");
   EXPECT_EQ(platform.warnings, std::vector<std::string>{problem});
 }
 
@@ -303,6 +365,8 @@ TEST(CheckAsJson, TheSameFactsWithTheirFields) {
   EXPECT_EQ(platform.consoleText,
             "{\n"
             "  \"ready\": false,\n"
+            "  \"user\": \"sysop\",\n"
+            "  \"groups\": [\"sysop\"],\n"
             "  \"nodes\": [\n"
             "    {\n"
             "      \"node\": 3,\n"

@@ -26,6 +26,7 @@
 #include "base/dos_path.h"
 #include "base/run_failure.h"
 #include "base/values.h"
+#include "system/posix/posix_accounts.h"
 
 namespace tavrell {
 namespace {
@@ -218,11 +219,14 @@ unsigned long startingId(unsigned long type, unsigned long (*asked)()) {
   const unsigned long id = ::getauxval(type);
   return errno == 0 ? id : asked();
 }
+// A check that took on the host's user is that user from then on.
 uid_t runsAsUser() {
+  if (accountTakenOn()) return ::geteuid();
   return static_cast<uid_t>(
       startingId(AT_EUID, [] { return static_cast<unsigned long>(::geteuid()); }));
 }
 gid_t runsAsGroup() {
+  if (accountTakenOn()) return ::getegid();
   return static_cast<gid_t>(
       startingId(AT_EGID, [] { return static_cast<unsigned long>(::getegid()); }));
 }
@@ -456,32 +460,6 @@ std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path,
 
 namespace {
 
-// A user's or group's name from `table` (/etc/passwd, /etc/group), or its
-// number where the table has none.
-std::string accountName(const char* table, unsigned id) {
-  const std::string number = std::to_string(id);
-  std::FILE* file = std::fopen(table, "re");
-  if (file == nullptr) return number;
-  std::string name = number;
-  char line[1024];
-  while (std::fgets(line, sizeof line, file) != nullptr) {
-    const std::string_view entry(line);
-    const std::size_t first = entry.find(':');
-    const std::size_t second = entry.find(':', first + 1);
-    const std::size_t third = entry.find(':', second + 1);
-    if (third == std::string_view::npos) continue;
-    if (entry.substr(second + 1, third - second - 1) == number) {
-      name = std::string(entry.substr(0, first));
-      break;
-    }
-  }
-  std::fclose(file);
-  return name;
-}
-
-std::string ownerName(uid_t owner) { return accountName("/etc/passwd", owner); }
-std::string groupName(gid_t group) { return accountName("/etc/group", group); }
-
 bool runsInGroup(gid_t group) {
   if (group == ::getegid()) return true;
   std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
@@ -531,11 +509,13 @@ OutputSurvey PosixPlatform::surveyOutput(const std::string& path, std::string_vi
     }
     // A new file has the run's user and, in a setgid folder, the folder's group.
     struct stat folder {};
-    const bool folderGroup = ::stat(parent.c_str(), &folder) == 0 && (folder.st_mode & S_ISGID);
+    const bool folderKnown = ::stat(parent.c_str(), &folder) == 0;
+    if (folderKnown) survey.folderOwner = userName(folder.st_uid);
+    const bool folderGroup = folderKnown && (folder.st_mode & S_ISGID);
     uid_t owner = ::geteuid();
     gid_t group = folderGroup ? folder.st_gid : ::getegid();
     if (plan.replacing) {
-      survey.owner = ownerName(plan.old.st_uid);
+      survey.owner = userName(plan.old.st_uid);
       survey.group = groupName(plan.old.st_gid);
       if (const std::optional<OwnerAndGroup> wanted = ownerAndGroupToTake(plan.old)) {
         if (wanted->owner != UNCHANGED_OWNER) {
@@ -546,7 +526,7 @@ OutputSurvey PosixPlatform::surveyOutput(const std::string& path, std::string_vi
         }
       }
     }
-    survey.ownerAfter = ownerName(owner);
+    survey.ownerAfter = userName(owner);
     survey.groupAfter = groupName(group);
   } catch (const RunFailure& failure) {
     survey.failure = failure.what();
@@ -556,6 +536,37 @@ OutputSurvey PosixPlatform::surveyOutput(const std::string& path, std::string_vi
     survey.folderState = folderStateOf(mapped_);
   }
   return survey;
+}
+
+void PosixPlatform::lookAs(const std::string& user) {
+  const uid_t now = ::geteuid();
+  if (userName(now) == user) return;
+  if (now != 0) {
+    throw RunFailure("cannot check as " + user +
+                     ": only root can take on another user, and this check runs as " +
+                     userName(now) + "; run it as root" +
+                     (user == "root" ? "" : ", or as " + user));
+  }
+  const std::optional<PosixAccount> account = accountNamed(user);
+  if (!account) throw RunFailure("cannot check as " + user + ": no such user in /etc/passwd");
+  takeOnAccount(*account);
+  memo_ = NameMemo();  // what root saw of the folders is not what the user sees
+}
+
+CheckingAccount PosixPlatform::checkingAccount() {
+  CheckingAccount account;
+  account.user = userName(::geteuid());
+  const gid_t primary = ::getegid();
+  account.groups.push_back(groupName(primary));
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+  const int count = ::getgroups(static_cast<int>(groups.size()), groups.data());
+  for (int i = 0; i < count; ++i) {
+    if (groups[static_cast<std::size_t>(i)] != primary) {
+      account.groups.push_back(groupName(groups[static_cast<std::size_t>(i)]));
+    }
+  }
+  account.superuser = ::geteuid() == 0;
+  return account;
 }
 
 std::vector<std::string> PosixPlatform::currentFolderNames() {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <system_error>
 #include <thread>
@@ -275,6 +276,34 @@ OutputSurvey WindowsPlatform::surveyOutput(const std::string& path, std::string_
     survey.failure = failure.what();
   }
   return survey;
+}
+
+// Windows decides access by each folder's list of accounts and groups,
+// which a process cannot ask on another account's behalf without its
+// password: the check answers for the account that runs it.
+namespace {
+constexpr const char* RUN_AS_HOST =
+    "run the check as that account (runas /user:NAME \"tavrell --check\")";
+}  // namespace
+
+void WindowsPlatform::lookAs(const std::string& user) {
+  const char* const me = std::getenv("USERNAME");
+  if (me != nullptr && upperCase(me) == upperCase(user)) return;
+  throw RunFailure("cannot check as " + user +
+                   " on Windows: the check looks with the rights of the account that runs it; " +
+                   RUN_AS_HOST);
+}
+
+CheckingAccount WindowsPlatform::checkingAccount() {
+  CheckingAccount account;
+  const char* const me = std::getenv("USERNAME");
+  account.user = me != nullptr ? me : "";
+  account.unknowable =
+      "on Windows the check answers with the rights of the account that runs it and shows no "
+      "owners or groups: what the host's account may write, the folders' permissions for it "
+      "decide; " +
+      std::string(RUN_AS_HOST);
+  return account;
 }
 
 std::vector<std::string> WindowsPlatform::currentFolderNames() {
