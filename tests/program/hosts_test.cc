@@ -496,6 +496,10 @@ TEST(HostRecipes, TheBatchFilesOfADosOrWindowsHostServeTwoDoorsOnTwoNodes) {
   };
   installExample(dir, "bbs/tavrell", dropPath(1), 1);
   writeNodeConfig(dir, "bbs/tavrell", dropPath(2), 2);
+  // The host has the folders it writes its drop files in before a caller comes.
+  for (const char* node : {"bbs/node1", "bbs/node2"}) {
+    std::filesystem::create_directories(dir.path() / node);
+  }
   const std::string example = dir.read("bbs/tavrell/node1/door.sys");
   std::string exe = TAVRELL_EXE;
   for (char& c : exe) {
