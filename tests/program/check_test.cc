@@ -285,6 +285,18 @@ TEST_F(CheckOfAnInstallation, TheUserItChecksFor) {
     }
     EXPECT_EQ(fresh.files, before);
   }
+  // Where the system keeps something from the check (Windows), it says so.
+  FakePlatform windows;
+  windows.files = before;
+  windows.account = {"SYSOP", {}, false, "on this system the check answers for SYSOP alone"};
+  EXPECT_EQ(runCheck(windows, deriveRunOptions("--check")), EXIT_RUN_OK);
+  EXPECT_TRUE(windows.consoleText.starts_with("checked as user SYSOP\nnode 1"))
+      << windows.consoleText;
+  EXPECT_NE(windows.consoleText.find("\nnote: on this system the check answers for SYSOP alone\n"
+                                     "every node ready (2 nodes)\n"),
+            std::string::npos)
+      << windows.consoleText;
+
   // What the check cannot do ends it before it looks.
   const std::pair<std::string, std::string> refused[] = {
       {"--check --user bbs", "cannot check as bbs: only root can take on another user"},
