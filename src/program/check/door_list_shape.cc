@@ -195,9 +195,16 @@ std::vector<std::string> doorListShapeFindings(const DoorListSources& sources,
   std::size_t firstLine = 0;
   for (std::size_t i = 0; i < doors; ++i) {
     const EntrySource& entry = sources.entries[i];
-    // The names around it are words: a name without a letter there was moved.
+    // The names around it are words: a name without a letter there was
+    // moved, when the values after it are out of shape too ("2048" is a
+    // door's name).
+    bool othersOutOfShape = false;
+    for (std::size_t value = 1; value < 6; ++value) {
+      othersOutOfShape = othersOutOfShape || !valueFinding(entry, value, false).empty();
+    }
     const bool amongWords = (i == 0 || hasLetter(name(i - 1))) &&
-                            (i + 1 == doors || hasLetter(name(i + 1))) && doors > 1;
+                            (i + 1 == doors || hasLetter(name(i + 1))) && doors > 1 &&
+                            othersOutOfShape;
     for (std::size_t value = 0; value < 6; ++value) {
       const std::string finding = valueFinding(entry, value, amongWords);
       if (finding.empty()) continue;

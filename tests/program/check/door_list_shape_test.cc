@@ -91,6 +91,10 @@ TEST(DoorListShape, EachSlipWithItsLineAndWhatToChange) {
        {"tavrell.dat, line 7 (door 2, its name): the name is empty: the menus show the door "
         "without one; write its name (a value moved here from the line before shows what to "
         "change there)"}},
+      // A name of digits whose entry is in shape is a door's name.
+      {"a door named 2048 among words",
+       CHESS + entry("2048", "ANN", " 3 ", "No ", "11-30", "23:59") + POKER,
+       {}},
       // Every door numbered by the sysop is no moved value.
       {"names that are numbers among numbers",
        entry("1", "", "", "Yes", "", "") + entry("2", "", "", "Yes", "", ""),
