@@ -16,7 +16,16 @@ constexpr const char* VALUE_NAMES[] = {"name",     "last user", "use count",
 // Past these, the findings of values that one slip moved would drown it.
 constexpr std::size_t MAX_VALUE_FINDINGS = 5;
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Appended piece by piece: GCC 12 warns falsely of overlapping copies in
+// chains of operator+.
+std::string quoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  out += text;
+  out += '"';
+  return out;
+}
 
 // Line `line` (from 1) of `bytes` without its line end, to show the sysop
 // the line as it stands; the reader's line ends: CR LF, CR, LF.
