@@ -483,7 +483,7 @@ std::optional<DoorTable> checkDoorList(Looking& look, NodeReport& report,
                {"doors", static_cast<long long>(table.entries.size())},
                {"off_line", offLineList},
                {"reads_back", misread.empty()},
-               {"misread", static_cast<long long>(shape.size())}});
+               {"findings", static_cast<long long>(shape.size())}});
   if (!misread.empty()) report.problems.push_back(shown + ": " + misread);
   report.problems.insert(report.problems.end(), shape.begin(), shape.end());
   for (const auto& [name, doors] : byName) {

@@ -407,7 +407,7 @@ TEST_F(CheckOfAnInstallation, JsonGivesEachFactItsFields) {
             std::string::npos)
       << platform.consoleText;
   EXPECT_NE(platform.consoleText.find(
-                "\"doors\": 2, \"off_line\": \"2\", \"reads_back\": true, \"misread\": 0}"),
+                "\"doors\": 2, \"off_line\": \"2\", \"reads_back\": true, \"findings\": 0}"),
             std::string::npos);
 }
 
