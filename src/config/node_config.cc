@@ -220,7 +220,7 @@ std::size_t readOptions(TextReader& file, const std::string& fileName, NodeConfi
     } else if (field == 5) {
       config.clearScreen = upperCase(value) == "Y";
       config.clearScreenValue = value;
-      config.clearScreenPlace = placeOf(line, fileName);
+      config.clearScreenLine = line;
     } else if (!value.empty()) {
       throw RunFailure("\"" + value + "\" on line " + std::to_string(line) + " of " + fileName +
                        " is not a menu copy (KIND=PATH); only the fifth value can be the "
@@ -267,13 +267,13 @@ TextReader readConfigFile(FileReader& files, const std::string& fileName, float 
 
 }  // namespace
 
-std::string clearScreenDoubt(const NodeConfig& config) {
+std::string clearScreenDoubt(const NodeConfig& config, const std::string& fileName) {
   const std::string flag = upperCase(config.clearScreenValue);
   // Words for no mean what a run does with them.
   for (const std::string_view plain : {"", "Y", "N", "NO", "0", "OFF", "FALSE"}) {
     if (flag == plain) return {};
   }
-  return "\"" + config.clearScreenValue + "\" " + config.clearScreenPlace +
+  return "\"" + config.clearScreenValue + "\" " + placeOf(config.clearScreenLine, fileName) +
          " is not Y or N: a run takes only Y, in either case, for a clear screen, so each menu "
          "page starts without one; write Y for a clear screen, or N for none";
 }

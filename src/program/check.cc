@@ -577,7 +577,7 @@ NodeReport checkNode(Looking& look, int node, const RunOptions& options, bool fo
                {"text_menu", config.textMenuPath.dosPath},
                {"clear_screen", config.clearScreen}});
   // Taken silently by a run, and perhaps not as the sysop meant it.
-  if (const std::string doubt = clearScreenDoubt(config); !doubt.empty()) {
+  if (const std::string doubt = clearScreenDoubt(config, report.configFile); !doubt.empty()) {
     report.problems.push_back(doubt);
   }
 

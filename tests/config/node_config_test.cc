@@ -172,7 +172,7 @@ TEST(NodeConfig, AClearScreenFlagOtherThanYOrNIsNamed) {
     platform.files["trcfg.001"] = PATHS + c.flag + "\r\nANSI=A.ANS\r\n";
     const NodeConfig config = loadNodeConfig(platform, platform, 1);
     EXPECT_EQ(config.clearScreen, c.clearScreen);
-    EXPECT_EQ(clearScreenDoubt(config),
+    EXPECT_EQ(clearScreenDoubt(config, "trcfg.001"),
               c.doubted ? "\"" + c.flag +
                               "\" on line 5 of trcfg.001 is not Y or N: a run takes only Y, in "
                               "either case, for a clear screen, so each menu page starts without "
