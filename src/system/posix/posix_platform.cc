@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -549,8 +550,19 @@ void PosixPlatform::lookAs(const std::string& user) {
   }
   const std::optional<PosixAccount> account = accountNamed(user);
   if (!account) throw RunFailure("cannot check as " + user + ": no such user in /etc/passwd");
+  char* const folder = ::getcwd(nullptr, 0);
+  const std::string current = folder != nullptr ? folder : "";
+  std::free(folder);
   takeOnAccount(*account);
   memo_ = NameMemo();  // what root saw of the folders is not what the user sees
+  // Root stood in the folder already; the host's user has to get there, and
+  // every folder on the way must let them.
+  if (!current.empty() && ::chdir(current.c_str()) != 0) {
+    throw RunFailure(user + " cannot enter the current folder " + current + ": " + systemReason() +
+                     "; a host running as " + user +
+                     " could not start tavrell here (every folder on the way must let " + user +
+                     " pass)");
+  }
 }
 
 CheckingAccount PosixPlatform::checkingAccount() {

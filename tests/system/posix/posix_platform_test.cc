@@ -554,6 +554,23 @@ TEST_F(PosixPlatformTest, RootTakesOnAnotherUserForGood) {
   EXPECT_EQ(child.listen(), 'u');
   EXPECT_EQ(child.listen(), 'p');
   EXPECT_EQ(child.listen(), 'r');
+
+  // Root stands in a folder the user cannot reach: the host could not start
+  // a run there, and the check says so rather than look from inside it.
+  std::filesystem::create_directories(dir.path() / "closed/bbs");
+  ::chmod((dir.path() / "closed").c_str(), 0700);
+  const std::string closed = (dir.path() / "closed/bbs").string();
+  Child shut([&](Child& self) {
+    if (::chdir(closed.c_str()) != 0) self.tell('x');
+    PosixPlatform own;
+    const std::string failure = failureOf([&] { own.lookAs("nobody"); });
+    self.tell(failure == "nobody cannot enter the current folder " + closed +
+                             ": Permission denied; a host running as nobody could not start "
+                             "tavrell here (every folder on the way must let nobody pass)"
+                  ? 'c'
+                  : 'x');
+  });
+  EXPECT_EQ(shut.listen(), 'c');
 }
 
 TEST(PosixAccounts, UsersAndTheirGroupsByName) {
