@@ -197,7 +197,17 @@ OutputSurvey FakePlatform::surveyOutput(const std::string& path, std::string_vie
   if (unwritable.count(path) != 0) {
     survey.folderFailure = "cannot create " + withOrigin(path, origin) + ": Permission denied";
   }
+  survey.folderOwner = folderOwner;
   return survey;
+}
+
+// Taking on another user is all the fake does: its files answer alike.
+void FakePlatform::lookAs(const std::string& user) {
+  if (user == account.user) return;
+  if (!account.superuser) {
+    throw RunFailure("cannot check as " + user + ": only root can take on another user");
+  }
+  account = {user, {user}, false, {}};
 }
 
 // The current folder holds the files whose paths name no folder.

@@ -25,7 +25,9 @@ class FakePlatform : public Platform {
   std::map<std::string, std::string> lockLikePaths;   // each lock opened, and its likePath
   std::chrono::steady_clock::time_point steadyClock;  // moved on by waiting for a lock alone
   int consoleFlushes = 0;
-  std::vector<std::string> warnings;  // each without "tavrell: "
+  std::vector<std::string> warnings;                       // each without "tavrell: "
+  CheckingAccount account{"sysop", {"sysop"}, false, {}};  // whom the check looks as
+  std::string folderOwner;                                 // each survey's folderOwner
 
   FileContents readFile(const std::string& path, std::size_t maxBytes,
                         std::string_view origin) override;
@@ -34,6 +36,8 @@ class FakePlatform : public Platform {
                                      std::string_view folder) override;
   OutputSurvey surveyOutput(const std::string& path, std::string_view origin) override;
   std::vector<std::string> currentFolderNames() override;
+  void lookAs(const std::string& user) override;
+  CheckingAccount checkingAccount() override { return account; }
   std::unique_ptr<RecordFile> openRecordFile(const std::string& path, const std::string& likePath,
                                              bool forAppending, std::string_view origin) override;
   LocalTime now() override;

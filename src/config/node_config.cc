@@ -1,9 +1,12 @@
 #include "config/node_config.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/dos_path.h"
 #include "base/run_failure.h"
@@ -43,6 +46,41 @@ std::string copyKindList() {
   return list;
 }
 
+constexpr std::string_view HISTORY_KIND = "HISTORY";
+
+// How many letters to change, add, remove or swap with the next to make one
+// word the other.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// The known kind that an unknown one is a slip of ("HISTROY", "ANSII"), as
+// the value would read with it; empty when none is that close.
+std::string likelyKind(std::string_view kind) {
+  const std::string upper = upperCase(kind);
+  std::vector<std::string_view> kinds = {HISTORY_KIND};
+  for (const DialectCodes& codes : HOST_DIALECTS) {
+    if (codes.dialect != HostDialect::WILDCAT) kinds.push_back(codes.kind);
+  }
+  for (const std::string_view known : kinds) {
+    // One slip in a short word, two in a longer one.
+    if (editDistance(upper, known) <= (known.size() <= 4 ? 1u : 2u)) return std::string(known);
+  }
+  return {};
+}
+
 // A value of the form KIND=PATH, or nothing when it is not of that form.
 std::optional<MenuCopy> menuCopyOf(const std::string& value, std::size_t line,
                                    const std::string& fileName) {
@@ -52,8 +90,14 @@ std::optional<MenuCopy> menuCopyOf(const std::string& value, std::size_t line,
   const std::string kind(trimmedBlanks(std::string_view(value).substr(0, equals)));
   const std::optional<HostDialect> dialect = dialectNamed(kind);
   if (!dialect || *dialect == HostDialect::WILDCAT) {
-    throw RunFailure("\"" + value + "\" " + place + " asks for a menu copy of an unknown kind \"" +
-                     kind + "\"; the kinds are " + copyKindList());
+    std::string diagnostic = "\"" + value + "\" " + place +
+                             " asks for a menu copy of an unknown kind \"" + kind +
+                             "\"; the kinds are " + copyKindList();
+    if (const std::string likely = likelyKind(kind); !likely.empty()) {
+      diagnostic += "; did you mean \"" + likely + "=" +
+                    std::string(trimmedBlanks(std::string_view(value).substr(equals + 1))) + "\"?";
+    }
+    throw RunFailure(diagnostic);
   }
   MenuCopy copy;
   copy.dialect = *dialect;
@@ -67,8 +111,6 @@ std::optional<MenuCopy> menuCopyOf(const std::string& value, std::size_t line,
   }
   return copy;
 }
-
-constexpr std::string_view HISTORY_KIND = "HISTORY";
 
 bool isHistoryValue(const std::string& value) {
   const std::size_t equals = value.find('=');
@@ -177,6 +219,8 @@ std::size_t readOptions(TextReader& file, const std::string& fileName, NodeConfi
       config.menuCopies.push_back(std::move(*copy));
     } else if (field == 5) {
       config.clearScreen = upperCase(value) == "Y";
+      config.clearScreenValue = value;
+      config.clearScreenLine = line;
     } else if (!value.empty()) {
       throw RunFailure("\"" + value + "\" on line " + std::to_string(line) + " of " + fileName +
                        " is not a menu copy (KIND=PATH); only the fifth value can be the "
@@ -222,6 +266,17 @@ TextReader readConfigFile(FileReader& files, const std::string& fileName, float 
 }
 
 }  // namespace
+
+std::string clearScreenDoubt(const NodeConfig& config, const std::string& fileName) {
+  const std::string flag = upperCase(config.clearScreenValue);
+  // Words for no mean what a run does with them.
+  for (const std::string_view plain : {"", "Y", "N", "NO", "0", "OFF", "FALSE"}) {
+    if (flag == plain) return {};
+  }
+  return "\"" + config.clearScreenValue + "\" " + placeOf(config.clearScreenLine, fileName) +
+         " is not Y or N: a run takes only Y, in either case, for a clear screen, so each menu "
+         "page starts without one; write Y for a clear screen, or N for none";
+}
 
 NodeConfig loadNodeConfig(FileReader& files, Console& console, float nodeNumber) {
   const std::string fileName = nodeConfigFileName(nodeNumber);

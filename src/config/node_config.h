@@ -25,6 +25,9 @@ struct NodeConfig {
   ConfiguredPath ripMenuPath;
   ConfiguredPath textMenuPath;
   bool clearScreen = false;  // start every menu page with "@CLS@"
+  /// The fifth value when it is the clear-screen flag, as written, and its line.
+  std::string clearScreenValue;
+  std::size_t clearScreenLine = 0;
   /// From the fifth value on, each KIND=PATH value, in the file's order.
   std::vector<MenuCopy> menuCopies;
   /// Where each recorded use is appended: history.csv in the data folder, or
@@ -34,6 +37,12 @@ struct NodeConfig {
 
 /// "trcfg." and the node number, at least three digits: trcfg.001.
 std::string nodeConfigFileName(float nodeNumber);
+
+/// A clear-screen flag that a run takes for no clear screen though the sysop
+/// may have meant one ("Yes", "1"): the sentence that says so; empty for Y,
+/// N, an empty value and the other ways of writing no ("No", "0").
+/// `fileName` is the configuration's, which names the line.
+std::string clearScreenDoubt(const NodeConfig& config, const std::string& fileName);
 
 /// Reads the node's configuration file from the current directory.
 NodeConfig loadNodeConfig(FileReader& files, Console& console, float nodeNumber);

@@ -34,6 +34,27 @@ bool hasWord(std::string_view line, std::string_view word) {
   return false;
 }
 
+// The word after "--user" or "/USER" in `tail`, whose words stand where
+// they do in `line`, its upper-case form: a user's name keeps its letters.
+void readCheckUser(std::string_view line, std::string_view tail, RunOptions& options) {
+  const std::size_t offset = tail.find_first_not_of(' ');
+  std::size_t at = 0;
+  while (at < line.size()) {
+    const std::size_t end = std::min(line.find(' ', at), line.size());
+    const std::string_view word = line.substr(at, end - at);
+    at = end + 1;
+    if (word != "--USER" && word != "/USER") continue;
+    while (at < line.size() && line[at] == ' ') ++at;
+    const std::size_t nameEnd = std::min(line.find(' ', at), line.size());
+    if (at >= line.size()) {
+      options.checkUserMissing = true;
+      return;
+    }
+    options.checkUser = std::string(tail.substr(offset + at, nameEnd - at));
+    return;
+  }
+}
+
 }  // namespace
 
 RunOptions deriveRunOptions(std::string_view commandTail) {
@@ -50,6 +71,7 @@ RunOptions deriveRunOptions(std::string_view commandTail) {
     // "/CHECK" for the sysop with DOS habits.
     options.check = hasWord(line, "--CHECK") || hasWord(line, "/CHECK");
     options.checkJson = options.check && hasWord(line, "--JSON");
+    readCheckUser(line, commandTail, options);
   }
 
   if (const std::size_t hash = findText(line, "#"); hash != 0) {

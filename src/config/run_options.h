@@ -17,6 +17,10 @@ struct RunOptions {
   bool showVersion = false;  // a word "--version": the version, and nothing else
   bool check = false;        // a word "--check" or "/CHECK": report, change nothing
   bool checkJson = false;    // with it, a word "--json": the report for a script
+  /// The word after "--user" or "/USER", as written: the host's user, whom
+  /// the check looks as. Empty for the user who runs it.
+  std::string checkUser;
+  bool checkUserMissing = false;  // "--user" is the last word, with no name after it
 };
 
 /// The parameters are found by searching the command line, so they may stand

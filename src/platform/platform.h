@@ -48,6 +48,17 @@ class OutputFile {
   }
 };
 
+/// Whether the folder a file is to stand in is there to hold it.
+enum class FolderState { PRESENT, MISSING, NOT_A_FOLDER };
+
+/// How a run says that a folder cannot hold its files, `folder` named as the
+/// configuration names it: "the data folder DATA on line 1 of trcfg.001 does
+/// not exist".
+inline std::string folderDiagnostic(std::string_view folder, FolderState state) {
+  return std::string(folder) +
+         (state == FolderState::NOT_A_FOLDER ? " is not a folder" : " does not exist");
+}
+
 /// What replacing one file would meet, found without changing anything: the
 /// checks `createFile` makes before it writes, and the folder's permission,
 /// which it finds only by making the file beside the target.
@@ -63,6 +74,10 @@ struct OutputSurvey {
   std::string group;
   std::string ownerAfter;  // the same after the run replaced it, as the owner rules keep them
   std::string groupAfter;
+  /// The folder the file stands in, or would: a missing one (or a file on
+  /// the way) fails every file the run makes there.
+  FolderState folderState = FolderState::PRESENT;
+  std::string folderOwner;  // the owner of that folder, by name where known; empty where unknown
 
   /// Why a run could not replace the file; empty when it could.
   const std::string& replaceFailure() const { return failure.empty() ? folderFailure : failure; }
@@ -156,10 +171,24 @@ class RecordFileOpener {
                                                      std::string_view origin) = 0;
 };
 
+/// Whom the sysop's check looks as.
+struct CheckingAccount {
+  std::string user;
+  std::vector<std::string> groups;  // the primary group first
+  bool superuser = false;           // root: permissions that stop a host's user pass
+  std::string unknowable;           // what this system keeps from the check; empty: nothing
+};
+
 /// Looks at the file system without changing it, for the sysop's check.
 class FileInspector {
  public:
   virtual ~FileInspector() = default;
+  /// Takes on `user`, with their groups, for the rest of this process, so
+  /// that every look after it gets the answers a run as that user would;
+  /// fails, saying why, where it cannot.
+  virtual void lookAs(const std::string& user) = 0;
+  /// Whom the looks are made as now.
+  virtual CheckingAccount checkingAccount() = 0;
   /// What a run replacing `path` would meet; changes nothing.
   virtual OutputSurvey surveyOutput(const std::string& path, std::string_view origin) = 0;
   /// The names in the current folder.

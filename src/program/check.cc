@@ -17,6 +17,7 @@
 #include "config/node_config.h"
 #include "menu/menu_templates.h"
 #include "menu/menu_writer.h"
+#include "program/check/door_list_shape.h"
 #include "program/json_text.h"
 #include "program/run_sequence.h"
 #include "records/door_list.h"
@@ -70,6 +71,7 @@ struct NodeReport {
   std::vector<std::string> problems;  // each as a failed run would say it
   std::vector<std::string> notes;     // worth a look, but no run fails or misreads for them
   std::optional<NodeConfig> config;
+  std::string dataFolderOwner;  // empty where unknown
 
   bool ready() const { return problems.empty(); }
   void fact(std::string topic, std::string text, std::vector<Field> fields = {}) {
@@ -125,6 +127,12 @@ struct Output {
   bool appended = false;  // the history grows at its end; every other output is replaced
 };
 
+bool inDataFolder(const NodeConfig& config, const ConfiguredPath& path) {
+  const std::size_t slash = path.dosPath.find_last_of("\\/");
+  return slash != std::string::npos &&
+         sameDosPath(std::string_view(path.dosPath).substr(0, slash), config.dataDir.dosPath);
+}
+
 // Every file a run of the node writes: those it replaces, in the order it
 // replaces them, and the history it appends to, when it keeps one.
 std::vector<Output> outputsOf(const NodeConfig& config) {
@@ -149,6 +157,16 @@ std::string ownersText(const OutputSurvey& survey) {
     return text + "; after the run owner " + survey.ownerAfter + ", group " + survey.groupAfter;
   }
   return text + ", owner " + survey.ownerAfter + ", group " + survey.groupAfter;
+}
+
+// What to change where the folder a file goes in is missing or is a file.
+std::string folderHint(const OutputSurvey& survey, const ConfiguredPath& path) {
+  const std::string folder = survey.folderState == FolderState::NOT_A_FOLDER
+                                 ? "a file stands in the way of its folder"
+                                 : "its folder does not exist";
+  std::string hint = " (" + folder + ": create the folder";
+  if (!path.place.empty()) hint += ", or correct the path " + path.place;
+  return hint + ")";
 }
 
 // The history is opened and appended to, never replaced: a file that stands
@@ -186,6 +204,10 @@ void checkAppended(Looking& look, NodeReport& report, const Output& output,
   fields.push_back({"appendable", problem.empty()});
   if (!problem.empty()) {
     report.fact(output.what, described + ": cannot be appended to", std::move(fields));
+    if (survey.folderState != FolderState::PRESENT) {
+      report.problems.push_back(problem + folderHint(survey, output.path));
+      return;
+    }
     report.problems.push_back(problem +
                               " (the run's user must be allowed to write it, or to make "
                               "it in its folder; or correct the path " +
@@ -221,7 +243,9 @@ void checkOutput(Looking& look, NodeReport& report, const Output& output) {
   if (!survey.replaceFailure().empty()) {
     report.fact(output.what, described + ": cannot be replaced", std::move(fields));
     std::string problem = survey.replaceFailure();
-    if (!output.path.place.empty()) {
+    if (survey.folderState != FolderState::PRESENT) {
+      problem += folderHint(survey, output.path);
+    } else if (!output.path.place.empty()) {
       problem +=
           " (its folder must exist and the run's user must be allowed to write in it; "
           "or correct the path " +
@@ -325,6 +349,20 @@ std::optional<DropFile> checkDropFile(Looking& look, NodeReport& report, const N
   const ConfiguredPath& path = config.dropFilePath;
   const OutputSurvey survey = look.inspector.surveyOutput(path.dosPath, path.origin());
   const std::string described = withOrigin(survey.shownName, path.origin());
+  if (survey.absent && survey.folderState != FolderState::PRESENT) {
+    // The host cannot write it there either, so no door run would find it.
+    report.fact("drop file", described + ": its folder cannot hold it",
+                {{"path", path.dosPath},
+                 {"shown", survey.shownName},
+                 {"origin", path.origin()},
+                 {"present", false}});
+    report.problems.push_back(
+        folderDiagnostic("the folder of " + path.described(), survey.folderState) +
+        ": the host cannot write the drop file there either; create the folder, or correct the "
+        "path " +
+        path.place + " to where the host writes the drop file");
+    return std::nullopt;
+  }
   if (survey.absent && !forADoor) {
     std::string text = described + ": none now, as while no caller is on node " +
                        std::to_string(report.node) + "; the host writes it before a door";
@@ -409,12 +447,16 @@ std::optional<DoorTable> checkDoorList(Looking& look, NodeReport& report,
   const ConfiguredPath path = doorListPath(config);
   const std::string shown = look.inspector.surveyOutput(path.dosPath, path.origin()).shownName;
   DoorTable table;
+  DoorListSources sources;
   try {
-    table = readDoorList(look.files, config);
+    table = readDoorList(look.files, config, &sources);
   } catch (const RunFailure& failure) {
     report.fact("door list", withOrigin(shown, path.origin()) + ": cannot be read",
                 {{"path", path.dosPath}, {"shown", shown}, {"reads", false}});
     report.problems.push_back(failure.what());
+    // What moved its values shows in the entries it read before.
+    const std::vector<std::string> shape = doorListShapeFindings(sources, shown);
+    report.problems.insert(report.problems.end(), shape.begin(), shape.end());
     return std::nullopt;
   }
   std::vector<std::string> offLine;
@@ -431,14 +473,19 @@ std::optional<DoorTable> checkDoorList(Looking& look, NodeReport& report,
   for (const std::string& door : offLine) offLineList += (offLineList.empty() ? "" : ", ") + door;
   if (!offLine.empty()) text += " (" + offLineList + ")";
   text += misread.empty() ? ", reads back whole" : ", does not read back whole";
+  const std::vector<std::string> shape = doorListShapeFindings(sources, shown);
+  if (!shape.empty())
+    text += ", " + counted(shape.size(), "finding", "findings") + " in its entries";
   report.fact("door list", text,
               {{"path", path.dosPath},
                {"shown", shown},
                {"reads", true},
                {"doors", static_cast<long long>(table.entries.size())},
                {"off_line", offLineList},
-               {"reads_back", misread.empty()}});
+               {"reads_back", misread.empty()},
+               {"findings", static_cast<long long>(shape.size())}});
   if (!misread.empty()) report.problems.push_back(shown + ": " + misread);
+  report.problems.insert(report.problems.end(), shape.begin(), shape.end());
   for (const auto& [name, doors] : byName) {
     if (doors.size() < 2) continue;
     std::string list;
@@ -529,11 +576,34 @@ NodeReport checkNode(Looking& look, int node, const RunOptions& options, bool fo
                {"rip_menu", config.ripMenuPath.dosPath},
                {"text_menu", config.textMenuPath.dosPath},
                {"clear_screen", config.clearScreen}});
+  // Taken silently by a run, and perhaps not as the sysop meant it.
+  if (const std::string doubt = clearScreenDoubt(config, report.configFile); !doubt.empty()) {
+    report.problems.push_back(doubt);
+  }
 
   const std::optional<DropFile> drop = checkDropFile(look, report, config, forADoor);
-  const std::optional<DoorTable> table = checkDoorList(look, report, config);
-  for (const Output& output : outputsOf(config)) checkOutput(look, report, output);
-  checkLock(look, report, config);
+  // A data folder that is missing or a file fails a run at once, in its own
+  // words; the files it would hold need no word of their own.
+  const OutputSurvey lockSurvey = look.inspector.surveyOutput(doorListLockPath(config), {});
+  const FolderState dataFolder = lockSurvey.folderState;
+  report.dataFolderOwner = lockSurvey.folderOwner;
+  std::optional<DoorTable> table;
+  if (dataFolder != FolderState::PRESENT) {
+    report.fact("data folder",
+                config.dataDir.described() +
+                    (dataFolder == FolderState::MISSING ? ": missing" : ": not a folder"),
+                {{"path", config.dataDir.dosPath}, {"folder", false}});
+    report.problems.push_back(folderDiagnostic(config.dataDir.described(), dataFolder) +
+                              " (create it, or correct the path " + config.dataDir.place + ")");
+  } else {
+    table = checkDoorList(look, report, config);
+  }
+  for (const Output& output : outputsOf(config)) {
+    if (dataFolder == FolderState::PRESENT || !inDataFolder(config, output.path)) {
+      checkOutput(look, report, output);
+    }
+  }
+  if (dataFolder == FolderState::PRESENT) checkLock(look, report, config);
   if (config.historyPath.dosPath.empty()) {
     report.fact("history", "history: off (HISTORY=OFF)", {{"kept", false}});
   }
@@ -572,6 +642,32 @@ void checkAcrossNodes(std::vector<NodeReport>& reports) {
 
 // --- the report ------------------------------------------------------------
 
+std::string groupsText(const CheckingAccount& account) {
+  std::string text;
+  for (const std::string& group : account.groups) text += (text.empty() ? "" : ", ") + group;
+  return text;
+}
+
+// Root's answers are not the host's user's: the data folders' owners are the
+// likely users to check as.
+std::string asRootNote(const std::vector<NodeReport>& reports, const CheckingAccount& account) {
+  std::set<std::string> owners;
+  std::string folders;
+  for (const NodeReport& report : reports) {
+    if (report.dataFolderOwner.empty() || report.dataFolderOwner == account.user) continue;
+    if (owners.insert(report.dataFolderOwner).second) {
+      folders += std::string(folders.empty() ? "" : "; ") + "the data folder " +
+                 report.config->dataDir.dosPath + " of node " + std::to_string(report.node) +
+                 " belongs to " + report.dataFolderOwner;
+    }
+  }
+  std::string note = "checked as " + account.user +
+                     ", whom no permission stops: a host that runs tavrell as another user may "
+                     "see other results; ";
+  if (owners.empty()) return note + "check as the host's user: tavrell --check --user NAME";
+  return note + folders + ", likely the host's user: tavrell --check --user " + *owners.begin();
+}
+
 std::string jsonValue(const Value& value) {
   if (const auto* text = std::get_if<std::string>(&value)) return jsonString(*text);
   if (const auto* number = std::get_if<long long>(&value)) return std::to_string(*number);
@@ -590,8 +686,15 @@ std::string jsonList(const std::vector<std::string>& texts, std::string_view ind
 
 std::string jsonReport(const std::vector<NodeReport>& reports,
                        const std::vector<std::string>& problems,
-                       const std::vector<std::string>& notes, bool ready) {
+                       const std::vector<std::string>& notes, bool ready,
+                       const CheckingAccount& account) {
   std::string out = "{\n  \"ready\": " + std::string(ready ? "true" : "false") + ",\n";
+  out += "  \"user\": " + jsonString(account.user) + ",\n";
+  std::string groups;
+  for (const std::string& group : account.groups) {
+    groups += (groups.empty() ? "" : ", ") + jsonString(group);
+  }
+  out += "  \"groups\": [" + groups + "],\n";
   out += "  \"nodes\": [";
   for (std::size_t n = 0; n < reports.size(); ++n) {
     const NodeReport& report = reports[n];
@@ -622,7 +725,13 @@ std::string jsonReport(const std::vector<NodeReport>& reports,
 
 void textReport(Console& out, const std::vector<NodeReport>& reports,
                 const std::vector<std::string>& problems, const std::vector<std::string>& notes,
-                bool ready) {
+                bool ready, const CheckingAccount& account) {
+  std::string as = "checked as user " + account.user;
+  if (!account.groups.empty()) {
+    as += account.groups.size() == 1 ? ", group " : ", groups ";
+    as += groupsText(account);
+  }
+  out.consoleLine(as);
   int notReady = 0;
   for (const NodeReport& report : reports) {
     out.consoleLine("node " + std::to_string(report.node) + " (" + report.configFile + ")");
@@ -655,6 +764,12 @@ void textReport(Console& out, const std::vector<NodeReport>& reports,
 
 int runCheck(FileReader& files, FileInspector& inspector, RecordFileOpener& records, Clock& clock,
              Console& out, const RunOptions& options) {
+  if (options.checkUserMissing) {
+    throw RunFailure("--user needs the name of the host's user: tavrell --check --user NAME");
+  }
+  // Every look after this is the host's user's, the folders' listing too.
+  if (!options.checkUser.empty()) inspector.lookAs(options.checkUser);
+  const CheckingAccount account = inspector.checkingAccount();
   Looking looking{files, inspector, records, clock, {}};
   const bool forADoor = containsText(options.commandLine, "*");
   const bool oneNode = forADoor || containsText(options.commandLine, "#");
@@ -682,18 +797,21 @@ int runCheck(FileReader& files, FileInspector& inspector, RecordFileOpener& reco
   for (const int node : nodes) reports.push_back(checkNode(looking, node, options, forADoor));
   checkAcrossNodes(reports);
 
+  if (account.superuser && options.checkUser.empty()) notes.push_back(asRootNote(reports, account));
+  if (!account.unknowable.empty()) notes.push_back(account.unknowable);
+
   bool ready = problems.empty();
   for (const NodeReport& report : reports) ready = ready && report.ready();
   if (options.checkJson) {
     // Line by line, so that the console's own line end ends each.
-    const std::string json = jsonReport(reports, problems, notes, ready);
+    const std::string json = jsonReport(reports, problems, notes, ready, account);
     for (std::size_t start = 0; start <= json.size();) {
       const std::size_t end = std::min(json.find('\n', start), json.size());
       out.consoleLine(std::string_view(json).substr(start, end - start));
       start = end + 1;
     }
   } else {
-    textReport(out, reports, problems, notes, ready);
+    textReport(out, reports, problems, notes, ready, account);
   }
   // A problem of a file that several nodes share is told once.
   std::vector<std::string> all;

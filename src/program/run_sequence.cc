@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/run_failure.h"
 #include "base/values.h"
 #include "config/node_config.h"
 #include "config/run_options.h"
@@ -49,6 +50,10 @@ void runTavrell(Platform& platform, const RunOptions& options) {
   if (options.showVersion) {
     platform.consoleLine("tavrell " TAVRELL_VERSION);
     return;
+  }
+  // The host's user is whom the check looks as; a run is always its own.
+  if (!options.checkUser.empty() || options.checkUserMissing) {
+    throw RunFailure("--user is for the check: tavrell --check --user NAME");
   }
   if (options.initMode) writeUsage(platform);
 

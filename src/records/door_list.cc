@@ -301,14 +301,17 @@ bool readWrittenEntry(TextReader& file, DoorTable& table) {
 }
 
 // Any other entry, value by value with the field rule's every case; in a
-// file with a comma, it is not copied as it stands.
-void readEntryByValues(TextReader& file, DoorTable& table, bool commaFree) {
+// file with a comma, it is not copied as it stands. With `source`, each
+// value is read alone, so that its line is known.
+void readEntryByValues(TextReader& file, DoorTable& table, bool commaFree,
+                       EntrySource* source = nullptr) {
   file.setRecord("entry", table.entries.size() + 1);
   std::size_t valuesRead = VALUES_PER_ENTRY * table.entries.size();
   // A file that ends inside an entry lacks a line somewhere, not
   // necessarily in its last door.
   const auto nextValue = [&]() -> TextReader& {
     if (file.atEnd()) throw RunFailure(file.shownName() + ": " + lackingValue(file, valuesRead));
+    if (source != nullptr) source->lines[valuesRead % VALUES_PER_ENTRY] = file.lineNumber();
     ++valuesRead;
     return file;
   };
@@ -324,7 +327,7 @@ void readEntryByValues(TextReader& file, DoorTable& table, bool commaFree) {
   };
   DoorEntry& added = table.entries.emplace_back();
   std::string_view plain[3];
-  bool asTheyStand = file.readPlainLines(plain, 2);
+  bool asTheyStand = source == nullptr && file.readPlainLines(plain, 2);
   if (asTheyStand) {
     valuesRead += 2;
     added.name = plain[0];
@@ -336,7 +339,18 @@ void readEntryByValues(TextReader& file, DoorTable& table, bool commaFree) {
   const std::size_t countStart = file.position();
   added.useCount = nextValue().readIntegerField("use count");
   const std::size_t countEnd = file.position();
-  if (file.readPlainLines(plain, 3)) {
+  if (source != nullptr) {
+    const std::string_view raw = file.bytes().substr(countStart, countEnd - countStart);
+    const std::size_t first = raw.find_first_not_of(" \t\r\n,");
+    source->texts[0] = added.name;
+    source->texts[1] = added.lastUser;
+    source->useCount = added.useCount;
+    source->texts[2] =
+        first == std::string_view::npos
+            ? std::string()
+            : std::string(raw.substr(first, raw.find_last_not_of(" \t\r\n,") + 1 - first));
+  }
+  if (source == nullptr && file.readPlainLines(plain, 3)) {
     valuesRead += 3;
     asTheyStand = asTheyStand && plain[0].size() == RIP_FLAG_WIDTH;
     added.ripFlag = plain[0].substr(0, RIP_FLAG_WIDTH);
@@ -344,9 +358,16 @@ void readEntryByValues(TextReader& file, DoorTable& table, bool commaFree) {
     added.lastTime = plain[2];
   } else {
     asTheyStand = false;
-    added.ripFlag = text(nextValue().readValue("RIP flag").substr(0, RIP_FLAG_WIDTH));
+    const std::string_view flag = nextValue().readValue("RIP flag");
+    if (source != nullptr) source->texts[3] = flag;
+    added.ripFlag = text(flag.substr(0, RIP_FLAG_WIDTH));
     added.lastDate = text(nextValue().readValue("date"));
     added.lastTime = text(nextValue().readValue("time"));
+  }
+  if (source != nullptr) {
+    source->texts[4] = added.lastDate;
+    source->texts[5] = added.lastTime;
+    source->whole = true;
   }
   if (added.ripFlag.size() < RIP_FLAG_WIDTH) {
     std::string flag(added.ripFlag);
@@ -429,13 +450,14 @@ std::string neutralisedCallerName(std::string_view name) {
   return std::string(trimmedBlanks(safe));
 }
 
-DoorTable readDoorTable(TextReader& file) {
+DoorTable readDoorTable(TextReader& file, DoorListSources* sources) {
   DoorTable table;
   table.entries.reserve(MAX_DOORS);
   table.readSpans.reserve(MAX_DOORS);
   // A comma anywhere splits a line in two values.
   const std::string_view bytes = file.bytes();
   const bool commaFree = std::memchr(bytes.data(), ',', bytes.size()) == nullptr;
+  if (sources != nullptr) sources->bytes = bytes;
   // Editors leave empty lines at the end; they hold no door.
   for (int doors = 0; !file.onlyBlankLinesLeft(); ++doors) {
     if (doors == MAX_DOORS) {
@@ -443,15 +465,19 @@ DoorTable readDoorTable(TextReader& file) {
                        " doors; the door list holds at most " + std::to_string(MAX_DOORS) +
                        " entries");
     }
-    if (!commaFree || !readWrittenEntry(file, table)) readEntryByValues(file, table, commaFree);
+    if (sources != nullptr) {
+      readEntryByValues(file, table, commaFree, &sources->entries.emplace_back());
+    } else if (!commaFree || !readWrittenEntry(file, table)) {
+      readEntryByValues(file, table, commaFree);
+    }
   }
   keepReadBytes(table, file);
   return table;
 }
 
-DoorTable readDoorList(FileReader& files, const NodeConfig& config) {
+DoorTable readDoorList(FileReader& files, const NodeConfig& config, DoorListSources* sources) {
   TextReader file = openRead(files, doorListPath(config), MAX_DOOR_LIST_BYTES);
-  return readDoorTable(file);
+  return readDoorTable(file, sources);
 }
 
 DoorTable loadAndRecord(FileReader& files, Clock& clock, Console& console, const NodeConfig& config,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -90,11 +91,32 @@ std::unique_ptr<HeldLock> lockDoorList(LockOpener& locks, Clock& clock, Console&
 /// no blanks at either end.
 std::string neutralisedCallerName(std::string_view name);
 
+/// Where one entry's values stand in the door list and what each was read
+/// from, for the sysop's check: the reader turns a count of "abc" into 0
+/// and cuts a RIP flag to three characters.
+struct EntrySource {
+  std::array<std::size_t, 6> lines{};  // of the name, last user, count, RIP flag, date, time
+  /// The values as read; the count and the RIP flag as they stand, the count
+  /// without blanks and separators.
+  std::array<std::string, 6> texts;
+  std::int16_t useCount = 0;  // as read
+  bool whole = false;         // all six were read
+};
+
+/// The door list's bytes as read and its entries' sources, as far as the
+/// reading went: a file that does not read still shows its entries before.
+struct DoorListSources {
+  std::string bytes;
+  std::vector<EntrySource> entries;
+};
+
 /// The doors of a door list, read from its values; fails naming the entry
-/// and the value that does not read.
-DoorTable readDoorTable(TextReader& file);
+/// and the value that does not read. With `sources`, also where each entry
+/// stands.
+DoorTable readDoorTable(TextReader& file, DoorListSources* sources = nullptr);
 /// Reads the door list, as a run does before it records a use.
-DoorTable readDoorList(FileReader& files, const NodeConfig& config);
+DoorTable readDoorList(FileReader& files, const NodeConfig& config,
+                       DoorListSources* sources = nullptr);
 
 /// Reads the door list and records the use of door `options.doorNumber` by
 /// the caller of `dropFile`, unless that door is off line.

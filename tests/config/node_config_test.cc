@@ -154,15 +154,52 @@ TEST(NodeConfig, ValuesOfTheFormKindIsPathAskForMenuCopies) {
   }
 }
 
+// A run takes only Y for a clear screen; a fifth value a sysop may have
+// meant as yes is named with its line, and changes nothing of the run.
+TEST(NodeConfig, AClearScreenFlagOtherThanYOrNIsNamed) {
+  struct Case {
+    std::string flag;
+    bool clearScreen;
+    bool doubted;
+  };
+  const Case cases[] = {{"Y", true, false},   {"y", true, false},    {"N", false, false},
+                        {"n", false, false},  {"", false, false},    {"Yes", false, true},
+                        {"yes", false, true}, {"1", false, true},    {"TRUE", false, true},
+                        {"No", false, false}, {"off", false, false}, {" Y ", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flag);
+    FakePlatform platform;
+    platform.files["trcfg.001"] = PATHS + c.flag + "\r\nANSI=A.ANS\r\n";
+    const NodeConfig config = loadNodeConfig(platform, platform, 1);
+    EXPECT_EQ(config.clearScreen, c.clearScreen);
+    EXPECT_EQ(clearScreenDoubt(config, "trcfg.001"),
+              c.doubted ? "\"" + c.flag +
+                              "\" on line 5 of trcfg.001 is not Y or N: a run takes only Y, in "
+                              "either case, for a clear screen, so each menu page starts without "
+                              "one; write Y for a clear screen, or N for none"
+                        : "");
+  }
+}
+
 TEST(NodeConfig, BadCopiesAndSharedOutputsNameTheirLine) {
   struct Case {
     std::string rest;
     std::string diagnostic;
   };
   const Case cases[] = {
+      // A slip of a known kind: the run's message says which was meant.
       {"Y\r\nANSII=A.ANS\r\n",
        "\"ANSII=A.ANS\" on line 6 of trcfg.001 asks for a menu copy of an unknown kind \"ANSII\"; "
-       "the kinds are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE"},
+       "the kinds are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE; did you mean "
+       "\"ANSI=A.ANS\"?"},
+      {"HISTROY=DATA\\USES.CSV\r\n",
+       "\"HISTROY=DATA\\USES.CSV\" on line 5 of trcfg.001 asks for a menu copy of an unknown kind "
+       "\"HISTROY\"; the kinds are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE; did you mean "
+       "\"HISTORY=DATA\\USES.CSV\"?"},
+      {"Y\r\nsyncronet = A.MSG\r\n",
+       "\"syncronet = A.MSG\" on line 6 of trcfg.001 asks for a menu copy of an unknown kind "
+       "\"syncronet\"; the kinds are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE; did you "
+       "mean \"SYNCHRONET=A.MSG\"?"},
       {"=A.ANS\r\n",
        "\"=A.ANS\" on line 5 of trcfg.001 asks for a menu copy of an unknown kind \"\"; the kinds "
        "are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE"},

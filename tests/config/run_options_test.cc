@@ -70,6 +70,30 @@ TEST(RunOptions, TheCheckAndItsJson) {
   }
 }
 
+// The host's user for the check, with the letters of its name as written.
+TEST(RunOptions, TheUserTheCheckLooksAs) {
+  struct Case {
+    std::string tail;
+    std::string user;
+    bool missing;
+  };
+  const Case cases[] = {
+      {"--check --user bbs", "bbs", false},
+      {"  /CHECK /user SysOp --json", "SysOp", false},
+      {"--user Ann --check #2", "Ann", false},
+      {"--check --user", "", true},
+      {"--user bbs", "bbs", false},  // which the run refuses: it is for the check
+      {"--check", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("tail '" + c.tail + "'");
+    const RunOptions options = deriveRunOptions(c.tail);
+    EXPECT_EQ(options.checkUser, c.user);
+    EXPECT_EQ(options.checkUserMissing, c.missing);
+  }
+  EXPECT_EQ(deriveRunOptions("--check --user Ann #2").nodeNumber, 2);
+}
+
 TEST(CommandTail, JoinsArgumentsWithSingleBlanks) {
   const char* const argv[] = {"tavrell", "*07", "/NR", "#2"};
   EXPECT_EQ(commandTail(4, argv), "*07 /NR #2");

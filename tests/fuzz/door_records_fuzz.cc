@@ -2,7 +2,8 @@
 // the door list and the command tail, read alone and in a whole run on the
 // in-memory platform. A run may fail; it must never crash, and a door list it
 // wrote must read back with as many entries as it wrote. The sysop's check of
-// the same files must change none of them.
+// the same files must change none of them, and reads the door list's values
+// as a run does.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -40,6 +41,38 @@ int entriesIn(const std::string& doorList) {
   }
 }
 
+// The check reads the door list with its sources: the same doors as a run
+// reads, or the same failure.
+void expectSourcesReadAlike(const std::string& doorList) {
+  tavrell::TextReader plain(doorList, "a");
+  tavrell::TextReader withSources(doorList, "a");
+  tavrell::DoorListSources sources;
+  std::string failure;
+  std::string sourcesFailure;
+  DoorTable table;
+  DoorTable sourced;
+  try {
+    table = tavrell::readDoorTable(plain);
+  } catch (const RunFailure& e) {
+    failure = e.what();
+  }
+  try {
+    sourced = tavrell::readDoorTable(withSources, &sources);
+  } catch (const RunFailure& e) {
+    sourcesFailure = e.what();
+  }
+  if (failure != sourcesFailure || table.entries.size() != sourced.entries.size()) std::abort();
+  for (std::size_t i = 0; i < table.entries.size(); ++i) {
+    const tavrell::DoorEntry& a = table.entries[i];
+    const tavrell::DoorEntry& b = sourced.entries[i];
+    if (a.name != b.name || a.lastUser != b.lastUser || a.useCount != b.useCount ||
+        a.ripFlag != b.ripFlag || a.lastDate != b.lastDate || a.lastTime != b.lastTime ||
+        sources.entries[i].useCount != a.useCount || sources.entries[i].texts[0] != a.name) {
+      std::abort();  // the check would look at other values than a run reads
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -60,8 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform.files["DROP.SYS"] = drop;
   platform.files["DATA\\tavrell.dat"] = doorList;
   const int before = entriesIn(doorList);
+  expectSourcesReadAlike(doorList);
   const auto files = platform.files;
-  tavrell::runCheck(platform, tavrell::deriveRunOptions("--check " + tail));
+  try {
+    tavrell::runCheck(platform, tavrell::deriveRunOptions("--check " + tail));
+  } catch (const RunFailure&) {
+    // A check it cannot make ("--user" of another user) ends before it looks.
+  }
   if (platform.files != files || !platform.events.empty()) {
     std::abort();  // the check changed a file
   }

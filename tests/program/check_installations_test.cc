@@ -14,6 +14,8 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -85,10 +87,12 @@ struct Installation {
 };
 
 std::vector<Installation> installations() {
-  const std::string menuFolderHint =
-      " (its folder must exist and the run's user must be allowed to write in it; or correct the "
-      "path on line ";
   const auto menuProblems = [&](const std::string& reason, const std::string& folder) {
+    const std::string menuFolderHint =
+        reason == "Permission denied"
+            ? " (its folder must exist and the run's user must be allowed to write in it; or "
+              "correct the path on line "
+            : " (its folder does not exist: create the folder, or correct the path on line ";
     std::string err;
     const std::pair<std::string, std::string> outputs[] = {
         {"DOORS.RIP", "the RIP menu on line 3"},
@@ -125,6 +129,94 @@ std::vector<Installation> installations() {
        "  " + shown("MENUS\\DOORS.RIP", "MENUS/DOORS.RIP") +
            ", the RIP menu on line 3 of trcfg.001: cannot be replaced\n",
        menuProblems("No such file or directory", "MENUS")},
+      // Folders a run or the host needs, missing or a file: the run's own words.
+      {"a missing data folder",
+       [](const ScratchDir& dir) {
+         std::filesystem::rename(dir.path() / "data", dir.path() / "d0");
+       },
+       1, "  the data folder DATA on line 1 of trcfg.001: missing\n",
+       "tavrell: the data folder DATA on line 1 of trcfg.001 does not exist (create it, or correct "
+       "the path on line 1 of trcfg.001)\n"},
+      {"a file as the data folder",
+       [](const ScratchDir& dir) {
+         std::filesystem::rename(dir.path() / "data", dir.path() / "d0");
+         dir.write("data", "x");
+       },
+       1, "  the data folder DATA on line 1 of trcfg.001: not a folder\n",
+       "tavrell: the data folder DATA on line 1 of trcfg.001 is not a folder (create it, or "
+       "correct the path on line 1 of trcfg.001)\n"},
+      {"a missing drop file folder",
+       [](const ScratchDir& dir) { std::filesystem::remove_all(dir.path() / "node1"); }, 1,
+       "  " + shown("NODE1\\DOOR.SYS", "NODE1/DOOR.SYS") +
+           ", the drop file on line 2 of trcfg.001: its folder cannot hold it\n",
+       "tavrell: the folder of the drop file NODE1\\DOOR.SYS on line 2 of trcfg.001 does not "
+       "exist: the host cannot write the drop file there either; create the folder, or correct "
+       "the path on line 2 of trcfg.001 to where the host writes the drop file\n"},
+      {"a missing history folder",
+       [](const ScratchDir& dir) {
+         dir.write("trcfg.001", dir.read("trcfg.001") + "HISTORY=LOGS\\USES.CSV\r\n");
+       },
+       1,
+       "  " + shown("LOGS\\USES.CSV", "LOGS/USES.CSV") +
+           ", the history on line 8 of trcfg.001: cannot be appended to\n",
+       "tavrell: cannot open " + shown("LOGS\\USES.CSV", "LOGS/USES.CSV") +
+           " for appending, the history on line 8 of trcfg.001: No such file or directory (its "
+           "folder does not exist: create the folder, or correct the path on line 8 of "
+           "trcfg.001)\n"},
+      // Values a run takes silently, though not as the sysop meant them.
+      {"Yes as the clear-screen flag",
+       [](const ScratchDir& dir) {
+         dir.write("trcfg.001", replacedFirst(dir.read("trcfg.001"), "\r\nY\r\n", "\r\nYes\r\n"));
+       },
+       1, "  trcfg.001: data folder DATA, drop file NODE1\\DOOR.SYS",
+       "tavrell: \"Yes\" on line 5 of trcfg.001 is not Y or N: a run takes only Y, in either "
+       "case, for a clear screen, so each menu page starts without one; write Y for a clear "
+       "screen, or N for none\n"},
+      {"HISTROY= for HISTORY=",
+       [](const ScratchDir& dir) {
+         dir.write("trcfg.001", dir.read("trcfg.001") + "HISTROY=DATA\\USES.CSV\r\n");
+       },
+       1, "  trcfg.001: cannot be read\n",
+       "tavrell: \"HISTROY=DATA\\USES.CSV\" on line 8 of trcfg.001 asks for a menu copy of an "
+       "unknown kind \"HISTROY\"; the kinds are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, "
+       "RENEGADE; did you mean \"HISTORY=DATA\\USES.CSV\"?\n"},
+      {"a use count that is not a number",
+       [](const ScratchDir& dir) {
+         dir.write("data/tavrell.dat",
+                   replacedFirst(dir.read("data/tavrell.dat"), "\r\n 877 \r\n", "\r\nabc\r\n"));
+       },
+       1,
+       "  " + shown("DATA\\tavrell.dat", "data/tavrell.dat") +
+           ": 12 doors, 1 off line (5), reads back whole, 1 finding in its entries\n",
+       "tavrell: " + shown("DATA\\tavrell.dat", "data/tavrell.dat") +
+           ", line 9 (door 2, its use count): the use count \"abc\" is not a number: a run reads "
+           "it as 0 and writes that back; write the count in digits, 0 for a door never used\n"},
+      // The last door never used: the moved values still make whole entries,
+      // and a run would write them back for good.
+      {"an unquoted comma in a door's name",
+       [](const ScratchDir& dir) {
+         std::string list = dir.read("data/tavrell.dat");
+         list = list.substr(0, list.find("Tele-Chess Club"));
+         dir.write("data/tavrell.dat", replacedFirst(list, "Word Search", "Word, Search"));
+       },
+       1,
+       "  " + shown("DATA\\tavrell.dat", "data/tavrell.dat") +
+           ": 11 doors, 1 off line (5), reads back whole, 3 findings in its entries\n",
+       [] {
+         const std::string list = "tavrell: " + shown("DATA\\tavrell.dat", "data/tavrell.dat");
+         return list +
+                ", line 61 (door 11, its name): \"Word, Search\" is read as 2 values, \"Word\", "
+                "\"Search\" (a comma outside double quotes ends a value), so a run moves every "
+                "value after it on by 1 and writes the door list so; put the value between double "
+                "quotes (Word, Search between them)\n" +
+                list +
+                ", line 63 (door 11, its RIP flag): the RIP flag \"0\" is neither Yes nor No: the "
+                "menus show \"0  \" in the Rip column; write Yes or No\n" +
+                list +
+                ", line 64 (door 11, its date): the date \"Yes\" is not MM-DD: the menus show it "
+                "as it stands until the door's next use; write MM-DD (12-06), or leave the line "
+                "empty for a door never used\n";
+       }()},
       {"two nodes sharing a drop file",
        [](const ScratchDir& dir) {
          dir.write("trcfg.002", replacedFirst(dir.read("trcfg.001"), "DOORS.", "DOORS2."));
@@ -218,6 +310,65 @@ TEST(CheckedInstallations, EachGivesItsFindingAndChangesNothing) {
     EXPECT_EQ(snapshot(dir.path()), before);
   }
 }
+
+#ifndef _WIN32
+// Root passes where the host's user may not. With --user the check looks
+// as that user, with their groups; without it, root's check names the data
+// folder's owner as the user to check as. Nobody stands in for the BBS user.
+TEST(CheckedInstallations, AsTheHostsUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can check as another user";
+  const struct passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr) GTEST_SKIP() << "no user nobody on this system";
+  const struct group* primary = ::getgrgid(nobody->pw_gid);
+  const std::string group = primary != nullptr ? primary->gr_name : std::to_string(nobody->pw_gid);
+  ScratchDir dir;
+  std::filesystem::copy(std::filesystem::path(TAVRELL_SOURCE_DIR) / "examples" / "bbs", dir.path(),
+                        std::filesystem::copy_options::recursive);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    ::chmod(entry.path().c_str(), entry.is_directory() ? 0777 : 0666);
+  }
+  ::chmod(dir.path().c_str(), 0777);
+  ::chmod((dir.path() / "menus").c_str(), 0555);
+  ASSERT_EQ(::chown((dir.path() / "data").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  const auto before = snapshot(dir.path());
+
+  const auto asRoot = runProgram(TAVRELL_EXE, {"--check"}, dir.path());
+  EXPECT_EQ(asRoot.exitStatus, 0) << asRoot.err;
+  EXPECT_TRUE(asRoot.out.starts_with(consoleLines("checked as user root, group root\n")))
+      << asRoot.out;
+  EXPECT_NE(asRoot.out.find(consoleLines(
+                "\nnote: checked as root, whom no permission stops: a host that runs tavrell as "
+                "another user may see other results; the data folder DATA of node 1 belongs to "
+                "nobody, likely the host's user: tavrell --check --user nobody\n")),
+            std::string::npos)
+      << asRoot.out;
+
+  const auto asNobody = runProgram(TAVRELL_EXE, {"--check", "--user", "nobody"}, dir.path());
+  EXPECT_EQ(asNobody.exitStatus, 1);
+  EXPECT_TRUE(
+      asNobody.out.starts_with(consoleLines("checked as user nobody, group " + group + "\n")))
+      << asNobody.out;
+  EXPECT_EQ(asNobody.out.find("note: checked as"), std::string::npos) << asNobody.out;
+  EXPECT_TRUE(asNobody.err.starts_with(
+      consoleLines("tavrell: cannot create MENUS\\DOORS.RIP (menus/DOORS.RIP), the RIP menu on "
+                   "line 3 of trcfg.001: Permission denied")))
+      << asNobody.err;
+
+  // A user other than root cannot take on another.
+  const auto notRoot = runProgram(
+      "/usr/bin/setpriv",
+      {"--reuid=" + std::to_string(nobody->pw_uid), "--regid=" + std::to_string(nobody->pw_gid),
+       "--clear-groups", TAVRELL_EXE, "--check", "--user", "root"},
+      dir.path());
+  if (notRoot.exitStatus != 126 && notRoot.exitStatus != 127) {
+    EXPECT_EQ(notRoot.exitStatus, 1);
+    EXPECT_EQ(notRoot.err, consoleLines("tavrell: cannot check as root: only root can take on "
+                                        "another user, and this check runs as nobody; run it as "
+                                        "root\n"));
+  }
+  EXPECT_EQ(snapshot(dir.path()), before);
+}
+#endif
 
 // What the JSON holds is what the text says, for a script.
 TEST(CheckedInstallations, TheExampleAsJson) {

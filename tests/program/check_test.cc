@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/run_options.h"
+#include "console_texts.h"
 #include "fake_platform.h"
 #include "program/run_sequence.h"
 
@@ -58,6 +59,7 @@ class CheckOfAnInstallation : public ::testing::Test {
 TEST_F(CheckOfAnInstallation, EveryNodeReadyOneFactALine) {
   EXPECT_EQ(check("--check"), EXIT_RUN_OK);
   EXPECT_EQ(platform.consoleText,
+            "checked as user sysop, group sysop\n"
             "node 1 (trcfg.001)\n"
             "  trcfg.001: data folder DATA, drop file N1\\DOOR.SYS, RIP menu M\\D.RIP, text menu "
             "M\\D.TXT, clear screen, 1 copy\n"
@@ -140,6 +142,17 @@ TEST_F(CheckOfAnInstallation, FindingsOfEachFault) {
        "run has written the door list (blanks at either end of a value are dropped when it is "
        "read); write it without them",
        true},
+      {"a use count that is not a number", "DATA\\tavrell.dat",
+       "Chess\r\nBOB\r\nabc\r\nYes\r\n12-01\r\n10:00\r\n",
+       "problem: DATA\\tavrell.dat, line 3 (door 1, its use count): the use count \"abc\" is not "
+       "a number: a run reads it as 0 and writes that back; write the count in digits, 0 for a "
+       "door never used",
+       true},
+      {"a RIP flag the menus would show as it stands", "DATA\\tavrell.dat",
+       "Chess\r\nBOB\r\n 4 \r\nRIP\r\n12-01\r\n10:00\r\n",
+       "problem: DATA\\tavrell.dat, line 4 (door 1, its RIP flag): the RIP flag \"RIP\" is "
+       "neither Yes nor No: the menus show \"RIP\" in the Rip column; write Yes or No",
+       true},
       {"two doors of one name", "DATA\\tavrell.dat",
        "Chess\r\n\r\n 0 \r\nYes\r\n\r\n\r\nChess\r\n\r\n 0 \r\nNo\r\n\r\n\r\n",
        "note: DATA\\tavrell.dat: doors 1, 2 have the same name \"Chess\"; callers cannot tell them "
@@ -155,6 +168,12 @@ TEST_F(CheckOfAnInstallation, FindingsOfEachFault) {
        "note: N1\\DOOR.SYS, the drop file on line 2 of trcfg.001: the caller's name (line 10) is "
        "empty, so a use would be recorded without one",
        false},
+      {"a clear-screen flag a run takes for no", "trcfg.001",
+       "DATA\r\nN1\\DOOR.SYS\r\nM\\D.RIP\r\nM\\D.TXT\r\nYes\r\n",
+       "problem: \"Yes\" on line 5 of trcfg.001 is not Y or N: a run takes only Y, in either case, "
+       "for a clear screen, so each menu page starts without one; write Y for a clear screen, or N "
+       "for none",
+       true},
       {"a copy of an unknown kind", "trcfg.001",
        "DATA\r\nN1\\DOOR.SYS\r\nM\\D.RIP\r\nM\\D.TXT\r\nAMIGA=M\\D.AMI\r\n",
        "problem: \"AMIGA=M\\D.AMI\" on line 5 of trcfg.001 asks for a menu copy of an unknown kind "
@@ -219,14 +238,86 @@ TEST_F(CheckOfAnInstallation, TheHistoryIsAppendedTo) {
   expectUntouched();
 }
 
+// The check says whom it looks as. Root's answers are not a host's user's:
+// without --user it says so and names the data folder's owner; with it, it
+// looks as that user; a user other than root cannot look as another.
+TEST_F(CheckOfAnInstallation, TheUserItChecksFor) {
+  struct Case {
+    std::string name;
+    bool asRoot;
+    std::string folderOwner;
+    std::string tail;
+    std::string firstLine;
+    std::string note;  // empty: none about the user
+  };
+  const std::string asRoot =
+      "note: checked as root, whom no permission stops: a host that runs tavrell as another user "
+      "may see other results; ";
+  const Case cases[] = {
+      {"root, the data folder the BBS user's", true, "bbs", "--check",
+       "checked as user root, "
+       "group root",
+       asRoot + "the data folder DATA of node 1 belongs to bbs, likely the host's user: tavrell "
+                "--check --user bbs"},
+      {"root, the data folder root's", true, "root", "--check", "checked as user root, group root",
+       asRoot + "check as the host's user: tavrell --check --user NAME"},
+      {"root as the BBS user", true, "bbs", "--check --user bbs", "checked as user bbs, group bbs",
+       ""},
+      {"the BBS user as itself", false, "bbs", "/CHECK /USER sysop",
+       "checked as user sysop, group sysop", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform fresh;
+    fresh.files = before;
+    fresh.folderOwner = c.folderOwner;
+    if (c.asRoot) fresh.account = {"root", {"root"}, true, {}};
+    EXPECT_EQ(runCheck(fresh, deriveRunOptions(c.tail)), EXIT_RUN_OK);
+    EXPECT_TRUE(fresh.consoleText.starts_with(c.firstLine + "\nnode 1 (trcfg.001)\n"))
+        << fresh.consoleText;
+    const std::size_t note = fresh.consoleText.find("\nnote: checked as");
+    if (c.note.empty()) {
+      EXPECT_EQ(note, std::string::npos) << fresh.consoleText;
+    } else {
+      EXPECT_NE(fresh.consoleText.find("\n" + c.note + "\nevery node ready (2 nodes)\n"),
+                std::string::npos)
+          << fresh.consoleText;
+    }
+    EXPECT_EQ(fresh.files, before);
+  }
+  // Where the system keeps something from the check (Windows), it says so.
+  FakePlatform windows;
+  windows.files = before;
+  windows.account = {"SYSOP", {}, false, "on this system the check answers for SYSOP alone"};
+  EXPECT_EQ(runCheck(windows, deriveRunOptions("--check")), EXIT_RUN_OK);
+  EXPECT_TRUE(windows.consoleText.starts_with("checked as user SYSOP\nnode 1"))
+      << windows.consoleText;
+  EXPECT_NE(windows.consoleText.find("\nnote: on this system the check answers for SYSOP alone\n"
+                                     "every node ready (2 nodes)\n"),
+            std::string::npos)
+      << windows.consoleText;
+
+  // What the check cannot do ends it before it looks.
+  const std::pair<std::string, std::string> refused[] = {
+      {"--check --user bbs", "cannot check as bbs: only root can take on another user"},
+      {"--check --user", "--user needs the name of the host's user: tavrell --check --user NAME"},
+  };
+  for (const auto& [tail, diagnostic] : refused) {
+    FakePlatform fresh;
+    fresh.files = before;
+    EXPECT_EQ(testing::failureOf([&] { runCheck(fresh, deriveRunOptions(tail)); }), diagnostic);
+    EXPECT_EQ(fresh.consoleText, "");
+  }
+}
+
 TEST(CheckOfNoInstallation, NoNodeConfigurationIsAProblem) {
   FakePlatform platform;
   EXPECT_EQ(runCheck(platform, deriveRunOptions("--check")), EXIT_RUN_FAILED);
   const std::string problem =
       "no node configuration (trcfg.NNN) in the current folder: a run of node 1 reads trcfg.001 "
       "here, #nn chooses another node";
-  EXPECT_EQ(platform.consoleText,
-            "problem: " + problem + "\nnot ready: 0 of 0 nodes, and 1 problem\n");
+  EXPECT_EQ(platform.consoleText, "checked as user sysop, group sysop\nproblem: " + problem +
+                                      "\nnot ready: 0 of 0 nodes, and 1 problem\n");
   EXPECT_EQ(platform.warnings, std::vector<std::string>{problem});
 }
 
@@ -286,6 +377,8 @@ TEST(CheckAsJson, TheSameFactsWithTheirFields) {
   EXPECT_EQ(platform.consoleText,
             "{\n"
             "  \"ready\": false,\n"
+            "  \"user\": \"sysop\",\n"
+            "  \"groups\": [\"sysop\"],\n"
             "  \"nodes\": [\n"
             "    {\n"
             "      \"node\": 3,\n"
@@ -313,7 +406,8 @@ TEST_F(CheckOfAnInstallation, JsonGivesEachFactItsFields) {
                 "\\\"GR\\\"\", \"changes\": true, \"to\": \"GR\"}"),
             std::string::npos)
       << platform.consoleText;
-  EXPECT_NE(platform.consoleText.find("\"doors\": 2, \"off_line\": \"2\", \"reads_back\": true}"),
+  EXPECT_NE(platform.consoleText.find(
+                "\"doors\": 2, \"off_line\": \"2\", \"reads_back\": true, \"findings\": 0}"),
             std::string::npos);
 }
 

@@ -344,6 +344,11 @@ TEST(HostRecipes, EachRecipeServesTwoDoorsOnTwoNodesAtOnce) {
     writeNodeConfig(dir, "bbs/tavrell", perDoor ? dropPath(0, "bre") : dropPath(2, ""),
                     perDoor ? 8 : 2);
     if (perDoor) std::filesystem::remove(dir.path() / "bbs/tavrell/trcfg.001");
+    // The host has the folders it writes its drop files in before a caller comes.
+    for (const std::string& drop : perDoor ? std::vector{dropPath(0, "lord"), dropPath(0, "bre")}
+                                           : std::vector{dropPath(1, ""), dropPath(2, "")}) {
+      std::filesystem::create_directories(std::filesystem::path(drop).parent_path());
+    }
     const auto replacedTavrell = [&](std::string text) {
       text = replacedAll(text, "/bbs/tavrell", root + "/bbs/tavrell");
       for (const char* after : {" '", " \""}) {
@@ -491,6 +496,10 @@ TEST(HostRecipes, TheBatchFilesOfADosOrWindowsHostServeTwoDoorsOnTwoNodes) {
   };
   installExample(dir, "bbs/tavrell", dropPath(1), 1);
   writeNodeConfig(dir, "bbs/tavrell", dropPath(2), 2);
+  // The host has the folders it writes its drop files in before a caller comes.
+  for (const char* node : {"bbs/node1", "bbs/node2"}) {
+    std::filesystem::create_directories(dir.path() / node);
+  }
   const std::string example = dir.read("bbs/tavrell/node1/door.sys");
   std::string exe = TAVRELL_EXE;
   for (char& c : exe) {

@@ -34,6 +34,20 @@ TEST(RunSequence, NodeNumberChoosesTheConfigurationFile) {
             "folder (#nn chooses the node): No such file or directory");
 }
 
+// The host's user is for the check: a run with it reads and writes nothing.
+TEST(RunSequence, AUserWithoutTheCheckIsRefused) {
+  for (const std::string tail : {"--user bbs", "*07 /USER bbs", "--user"}) {
+    FakePlatform platform;
+    platform.files["trcfg.001"] = "DATA\r\nDOOR.SYS\r\nM.RIP\r\nM.TXT\r\n";
+    const auto files = platform.files;
+    EXPECT_EQ(testing::failureOf([&] { runTavrell(platform, tail); }),
+              "--user is for the check: tavrell --check --user NAME")
+        << tail;
+    EXPECT_EQ(platform.files, files);
+    EXPECT_EQ(platform.consoleText, "");
+  }
+}
+
 class WholeRun : public ::testing::Test {
  protected:
   WholeRun() {

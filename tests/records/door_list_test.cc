@@ -236,6 +236,43 @@ TEST_F(DoorListTest, EntriesAsWrittenReadAsTheFieldRuleReadsThem) {
   EXPECT_EQ(platform.files[LIST], written);
 }
 
+// Read with its sources, a door list gives the same doors, and each value's
+// line and text as it stood; a file that does not read keeps the whole
+// entries before the failure.
+TEST_F(DoorListTest, SourcesGiveEachValuesLineAndText) {
+  const std::string bytes = entry("Chess, Checkers", "BOB", " abc ", "Yess", "12-01", "10:00") +
+                            entry("Go", "", "", "No", "", "");
+  TextReader plain(bytes, "a");
+  TextReader withSources(bytes, "a");
+  DoorListSources sources;
+  const DoorTable expected = readDoorTable(plain);
+  const DoorTable table = readDoorTable(withSources, &sources);
+  ASSERT_EQ(table.doorCount(), expected.doorCount());
+  for (std::size_t i = 0; i < expected.entries.size(); ++i) {
+    EXPECT_EQ(table.entries[i].name, expected.entries[i].name);
+    EXPECT_EQ(table.entries[i].useCount, expected.entries[i].useCount);
+    EXPECT_EQ(table.entries[i].ripFlag, expected.entries[i].ripFlag);
+    EXPECT_EQ(table.entries[i].lastTime, expected.entries[i].lastTime);
+  }
+  EXPECT_EQ(sources.bytes, bytes);
+  ASSERT_EQ(sources.entries.size(), 2u);
+  // The comma makes "Checkers" the last user, and every value after moves on.
+  EXPECT_EQ(sources.entries[0].lines, (std::array<std::size_t, 6>{1, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(sources.entries[0].texts,
+            (std::array<std::string, 6>{"Chess", "Checkers", "BOB", "abc", "Yess", "12-01"}));
+  EXPECT_EQ(sources.entries[1].lines, (std::array<std::size_t, 6>{6, 7, 8, 9, 10, 11}));
+  EXPECT_EQ(sources.entries[1].texts,
+            (std::array<std::string, 6>{"10:00", "Go", "", "", "No", ""}));
+  EXPECT_TRUE(sources.entries[1].whole);
+
+  TextReader broken(entry("A", "U", " 1 ", "Yes", "", "") + "B\r\nU\r\n", "b");
+  DoorListSources partial;
+  EXPECT_THROW(readDoorTable(broken, &partial), RunFailure);
+  ASSERT_EQ(partial.entries.size(), 2u);
+  EXPECT_TRUE(partial.entries[0].whole);
+  EXPECT_FALSE(partial.entries[1].whole);
+}
+
 TEST_F(DoorListTest, UseCountWrapsAtSixteenBits) {
   platform.files[LIST] = entry("A", "U", "32767", "Yes", "", "");
   const DoorTable table = run("*1");

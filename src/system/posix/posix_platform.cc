@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -26,6 +27,7 @@
 #include "base/dos_path.h"
 #include "base/run_failure.h"
 #include "base/values.h"
+#include "system/posix/posix_accounts.h"
 
 namespace tavrell {
 namespace {
@@ -218,11 +220,14 @@ unsigned long startingId(unsigned long type, unsigned long (*asked)()) {
   const unsigned long id = ::getauxval(type);
   return errno == 0 ? id : asked();
 }
+// A check that took on the host's user is that user from then on.
 uid_t runsAsUser() {
+  if (accountTakenOn()) return ::geteuid();
   return static_cast<uid_t>(
       startingId(AT_EUID, [] { return static_cast<unsigned long>(::geteuid()); }));
 }
 gid_t runsAsGroup() {
+  if (accountTakenOn()) return ::getegid();
   return static_cast<gid_t>(
       startingId(AT_EGID, [] { return static_cast<unsigned long>(::getegid()); }));
 }
@@ -456,38 +461,24 @@ std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path,
 
 namespace {
 
-// A user's or group's name from `table` (/etc/passwd, /etc/group), or its
-// number where the table has none.
-std::string accountName(const char* table, unsigned id) {
-  const std::string number = std::to_string(id);
-  std::FILE* file = std::fopen(table, "re");
-  if (file == nullptr) return number;
-  std::string name = number;
-  char line[1024];
-  while (std::fgets(line, sizeof line, file) != nullptr) {
-    const std::string_view entry(line);
-    const std::size_t first = entry.find(':');
-    const std::size_t second = entry.find(':', first + 1);
-    const std::size_t third = entry.find(':', second + 1);
-    if (third == std::string_view::npos) continue;
-    if (entry.substr(second + 1, third - second - 1) == number) {
-      name = std::string(entry.substr(0, first));
-      break;
-    }
-  }
-  std::fclose(file);
-  return name;
-}
-
-std::string ownerName(uid_t owner) { return accountName("/etc/passwd", owner); }
-std::string groupName(gid_t group) { return accountName("/etc/group", group); }
-
 bool runsInGroup(gid_t group) {
   if (group == ::getegid()) return true;
   std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
   const int count = ::getgroups(static_cast<int>(groups.size()), groups.data());
   return std::find(groups.begin(), groups.begin() + std::max(count, 0), group) !=
          groups.begin() + std::max(count, 0);
+}
+
+// The folder that `mapped`, a mapped path, stands in.
+FolderState folderStateOf(const std::string& mapped) {
+  const std::string_view parent = splitParent(mapped).first;
+  struct stat info {};
+  if (::stat(parent.empty() ? "." : std::string(parent).c_str(), &info) == 0) {
+    return S_ISDIR(info.st_mode) ? FolderState::PRESENT : FolderState::NOT_A_FOLDER;
+  }
+  return errno == ENOTDIR  ? FolderState::NOT_A_FOLDER
+         : errno == ENOENT ? FolderState::MISSING
+                           : FolderState::PRESENT;
 }
 
 std::string modeText(mode_t mode) {
@@ -514,15 +505,18 @@ OutputSurvey PosixPlatform::surveyOutput(const std::string& path, std::string_vi
     if (::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
       survey.folderFailure =
           "cannot create " + withOrigin(survey.shownName, origin) + ": " + systemReason();
+      survey.folderState = folderStateOf(plan.target);
       return survey;
     }
     // A new file has the run's user and, in a setgid folder, the folder's group.
     struct stat folder {};
-    const bool folderGroup = ::stat(parent.c_str(), &folder) == 0 && (folder.st_mode & S_ISGID);
+    const bool folderKnown = ::stat(parent.c_str(), &folder) == 0;
+    if (folderKnown) survey.folderOwner = userName(folder.st_uid);
+    const bool folderGroup = folderKnown && (folder.st_mode & S_ISGID);
     uid_t owner = ::geteuid();
     gid_t group = folderGroup ? folder.st_gid : ::getegid();
     if (plan.replacing) {
-      survey.owner = ownerName(plan.old.st_uid);
+      survey.owner = userName(plan.old.st_uid);
       survey.group = groupName(plan.old.st_gid);
       if (const std::optional<OwnerAndGroup> wanted = ownerAndGroupToTake(plan.old)) {
         if (wanted->owner != UNCHANGED_OWNER) {
@@ -533,12 +527,58 @@ OutputSurvey PosixPlatform::surveyOutput(const std::string& path, std::string_vi
         }
       }
     }
-    survey.ownerAfter = ownerName(owner);
+    survey.ownerAfter = userName(owner);
     survey.groupAfter = groupName(group);
   } catch (const RunFailure& failure) {
     survey.failure = failure.what();
   }
+  // A path that names no file, or cannot be mapped, says so itself.
+  if (!survey.replaceFailure().empty() && whyNoFileName(path).empty() && !mayBeUnmappable(path)) {
+    survey.folderState = folderStateOf(mapped_);
+  }
   return survey;
+}
+
+void PosixPlatform::lookAs(const std::string& user) {
+  const uid_t now = ::geteuid();
+  if (userName(now) == user) return;
+  if (now != 0) {
+    throw RunFailure("cannot check as " + user +
+                     ": only root can take on another user, and this check runs as " +
+                     userName(now) + "; run it as root" +
+                     (user == "root" ? "" : ", or as " + user));
+  }
+  const std::optional<PosixAccount> account = accountNamed(user);
+  if (!account) throw RunFailure("cannot check as " + user + ": no such user in /etc/passwd");
+  char* const folder = ::getcwd(nullptr, 0);
+  const std::string current = folder != nullptr ? folder : "";
+  std::free(folder);
+  takeOnAccount(*account);
+  memo_ = NameMemo();  // what root saw of the folders is not what the user sees
+  // Root stood in the folder already; the host's user has to get there, and
+  // every folder on the way must let them.
+  if (!current.empty() && ::chdir(current.c_str()) != 0) {
+    throw RunFailure(user + " cannot enter the current folder " + current + ": " + systemReason() +
+                     "; a host running as " + user +
+                     " could not start tavrell here (every folder on the way must let " + user +
+                     " pass)");
+  }
+}
+
+CheckingAccount PosixPlatform::checkingAccount() {
+  CheckingAccount account;
+  account.user = userName(::geteuid());
+  const gid_t primary = ::getegid();
+  account.groups.push_back(groupName(primary));
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+  const int count = ::getgroups(static_cast<int>(groups.size()), groups.data());
+  for (int i = 0; i < count; ++i) {
+    if (groups[static_cast<std::size_t>(i)] != primary) {
+      account.groups.push_back(groupName(groups[static_cast<std::size_t>(i)]));
+    }
+  }
+  account.superuser = ::geteuid() == 0;
+  return account;
 }
 
 std::vector<std::string> PosixPlatform::currentFolderNames() {
@@ -702,7 +742,7 @@ std::unique_ptr<LockFile> PosixPlatform::openLock(const std::string& path,
   std::string shown = shownName(path, mapped);
   if (fd < 0) fd = ::open(mapped.c_str(), OPEN);
   if (fd < 0 && errno == ENOTDIR)
-    throw RunFailure(lockFolderNamed(folder, shown) + " is not a folder");
+    throw RunFailure(folderDiagnostic(lockFolderNamed(folder, shown), FolderState::NOT_A_FOLDER));
   if (fd < 0 && errno == ENOENT) {
     // Nodes that run as different users of one group all take this lock.
     struct stat like;
@@ -717,8 +757,9 @@ std::unique_ptr<LockFile> PosixPlatform::openLock(const std::string& path,
       fd = ::open(mapped.c_str(), OPEN);  // another run made it just now
     } else if (errno == ENOENT || errno == ENOTDIR) {
       // The lock file is made when missing, so only its folder can be missing.
-      throw RunFailure(lockFolderNamed(folder, shown) +
-                       (errno == ENOENT ? " does not exist" : " is not a folder"));
+      throw RunFailure(
+          folderDiagnostic(lockFolderNamed(folder, shown),
+                           errno == ENOENT ? FolderState::MISSING : FolderState::NOT_A_FOLDER));
     }
   }
   if (fd < 0) {

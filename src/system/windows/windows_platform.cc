@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <system_error>
 #include <thread>
@@ -258,6 +259,14 @@ OutputSurvey WindowsPlatform::surveyOutput(const std::string& path, std::string_
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD code = ::GetLastError();
     survey.absent = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+    if (code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_DRIVE) {
+      // A folder on the way is missing, or is a file.
+      const std::string full = fullPath(path);
+      const DWORD folder = ::GetFileAttributesA(full.substr(0, full.find_last_of("\\/")).c_str());
+      survey.folderState = folder != INVALID_FILE_ATTRIBUTES && !(folder & FILE_ATTRIBUTE_DIRECTORY)
+                               ? FolderState::NOT_A_FOLDER
+                               : FolderState::MISSING;
+    }
   } else {
     survey.writable = (attributes & FILE_ATTRIBUTE_READONLY) == 0;
   }
@@ -267,6 +276,34 @@ OutputSurvey WindowsPlatform::surveyOutput(const std::string& path, std::string_
     survey.failure = failure.what();
   }
   return survey;
+}
+
+// Windows decides access by each folder's list of accounts and groups,
+// which a process cannot ask on another account's behalf without its
+// password: the check answers for the account that runs it.
+namespace {
+constexpr const char* RUN_AS_HOST =
+    "run the check as that account (runas /user:NAME \"tavrell --check\")";
+}  // namespace
+
+void WindowsPlatform::lookAs(const std::string& user) {
+  const char* const me = std::getenv("USERNAME");
+  if (me != nullptr && upperCase(me) == upperCase(user)) return;
+  throw RunFailure("cannot check as " + user +
+                   " on Windows: the check looks with the rights of the account that runs it; " +
+                   RUN_AS_HOST);
+}
+
+CheckingAccount WindowsPlatform::checkingAccount() {
+  CheckingAccount account;
+  const char* const me = std::getenv("USERNAME");
+  account.user = me != nullptr ? me : "";
+  account.unknowable =
+      "on Windows the check answers with the rights of the account that runs it and shows no "
+      "owners or groups: what the host's account may write, the folders' permissions for it "
+      "decide; " +
+      std::string(RUN_AS_HOST);
+  return account;
 }
 
 std::vector<std::string> WindowsPlatform::currentFolderNames() {
@@ -331,7 +368,7 @@ std::unique_ptr<LockFile> WindowsPlatform::openLock(const std::string& path, con
     if (code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_DRIVE) {
       const std::string named =
           folder.empty() ? "the folder of the lock file " + path : std::string(folder);
-      throw RunFailure(named + " does not exist");
+      throw RunFailure(folderDiagnostic(named, FolderState::MISSING));
     }
     throw RunFailure("cannot open the lock file " + path + inFolder + ": " + systemReason(code));
   }

@@ -10,12 +10,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "base/run_failure.h"
 #include "base/values.h"
 #include "console_texts.h"
 #include "scratch.h"
+#include "system/posix/posix_accounts.h"
 
 namespace tavrell {
 namespace {
@@ -499,6 +501,86 @@ TEST_F(PosixPlatformTest, TheLockIsARecordLockOnByteZero) {
   while (!held->tryLock({})) ::usleep(100);
   classic.say('t');  // and tries again while the run holds it
   EXPECT_EQ(classic.listen(), 'n');
+}
+
+}  // namespace
+}  // namespace tavrell
+
+namespace tavrell {
+namespace {
+
+// The check says why a file cannot be made where its folder is missing or
+// is a file, and whose the folder is where it stands.
+TEST_F(PosixPlatformTest, TheFolderOfAFileToMakeIsLookedAt) {
+  dir.write("FILE", "x");
+  std::filesystem::create_directories(dir.path() / "here");
+  struct Case {
+    std::string path;
+    FolderState state;
+  };
+  const Case cases[] = {{"MISSING/X.TXT", FolderState::MISSING},
+                        {"MISSING/DEEPER/X.TXT", FolderState::MISSING},
+                        {"FILE/X.TXT", FolderState::NOT_A_FOLDER},
+                        {"HERE/X.TXT", FolderState::PRESENT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const OutputSurvey survey = platform.surveyOutput(at(c.path), {});
+    EXPECT_EQ(survey.folderState, c.state);
+    EXPECT_EQ(survey.replaceFailure().empty(), c.state == FolderState::PRESENT);
+  }
+  EXPECT_EQ(platform.surveyOutput(at("HERE/X.TXT"), {}).folderOwner, userName(::geteuid()));
+}
+
+// Root takes on the host's user for good: the looks after it are that
+// user's, and root cannot be taken back. In a child, which ends with it.
+TEST_F(PosixPlatformTest, RootTakesOnAnotherUserForGood) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can take on another user";
+  const std::optional<PosixAccount> nobody = accountNamed("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody in /etc/passwd";
+  std::filesystem::create_directories(dir.path() / "root-only");
+  ::chmod(dir.path().c_str(), 0755);
+  ::chmod((dir.path() / "root-only").c_str(), 0755);
+  const std::string path = at("root-only/X.TXT");
+  EXPECT_TRUE(platform.surveyOutput(path, {}).replaceFailure().empty());
+  Child child([&](Child& self) {
+    PosixPlatform own;
+    own.lookAs("nobody");
+    const CheckingAccount account = own.checkingAccount();
+    self.tell(account.user == "nobody" && !account.superuser ? 'u' : 'x');
+    self.tell(own.surveyOutput(path, {}).replaceFailure().ends_with(": Permission denied") ? 'p'
+                                                                                           : 'x');
+    self.tell(::setuid(0) != 0 ? 'r' : 'x');
+  });
+  EXPECT_EQ(child.listen(), 'u');
+  EXPECT_EQ(child.listen(), 'p');
+  EXPECT_EQ(child.listen(), 'r');
+
+  // Root stands in a folder the user cannot reach: the host could not start
+  // a run there, and the check says so rather than look from inside it.
+  std::filesystem::create_directories(dir.path() / "closed/bbs");
+  ::chmod((dir.path() / "closed").c_str(), 0700);
+  const std::string closed = (dir.path() / "closed/bbs").string();
+  Child shut([&](Child& self) {
+    if (::chdir(closed.c_str()) != 0) self.tell('x');
+    PosixPlatform own;
+    const std::string failure = failureOf([&] { own.lookAs("nobody"); });
+    self.tell(failure == "nobody cannot enter the current folder " + closed +
+                             ": Permission denied; a host running as nobody could not start "
+                             "tavrell here (every folder on the way must let nobody pass)"
+                  ? 'c'
+                  : 'x');
+  });
+  EXPECT_EQ(shut.listen(), 'c');
+}
+
+TEST(PosixAccounts, UsersAndTheirGroupsByName) {
+  const std::optional<PosixAccount> root = accountNamed("root");
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->user, 0u);
+  EXPECT_EQ(root->groups.front(), root->group);
+  EXPECT_EQ(userName(0), "root");
+  EXPECT_FALSE(accountNamed("no-such-user-of-tavrell"));
+  EXPECT_EQ(userName(4000000000u), "4000000000");  // no name: the number
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include "base/run_failure.h"
@@ -42,6 +43,27 @@ TEST_F(WindowsPlatformTest, AFileInAMissingFolderCannotBeCreated) {
   EXPECT_NE(
       failureOf([&] { platform.createFile(at("nodir\\menu.txt"), ""); }).find("cannot create"),
       std::string::npos);
+}
+
+// The folder of a file to make is looked at, as on POSIX.
+TEST_F(WindowsPlatformTest, TheFolderOfAFileToMakeIsLookedAt) {
+  dir.write("FILE", "x");
+  EXPECT_EQ(platform.surveyOutput(at("MISSING\\X.TXT"), {}).folderState, FolderState::MISSING);
+  EXPECT_EQ(platform.surveyOutput(at("FILE\\X.TXT"), {}).folderState, FolderState::NOT_A_FOLDER);
+  EXPECT_EQ(platform.surveyOutput(at("X.TXT"), {}).folderState, FolderState::PRESENT);
+}
+
+// The check answers for the account that runs it, says what it cannot know,
+// and cannot take on another account.
+TEST_F(WindowsPlatformTest, TheCheckLooksAsTheAccountThatRunsIt) {
+  const CheckingAccount account = platform.checkingAccount();
+  const char* const me = std::getenv("USERNAME");
+  EXPECT_EQ(account.user, me != nullptr ? me : "");
+  EXPECT_FALSE(account.unknowable.empty());
+  EXPECT_EQ(failureOf([&] { platform.lookAs("no-such-account"); }),
+            "cannot check as no-such-account on Windows: the check looks with the rights of the "
+            "account that runs it; run the check as that account (runas /user:NAME \"tavrell "
+            "--check\")");
 }
 
 TEST_F(WindowsPlatformTest, ATemporaryFileLeftByACrashIsReusedAndGone) {
