@@ -9,49 +9,18 @@
 
 #include "config/node_config.h"
 #include "config/run_options.h"
+#include "history/history_line.h"
 #include "platform/platform.h"
 #include "records/door_list.h"
 
 namespace tavrell {
 
-/// The first line of history.csv: the names of its columns. `uses` is the
-/// door's use count after the use; it tells the next run whether the door
-/// list holds the use of a line that a killed run left.
-inline constexpr std::string_view HISTORY_HEADER =
-    "date,time,utc_offset,node,door,door_name,caller,uses";
-
-/// One use as the history holds it; the texts are UTF-8 and stay valid until
-/// the reader's next read.
-struct HistoryRecord {
-  LocalTime when;  // local time, with its offset from UTC
-  std::string_view node;
-  int door = 0;
-  std::string_view doorName;
-  std::string_view caller;
-  int uses = 0;
-  std::uint64_t line = 0;  // the line of the file it begins on, from 1
-};
-
-/// "2026-12-06", "14:05:00" and "+01:00".
-std::string historyDate(const LocalTime& time);
-std::string historyTime(const LocalTime& time);
-std::string historyOffset(const LocalTime& time);
-
-/// One record as a line of CSV, without its line end: a value holding a
-/// comma, a double quote or a line end is quoted, its quotes doubled.
-std::string historyLine(const HistoryRecord& record);
-
-/// The record of one line of CSV (without its line end); false when the line
-/// is not one: a wrong number of values, a quote out of place, a date, time,
-/// offset or number that is not one.
-bool parseHistoryLine(std::string_view line, HistoryRecord& record, std::string& doorNameStore,
-                      std::string& callerStore);
-
 /// The use this run recorded, appended to the history without its line end
 /// and flushed to disk, so that replacing the door list commits both. Made
-/// under the door list's lock, it first settles a last line that a killed
-/// run left without its line end: kept when the door list holds its use,
-/// dropped when not. Destroyed before `complete`, it takes its line back.
+/// under the door list's lock, it first settles what stands after the last
+/// line end (settleHistoryTail): a killed run's line is kept when the door
+/// list holds its use and removed when not; anything else stays. Destroyed
+/// before `complete`, it takes its line back.
 class PendingHistoryLine {
  public:
   PendingHistoryLine(RecordFileOpener& files, const NodeConfig& config, const RunOptions& options,

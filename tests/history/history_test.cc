@@ -124,6 +124,22 @@ TEST_F(HistoryRun, ADoorRunAppendsItsUseInUtf8AfterAHeader) {
                 "2026-12-06,14:05:00,+01:00,1,1,Chess,\"J\xC3\xB6RG, THE  GREAT\",8\r\n");
 }
 
+// No control byte reaches the file: `tail history.csv` shows the names as a
+// DOS screen does, and a line end in a name is no line end of the file.
+TEST_F(HistoryRun, ControlBytesOfANameGoInAsTheirDosCharacters) {
+  platform.files[LIST] =
+      "Chess\x1B[2J\x07\x7F\r\nANNA\r\n 7 \r\nYes\r\n12-05\r\n09:30\r\n"
+      "\"Two\r\nlines\tand a tab\"\r\nU\r\n 41 \r\nNo \r\n12-06\r\n14:01\r\n";
+  runTavrell(platform, "*01");
+  runTavrell(platform, "*02");
+  EXPECT_EQ(history(), HEADER +
+                           "2026-12-06,14:05:00,+01:00,1,1,Chess\xE2\x86\x90[2J\xE2\x80\xA2"
+                           "\xE2\x8C\x82,\"J\xC3\xB6RG, THE  GREAT\",8\r\n"
+                           "2026-12-06,14:05:00,+01:00,1,2,Two\xE2\x99\xAA\xE2\x97\x99lines"
+                           "\xE2\x97\x8B"
+                           "and a tab,\"J\xC3\xB6RG, THE  GREAT\",42\r\n");
+}
+
 TEST_F(HistoryRun, RunsThatRecordNoUseAppendNothing) {
   platform.files[LIST] += "Gone\r\n** OFF LINE **\r\n 0 \r\nNo \r\n\r\n\r\n";
   for (const char* command : {"", "*09", "*03", "*0"}) {
@@ -190,38 +206,85 @@ TEST_F(HistoryRun, ADoorListThatCannotBeReplacedTakesTheLineBack) {
   EXPECT_EQ(history(), kept);
 }
 
-// What a killed run left: its line without the line end. The next run keeps
-// it when the door list holds its use, and drops it when not.
-TEST_F(HistoryRun, TheNextRunSettlesALineAKilledRunLeft) {
-  const std::string doorOneUsed =
-      "2026-12-05,09:30:12,+01:00,3,1,Chess,ANNA,7";  // the door list holds it
+// What stands after the last line end when a door run comes: a killed
+// run's line, or whatever an editor, a copy or a crash left. The run settles
+// it and appends its own line once, and every complete line before it stays
+// byte for byte where it was.
+TEST_F(HistoryRun, TheNextRunSettlesTheTailAndKeepsEveryCompleteLine) {
+  const std::string held = "2026-12-05,09:30:12,+01:00,3,1,Chess,ANNA,7";  // the door list's
+  const std::string older = "2026-11-30,20:00:00,+01:00,3,1,Chess,ANNA,6";
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string header(HEADER.substr(0, HEADER.size() - 2));
+  const std::string nuls(4096, '\0');
+  const std::string longField =
+      "2026-12-05,09:30:12,+01:00,3,1,Chess," + std::string(10000000, 'x');
   const struct {
     std::string what;
     std::string left;
     std::string settled;
   } cases[] = {
-      {"ended", HEADER + doorOneUsed + "\r\n", HEADER + doorOneUsed + "\r\n"},
-      {"held by the door list", HEADER + doorOneUsed, HEADER + doorOneUsed + "\r\n"},
-      {"held, its CR written", HEADER + doorOneUsed + "\r", HEADER + doorOneUsed + "\r\n"},
-      {"a count the door list lacks", HEADER + "2026-12-05,09:30:12,+01:00,3,1,Chess,ANNA,8",
-       HEADER},
-      {"another caller", HEADER + "2026-12-05,09:30:12,+01:00,3,1,Chess,BEN,7", HEADER},
-      {"another minute", HEADER + "2026-12-05,09:31:12,+01:00,3,1,Chess,ANNA,7", HEADER},
+      {"empty", "", HEADER},
+      {"ended", HEADER + held + "\r\n", HEADER + held + "\r\n"},
+      {"held by the door list", HEADER + held, HEADER + held + "\r\n"},
+      {"held, its CR written", HEADER + held + "\r", HEADER + held + "\r\n"},
       {"door 2 before this run's use of it",
        HEADER + "2026-12-06,14:01:40,+01:00,1,2,\"Caf\xC3\xA9, Doors\",U,41",
        HEADER + "2026-12-06,14:01:40,+01:00,1,2,\"Caf\xC3\xA9, Doors\",U,41\r\n"},
-      {"cut short", HEADER + "2026-12-05,09:30:12,+01:00,3,1,Che", HEADER},
-      {"a name with a line end, cut short", HEADER + "2026-12-05,09:30:12,+01:00,3,1,\"Ch\r\nes",
-       HEADER},
+      {"a killed run's use, which the door list lacks",
+       HEADER + older + "\r\n" + "2026-12-05,09:31:12,+01:00,3,1,Chess,BEN,8",
+       HEADER + older + "\r\n"},
+      {"a use of another count, which no killed run wrote",
+       HEADER + "2026-12-05,09:30:12,+01:00,3,1,Chess,BEN,5",
+       HEADER + "2026-12-05,09:30:12,+01:00,3,1,Chess,BEN,5\r\n"},
+      {"lines ending in CR alone", header + "\r" + older + "\r" + held + "\r",
+       header + "\r" + older + "\r" + held + "\r\n"},
+      {"lines ending in LF alone", header + "\n" + older + "\n" + held + "\n",
+       header + "\n" + older + "\n" + held + "\n"},
+      {"lines ending in CR alone, the last without", header + "\r" + older + "\r" + held,
+       header + "\r" + older + "\r" + held + "\r\n"},
+      {"two NULs where the line end was", HEADER + older + "\r\n" + held + std::string(2, '\0'),
+       HEADER + older + "\r\n" + held + "\r\n" + std::string(2, '\0') + "\r\n"},
+      {"NULs after the last line end", HEADER + held + "\r\n" + nuls,
+       HEADER + held + "\r\n" + nuls + "\r\n"},
+      {"a note without a line end", HEADER + held + "\r\n# archived 2026 by sysop",
+       HEADER + held + "\r\n# archived 2026 by sysop\r\n"},
+      {"a line of another shape", HEADER + held + "\r\n12-05-2026,09:30,Chess,ANNA",
+       HEADER + held + "\r\n12-05-2026,09:30,Chess,ANNA\r\n"},
+      {"a last field of 10 MB", HEADER + held + "\r\n" + longField,
+       HEADER + held + "\r\n" + longField + "\r\n"},
+      {"a byte-order mark before the header", bom + HEADER + held, bom + HEADER + held + "\r\n"},
+      {"a byte-order mark alone", bom, bom + HEADER},
+      {"a header without a line end", header, HEADER},
+      {"a torn header", "date,time,utc", HEADER},
       {"a name with a line end, held", HEADER + "2026-12-05,09:30:12,+01:00,3,1,\"Ch\r\n\",ANNA,7",
        HEADER + "2026-12-05,09:30:12,+01:00,3,1,\"Ch\r\n\",ANNA,7\r\n"},
-      {"a torn header and line", "date,time,utc", ""},
+      {"a name with a line end, cut after it", HEADER + "2026-12-05,09:30:12,+01:00,3,1,\"Ch\r\nes",
+       HEADER + "2026-12-05,09:30:12,+01:00,3,1,\"Ch\r\nes\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     platform.files[HISTORY] = c.left;
     runTavrell(platform, "*02");
-    EXPECT_EQ(history(), (c.settled.empty() ? HEADER : c.settled) + DOOR_TWO_USE);
+    EXPECT_EQ(history(), c.settled + DOOR_TWO_USE);
+    const std::size_t lastEnd = c.left.find_last_of("\r\n");
+    if (lastEnd != std::string::npos) {
+      EXPECT_EQ(history().substr(0, lastEnd + 1), c.left.substr(0, lastEnd + 1));
+    }
+    platform.files[LIST] = LIST_BYTES;
+  }
+}
+
+// A killed run's line cut short anywhere, in any of its values, goes; so
+// does the whole line, whose use the door list lacks.
+TEST_F(HistoryRun, AKilledRunsLineCutAnywhereGoes) {
+  const std::string killed =
+      "2026-12-06,13:59:00,+01:00,1,2,\"Caf\xC3\xA9, Doors\",\"J\xC3\xB6RG, THE  GREAT\",42";
+  const std::string before = HEADER + "2026-12-05,09:30:12,+01:00,3,1,Chess,ANNA,7\r\n";
+  for (std::size_t length = 1; length <= killed.size(); ++length) {
+    SCOPED_TRACE(killed.substr(0, length));
+    platform.files[HISTORY] = before + killed.substr(0, length);
+    runTavrell(platform, "*02");
+    EXPECT_EQ(history(), before + DOOR_TWO_USE);
     platform.files[LIST] = LIST_BYTES;
   }
 }
