@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/run_failure.h"
+#include "base/text_file.h"
 #include "base/values.h"
 #include "history/history_tail.h"
 
@@ -109,14 +110,19 @@ std::unique_ptr<OutputFile> committingHistory(std::unique_ptr<OutputFile> doorLi
   return std::make_unique<DoorListCommittingHistory>(std::move(doorList), line);
 }
 
-HistoryReader::HistoryReader(RecordFile& file, std::size_t pieceSize)
-    : file_(file), pieceSize_(pieceSize), size_(file.size()) {}
+HistoryReader::HistoryReader(RecordFile& file, const LocalTime& now, std::size_t pieceSize)
+    : file_(file), pieceSize_(pieceSize), size_(file.size()) {
+  nowUtcMinutes_ = dayNumber(now.year, now.month, now.day) * 1440L + now.hour * 60L + now.minute -
+                   now.utcOffsetMinutes;
+}
 
 bool HistoryReader::readMore() {
   if (atEnd_) return false;
-  buffer_.erase(0, pos_);
-  pos_ = 0;
-  nextQuote_ = UNKNOWN;  // the bytes moved
+  if (pos_ > 0) {
+    buffer_.erase(0, pos_);
+    nextLf_ = nextLf_ > pos_ ? nextLf_ - pos_ : 0;
+    pos_ = 0;
+  }
   const std::string piece = file_.readAt(offset_, pieceSize_);
   if (piece.empty()) {
     atEnd_ = true;
@@ -129,81 +135,159 @@ bool HistoryReader::readMore() {
 
 namespace {
 
-// Where the first `c` at or after `from` is, or `size` when there is none.
-std::size_t findFrom(const char* data, std::size_t size, std::size_t from, char c) {
-  const void* found = std::memchr(data + from, c, size - from);
-  return found == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(found) - data);
+// Where the first `c` in [from, to) is, or `to` when there is none.
+std::size_t findIn(const char* data, std::size_t from, std::size_t to, char c) {
+  const void* found = std::memchr(data + from, c, to - from);
+  return found == nullptr ? to : static_cast<std::size_t>(static_cast<const char*>(found) - data);
 }
 
-// Moves `at` from just inside a quoted field to just past its closing quote;
-// false when the buffer ends first, or ends on a quote that the next piece may
-// double.
-bool skipQuotedField(const char* data, std::size_t size, bool atEnd, std::size_t& at) {
-  for (;;) {
-    at = findFrom(data, size, at, '"');
-    if (at == size) return false;
-    ++at;
-    if (at == size && !atEnd) return false;
-    if (at == size || data[at] != '"') return true;
-    ++at;  // a doubled quote stays inside the field
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// The line breaks in a span: CR LF, LF and CR alone are one each.
+std::uint64_t lineBreaks(std::string_view span) {
+  std::uint64_t breaks = 0;
+  for (std::size_t i = 0; i < span.size(); ++i) {
+    if (span[i] == '\n' || (span[i] == '\r' && (i + 1 == span.size() || span[i + 1] != '\n'))) {
+      ++breaks;
+    }
   }
+  return breaks;
 }
 
 }  // namespace
 
-// The next line of CSV, which a line end inside quotes does not end.
-bool HistoryReader::nextLine(std::string_view& line, bool& terminated) {
-  bool rescanned = false;  // once more after the end is found, for a quote at the very end
-  for (;;) {
-    const char* data = buffer_.data();
-    const std::size_t size = buffer_.size();
-    std::size_t at = pos_;
-    for (;;) {
-      const std::size_t end = findFrom(data, size, at, '\n');
-      // Where the next quote is, found once for many lines: most have none.
-      if (nextQuote_ == UNKNOWN || nextQuote_ < at) nextQuote_ = findFrom(data, size, at, '"');
-      if (nextQuote_ < end) {
-        at = nextQuote_ + 1;
-        if (!skipQuotedField(data, size, atEnd_, at)) break;
-        continue;
+std::size_t HistoryReader::lineEndAfter(std::size_t from) {
+  const char* data = buffer_.data();
+  const std::size_t size = buffer_.size();
+  // The next LF, found once for many lines (no LF stands in [from, nextLf_));
+  // a CR before it ends the line sooner.
+  if (nextLf_ < from) nextLf_ = from;
+  if (nextLf_ == size || data[nextLf_] != '\n') nextLf_ = findIn(data, nextLf_, size, '\n');
+  return findIn(data, from, nextLf_, '\r');
+}
+
+HistoryReader::Scan HistoryReader::quotedLineEnd(std::size_t& end) const {
+  const char* data = buffer_.data();
+  const std::size_t size = buffer_.size();
+  const std::size_t limit = pos_ + LONGEST_HISTORY_LINE;
+  const auto more = [&] { return atEnd_ || size >= limit ? Scan::FAILED : Scan::MORE; };
+  std::size_t at = pos_;
+  for (std::size_t values = 1;; ++values) {
+    if (at < size && data[at] == '"') {
+      // Quoted: up to the closing quote, over line ends; a doubled one stays.
+      for (++at;; at += 2) {
+        at = findIn(data, at, std::min(size, limit), '"');
+        if (at == std::min(size, limit)) return more();
+        if (at + 1 == size && !atEnd_) return Scan::MORE;
+        if (at + 1 == size || data[at + 1] != '"') break;
       }
-      if (end == size) break;  // no line end yet
-      std::size_t length = end - pos_;
-      if (length > 0 && data[end - 1] == '\r') --length;
-      line = std::string_view(data + pos_, length);
-      lineNumber_ += static_cast<std::uint64_t>(std::count(data + pos_, data + end, '\n')) + 1;
-      pos_ = end + 1;
-      terminated = true;
-      return true;
+      ++at;
+    } else {
+      while (at < size && data[at] != ',' && data[at] != '"' && !isLineEnd(data[at])) ++at;
+      if (at == size && !atEnd_)
+        return at - pos_ > LONGEST_HISTORY_LINE ? Scan::FAILED : Scan::MORE;
+      if (at < size && data[at] == '"') return Scan::FAILED;  // a quote opens only a value
     }
-    // The buffer ran out inside the line: read more of the file.
-    if (readMore() || !std::exchange(rescanned, true)) continue;
-    if (pos_ >= buffer_.size()) return false;
-    // The file ends inside a line.
-    line = std::string_view(buffer_.data() + pos_, buffer_.size() - pos_);
-    pos_ = buffer_.size();
-    terminated = false;
-    return true;
+    if (at == size || isLineEnd(data[at])) {
+      end = at;
+      return at - pos_ > LONGEST_HISTORY_LINE ? Scan::FAILED : Scan::FOUND;
+    }
+    if (data[at] != ',' || values == 8) return Scan::FAILED;
+    ++at;
   }
+}
+
+void HistoryReader::countDamaged(std::uint64_t number) {
+  ++damaged_;
+  if (firstDamaged_.size() < DAMAGED_LINES_NAMED) firstDamaged_.push_back(number);
+}
+
+// A run writes nothing before DOS's clock begins, in 1980, nor after today
+// where it runs.
+bool HistoryReader::runCouldWrite(const HistoryRecord& record) const {
+  if (record.when.year < 1980 || record.door > MAX_DOORS) return false;
+  const long day = dayNumber(record.when.year, record.when.month, record.when.day);
+  const long minutes = nowUtcMinutes_ + record.when.utcOffsetMinutes;
+  const long today = (minutes >= 0 ? minutes : minutes - 1439) / 1440;
+  return day <= today;
+}
+
+std::size_t HistoryReader::lineEndLength(std::size_t end) const {
+  if (end == buffer_.size()) return 0;
+  return buffer_[end] == '\r' && end + 1 < buffer_.size() && buffer_[end + 1] == '\n' ? 2 : 1;
 }
 
 bool HistoryReader::next(HistoryRecord& record) {
   for (;;) {
-    std::string_view line;
-    bool terminated = false;
+    // The physical line at pos_: up to CR LF, LF or CR alone.
+    const std::size_t end = lineEndAfter(pos_);
+    const std::size_t size = buffer_.size();
+    if (end + 1 == size && buffer_[end] == '\r' && !atEnd_) {
+      readMore();  // is the CR's LF in the next piece?
+      continue;
+    }
+    if (skipping_) {
+      // The rest of a line too long to be a run's, counted already.
+      pos_ = end == size ? size : end + lineEndLength(end);
+      if (end < size) {
+        skipping_ = false;
+        ++lineNumber_;
+      } else if (!readMore()) {
+        return false;
+      }
+      continue;
+    }
+    if (end == size && !atEnd_) {
+      if (size - pos_ > LONGEST_HISTORY_LINE) {
+        countDamaged(lineNumber_);
+        skipping_ = true;
+        pos_ = size;
+      }
+      readMore();
+      continue;
+    }
+    if (pos_ == size) return false;
     const std::uint64_t number = lineNumber_;
-    if (!nextLine(line, terminated)) return false;
-    if (!terminated) {
+    std::string_view line(buffer_.data() + pos_, end - pos_);
+    if (std::exchange(first_, false)) {
+      if (line.starts_with(BYTE_ORDER_MARK)) {
+        line.remove_prefix(BYTE_ORDER_MARK.size());
+        pos_ += BYTE_ORDER_MARK.size();  // no part of the first value
+      }
+      if (line == HISTORY_HEADER) {
+        pos_ = end + lineEndLength(end);
+        ++lineNumber_;
+        continue;
+      }
+    }
+    // A quoted value may hold line ends: the line then runs on.
+    std::size_t spanEnd = end;
+    if (line.find('"') != std::string_view::npos) {
+      const Scan scan = quotedLineEnd(spanEnd);
+      if (scan == Scan::MORE) {
+        readMore();
+        continue;
+      }
+      if (scan == Scan::FAILED) spanEnd = end;
+      line = std::string_view(buffer_.data() + pos_, spanEnd - pos_);
+    }
+    if (spanEnd == buffer_.size()) {
+      // The file ends inside this line: a use still being recorded.
       unterminated_ = true;
+      pos_ = spanEnd;
       return false;
     }
-    if (std::exchange(first_, false) && line == HISTORY_HEADER) continue;
-    if (parseHistoryLine(line, record, doorNameStore_, callerStore_)) {
+    if (line.size() <= LONGEST_HISTORY_LINE &&
+        parseHistoryLine(line, record, doorNameStore_, callerStore_) && runCouldWrite(record)) {
       record.line = number;
+      lineNumber_ += lineBreaks(line) + 1;
+      pos_ = spanEnd + lineEndLength(spanEnd);
       return true;
     }
-    ++damaged_;
-    if (firstDamaged_.size() < DAMAGED_LINES_NAMED) firstDamaged_.push_back(number);
+    // Damaged: only this physical line; the next one is read afresh.
+    countDamaged(number);
+    ++lineNumber_;
+    pos_ = end + lineEndLength(end);
   }
 }
 

@@ -222,6 +222,16 @@ void appendHistoryLine(std::string& line, const HistoryRecord& record) {
   appendPadded(line, record.uses, 1);
 }
 
+// Days from the civil calendar, after Howard Hinnant's well-known method.
+long dayNumber(int year, int month, int day) {
+  const long y = year - (month <= 2 ? 1 : 0);
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yearOfEra = y - era * 400;
+  const long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
 std::string historyDate(const LocalTime& time) {
   char text[40];
   return std::string(text, putDate(text, time));

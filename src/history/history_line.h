@@ -38,6 +38,9 @@ struct HistoryRecord {
   std::uint64_t line = 0;  // the line of the file it begins on, from 1
 };
 
+/// Days since 1970-01-01 of a date in the proleptic Gregorian calendar.
+long dayNumber(int year, int month, int day);
+
 /// "2026-12-06", "14:05:00" and "+01:00".
 std::string historyDate(const LocalTime& time);
 std::string historyTime(const LocalTime& time);

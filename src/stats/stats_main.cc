@@ -281,7 +281,7 @@ int report(const Options& options) {
   if (!history.dosPath.empty() && historyExists(history.dosPath)) {
     std::unique_ptr<RecordFile> file =
         platform.openRecordFile(history.dosPath, {}, false, history.origin());
-    HistoryReader reader(*file);
+    HistoryReader reader(*file, platform.now());
     Tally tally(source.doorList, options.filters, today, options.callersLeftOut);
     Progress progress;
     HistoryRecord use;

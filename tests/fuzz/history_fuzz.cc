@@ -17,7 +17,7 @@ namespace {
 std::vector<std::string> readAll(const std::string& bytes, std::size_t piece,
                                  std::uint64_t& damaged) {
   tavrell::BytesRecordFile file(bytes);
-  tavrell::HistoryReader reader(file, piece);
+  tavrell::HistoryReader reader(file, {2027, 1, 2, 12, 0, 0, 0}, piece);
   std::vector<std::string> lines;
   tavrell::HistoryRecord record;
   while (reader.next(record)) {

@@ -304,6 +304,31 @@ TEST_F(HistoryRun, AppendingReadsOnlyTheLastLine) {
   }
 }
 
+// The report's clock: noon UTC.
+const LocalTime NOW = {2027, 1, 2, 12, 0, 0, 0};
+
+struct ReadBack {
+  std::vector<std::string> uses;  // "line door|caller"
+  std::uint64_t damaged = 0;
+  std::vector<std::uint64_t> firstDamaged;
+  bool endedInsideLine = false;
+};
+
+ReadBack readBack(const std::string& bytes, std::size_t piece) {
+  BytesRecordFile file(bytes);
+  HistoryReader reader(file, NOW, piece);
+  ReadBack back;
+  HistoryRecord record;
+  while (reader.next(record)) {
+    back.uses.push_back(std::to_string(record.line) + " " + std::string(record.doorName) + "|" +
+                        std::string(record.caller));
+  }
+  back.damaged = reader.damagedLines();
+  back.firstDamaged = reader.firstDamaged();
+  back.endedInsideLine = reader.endedInsideLine();
+  return back;
+}
+
 TEST(HistoryReader, ReadsEveryUseSkippingAndCountingDamagedLines) {
   const std::string bytes = HEADER +
                             "2026-12-05,09:30:12,+01:00,3,1,Chess,ANNA,7\r\n"  // line 2
@@ -316,25 +341,109 @@ TEST(HistoryReader, ReadsEveryUseSkippingAndCountingDamagedLines) {
   for (const std::size_t piece :
        {std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{1 << 20}}) {
     SCOPED_TRACE(piece);
-    BytesRecordFile file(bytes);
-    HistoryReader reader(file, piece);
-    std::vector<std::string> read;
-    HistoryRecord record;
-    while (reader.next(record)) {
-      read.push_back(std::to_string(record.line) + " " + std::string(record.doorName) + "|" +
-                     std::string(record.caller));
-    }
-    EXPECT_EQ(read,
+    const ReadBack back = readBack(bytes, piece);
+    EXPECT_EQ(back.uses,
               (std::vector<std::string>{"2 Chess|ANNA", "4 Two\r\nlines|B, C", "8 Say \"hi\"|D"}));
-    EXPECT_EQ(reader.damagedLines(), 3U);
-    EXPECT_EQ(reader.firstDamaged(), (std::vector<std::uint64_t>{3, 6, 7}));
-    EXPECT_TRUE(reader.endedInsideLine());
+    EXPECT_EQ(back.damaged, 3U);
+    EXPECT_EQ(back.firstDamaged, (std::vector<std::uint64_t>{3, 6, 7}));
+    EXPECT_TRUE(back.endedInsideLine);
   }
+}
+
+// Damage costs the damaged line alone: reading goes on at the next line,
+// whatever quotes, line ends, lengths or dates the damage holds.
+TEST(HistoryReader, ReadsPastAnyDamage) {
+  const std::string use = "2026-12-05,09:30:12,+01:00,3,1,Chess,ANNA,7";
+  const std::string other = "2026-12-06,10:00:00,+01:00,3,2,Poker,BEN,8";
+  const std::string header(HEADER.substr(0, HEADER.size() - 2));
+  const struct {
+    std::string what;
+    std::string bytes;
+    std::vector<std::string> uses;
+    std::vector<std::uint64_t> damaged;
+  } cases[] = {
+      {"a stray quote opening a value",
+       HEADER + use + "\r\n2026-12-05,09:30:12,+01:00,3,1,\"Chess,ANNA,7\r\n" + other + "\r\n" +
+           "2026-12-07,10:00:00,+01:00,3,2,\"Go, Fish\",BEN,9\r\n",
+       {"2 Chess|ANNA", "4 Poker|BEN", "5 Go, Fish|BEN"},
+       {3}},
+      {"a quote inside a value",
+       HEADER + "2026-12-05,09:30:12,+01:00,3,1,Ch\"ess,ANNA,7\r\n" + use + "\r\n",
+       {"3 Chess|ANNA"},
+       {2}},
+      {"a quoted value running into a whole line",
+       HEADER + "2026-12-05,09:30:12,+01:00,3,1,\"Two\r\n" + other + "\r\n",
+       {"3 Poker|BEN"},
+       {2}},
+      {"a byte-order mark before the header",
+       "\xEF\xBB\xBF" + HEADER + use + "\r\n",
+       {"2 Chess|ANNA"},
+       {}},
+      {"a byte-order mark before a use", "\xEF\xBB\xBF" + use + "\r\n", {"1 Chess|ANNA"}, {}},
+      {"lines ending in CR alone",
+       header + "\r" + use + "\r" + other + "\r",
+       {"2 Chess|ANNA", "3 Poker|BEN"},
+       {}},
+      {"lines ending in LF alone",
+       header + "\n" + use + "\n\n" + other + "\n",
+       {"2 Chess|ANNA", "4 Poker|BEN"},
+       {3}},
+      {"dates no run wrote",
+       HEADER + "1979-12-31,23:59:59,+00:00,1,1,Chess,ANNA,1\r\n"
+                "9999-12-31,23:59:59,+00:00,1,1,Chess,ANNA,2\r\n"
+                "0000-01-01,00:00:00,+00:00,1,1,Chess,ANNA,3\r\n"
+                "2027-01-03,00:00:00,+00:00,1,1,Chess,ANNA,4\r\n"  // tomorrow
+                "2027-01-03,01:00:00,+14:00,1,1,Chess,ANNA,5\r\n"  // today there
+                "1980-01-01,00:00:00,+00:00,1,1,Chess,ANNA,6\r\n",
+       {"6 Chess|ANNA", "7 Chess|ANNA"},
+       {2, 3, 4, 5}},
+      {"a door no door list numbers",
+       HEADER + "2026-12-05,09:30:12,+01:00,3,101,Chess,ANNA,7\r\n" + use + "\r\n",
+       {"3 Chess|ANNA"},
+       {2}},
+      {"NULs",
+       HEADER + std::string(3000000, '\0') + "\r\n" + std::string(5, '\0') + "\r\n" + use + "\r\n",
+       {"4 Chess|ANNA"},
+       {2, 3}},
+      {"a line longer than a run writes",
+       HEADER + "2026-12-05,09:30:12,+01:00,3,1,Chess," + std::string(LONGEST_HISTORY_LINE, 'x') +
+           ",7\r\n" + use + "\r\n",
+       {"3 Chess|ANNA"},
+       {2}},
+      {"a quoted value longer than a run writes",
+       HEADER + "2026-12-05,09:30:12,+01:00,3,1,\"Chess\r\n" +
+           std::string(LONGEST_HISTORY_LINE, 'x') + "\",ANNA,7\r\n" + use + "\r\n",
+       {"4 Chess|ANNA"},
+       {2, 3}},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t piece : {std::size_t{5}, std::size_t{4096}, std::size_t{1 << 20}}) {
+      if (piece == 5 && c.bytes.size() > 100000) continue;
+      SCOPED_TRACE(c.what + ", pieces of " + std::to_string(piece));
+      const ReadBack back = readBack(c.bytes, piece);
+      EXPECT_EQ(back.uses, c.uses);
+      EXPECT_EQ(back.firstDamaged, c.damaged);
+      EXPECT_EQ(back.damaged, c.damaged.size());
+      EXPECT_FALSE(back.endedInsideLine);
+    }
+  }
+}
+
+// One stray quote early in a long history hides nothing after it.
+TEST(HistoryReader, AStrayQuoteCostsOneLine) {
+  std::string bytes = HEADER;
+  for (int i = 0; i < 1264; ++i) {
+    bytes += i == 598 ? "2026-12-05,09:30:12,+01:00,3,1,\"Chess,ANNA,7\r\n"
+                      : "2026-12-05,09:30:12,+01:00,3,1,Chess,ANNA,7\r\n";
+  }
+  const ReadBack back = readBack(bytes, 1 << 20);
+  EXPECT_EQ(back.uses.size(), 1263U);
+  EXPECT_EQ(back.firstDamaged, std::vector<std::uint64_t>{600});
 }
 
 TEST(HistoryReader, AFileWithoutItsHeaderReadsItsFirstLineAsAUse) {
   BytesRecordFile file("2026-12-05,09:30:12,+01:00,3,1,Chess,ANNA,7\r\n");
-  HistoryReader reader(file);
+  HistoryReader reader(file, NOW);
   HistoryRecord record;
   ASSERT_TRUE(reader.next(record));
   EXPECT_EQ(record.line, 1U);

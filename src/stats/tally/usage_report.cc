@@ -61,16 +61,6 @@ void addChartSeries(Report& report, std::unordered_map<int, std::vector<std::uin
 
 }  // namespace
 
-// Days from the civil calendar, after Howard Hinnant's well-known method.
-long dayNumber(int year, int month, int day) {
-  const long y = year - (month <= 2 ? 1 : 0);
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yearOfEra = y - era * 400;
-  const long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
-}
-
 std::string dateOfDay(long day) {
   const long z = day + 719468;
   const long era = (z >= 0 ? z : z - 146096) / 146097;

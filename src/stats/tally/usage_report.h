@@ -13,8 +13,6 @@
 
 namespace tavrell::stats {
 
-/// Days since 1970-01-01 of a date in the proleptic Gregorian calendar.
-long dayNumber(int year, int month, int day);
 /// "YYYY-MM-DD" of a day number.
 std::string dateOfDay(long day);
 /// The day number of "YYYY-MM-DD", if it is a date.
