@@ -301,6 +301,13 @@ int report(const Options& options) {
     if (reader.damagedLines() > 0) {
       notes.damaged = damagedWarning(reader, history.dosPath);
     }
+    if (report.usesOfCallersNotTold > 0) {
+      if (!notes.damaged.empty()) notes.damaged += "; ";
+      notes.damaged += "more callers than a report tells apart: the first " +
+                       groupedNumber(report.callersTold) + " are, and the " +
+                       groupedNumber(report.usesOfCallersNotTold) +
+                       " uses of the others count in every number but the callers'";
+    }
   } else {
     report = doorListReport(source.doorList, options.filters, options.callersLeftOut);
     notes.source = source.config.dataDir.dosPath + "\\tavrell.dat: the door list alone";

@@ -191,5 +191,51 @@ TEST(Writers, EscapeWhatTheFilesHold) {
   }
 }
 
+// Months far apart cost only the months used, and every caller's doors are
+// told apart per door, whatever the number of callers.
+TEST(Tally, MonthsFarApartAndCallersOfManyDoors) {
+  const Report report = reportOf(doorsNamed({"Chess", "Poker"}),
+                                 {{"1980-01-01", 1, 1, "A"},
+                                  {"2026-12-01", 2, 1, "B"},
+                                  {"2026-12-02", 3, 2, "A"},
+                                  {"2026-12-03", 4, 2, "A"},
+                                  {"2026-12-03", 4, 101, "A"}});  // no door list numbers it
+  EXPECT_EQ(report.uses, 4U);
+  ASSERT_EQ(report.doors.size(), 2U);
+  EXPECT_EQ(report.doors[0].callers, 2U);
+  EXPECT_EQ(report.doors[1].callers, 1U);
+  EXPECT_EQ(report.months.size(), CHART_MONTHS);
+  EXPECT_EQ(report.months.back(), "2026-12");
+  ASSERT_EQ(report.topCallers.size(), 2U);
+  EXPECT_EQ(report.topCallers[0].name, "A");
+  EXPECT_EQ(report.topCallers[0].uses, 3U);
+}
+
+// Past the callers a report tells apart, uses still count in every number
+// but the callers'.
+TEST(Tally, CallersPastTheLimitCountButAreNotToldApart) {
+  const DoorTable doors = doorsNamed({"Chess"});
+  Tally tally(doors, {}, *parseDay("2026-12-06"), false);
+  HistoryRecord record;
+  record.when = {2026, 12, 1, 10, 0, 0, 0};
+  record.door = 1;
+  record.node = "1";
+  for (std::size_t i = 0; i <= CALLERS_TOLD; ++i) {
+    const std::string caller = "CALLER " + std::to_string(i);
+    record.caller = caller;
+    tally.add(record);
+  }
+  record.caller = "CALLER 7";
+  tally.add(record);
+  const Report report = tally.finish();
+  EXPECT_EQ(report.uses, CALLERS_TOLD + 2);
+  EXPECT_EQ(report.doors[0].all, CALLERS_TOLD + 2);
+  EXPECT_EQ(report.doors[0].callers, CALLERS_TOLD);
+  EXPECT_EQ(report.usesOfCallersNotTold, 1U);
+  ASSERT_FALSE(report.topCallers.empty());
+  EXPECT_EQ(report.topCallers[0].name, "CALLER 7");
+  EXPECT_EQ(report.topCallers[0].uses, 2U);
+}
+
 }  // namespace
 }  // namespace tavrell::stats
