@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "base/text_file.h"
 #include "base/values.h"
 #include "config/node_config.h"
+#include "history/history_line.h"
 #include "history/history_tail.h"
 #include "menu/menu_templates.h"
 #include "menu/menu_writer.h"
@@ -500,6 +502,35 @@ void checkDoor(Looking& look, NodeReport& report, const NodeConfig& config,
               {{"row", static_cast<long long>(row)}, {"line", text}});
 }
 
+// A door's last date and time are shown in the menus and the report as they
+// stand; one that is no MM-DD or HH:MM was not written by a run.
+void checkDatesAndTimes(NodeReport& report, const NodeConfig& config, const DoorTable& table) {
+  const auto twoDigits = [](std::string_view text, std::size_t at, int most) {
+    if (text[at] < '0' || text[at] > '9' || text[at + 1] < '0' || text[at + 1] > '9') return false;
+    const int value = (text[at] - '0') * 10 + (text[at + 1] - '0');
+    return value <= most;
+  };
+  const auto isDate = [&](std::string_view text) {
+    return text.size() == 5 && text[2] == '-' && twoDigits(text, 0, 12) && twoDigits(text, 3, 31) &&
+           text.substr(0, 2) != "00" && text.substr(3, 2) != "00";
+  };
+  const auto isTime = [&](std::string_view text) {
+    return text.size() == 5 && text[2] == ':' && twoDigits(text, 0, 23) && twoDigits(text, 3, 59);
+  };
+  const std::string shown = doorListPath(config).dosPath;
+  for (int door = 1; door <= table.doorCount(); ++door) {
+    const DoorEntry& entry = table.entries[static_cast<std::size_t>(door - 1)];
+    for (const auto& [value, what, form] : {std::tuple{entry.lastDate, "date", "MM-DD"},
+                                            std::tuple{entry.lastTime, "time", "HH:MM"}}) {
+      if (value.empty() || (form[0] == 'M' ? isDate(value) : isTime(value))) continue;
+      report.notes.push_back(shown + ": door " + std::to_string(door) + "'s last " + what + " " +
+                             quoted(historyText(value)) + " is no " + form +
+                             "; the menus and the report show it as it stands (made harmless) "
+                             "until the door's next use records its own");
+    }
+  }
+}
+
 // How the history ends and how its lines end, and what the next door run
 // does about it; the door list, when it reads, judges a last line left
 // without its line end.
@@ -570,6 +601,7 @@ NodeReport checkNode(Looking& look, int node, const RunOptions& options, bool fo
 
   const std::optional<DropFile> drop = checkDropFile(look, report, config, forADoor);
   const std::optional<DoorTable> table = checkDoorList(look, report, config);
+  if (table) checkDatesAndTimes(report, config, *table);
   for (const Output& output : outputsOf(config)) checkOutput(look, report, output);
   checkLock(look, report, config);
   if (config.historyPath.dosPath.empty()) {

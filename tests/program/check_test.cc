@@ -269,6 +269,32 @@ TEST_F(CheckOfAnInstallation, NamesAHistoryTailAndLineEndsWithWhatTheNextRunDoes
   }
 }
 
+// A last date or time no run wrote is named, made harmless.
+TEST_F(CheckOfAnInstallation, NamesADateOrTimeThatIsNoneARunWrote) {
+  platform.files["DATA\\tavrell.dat"] =
+      "Chess\r\nBOB\r\n 4 \r\nYes\r\n=HYPERLINK(x)\r\n\x1B[2J\r\n"
+      "Poker\r\nANN\r\n 1 \r\nNo \r\n13-01\r\n10:00\r\n"
+      "Go\r\nANN\r\n 1 \r\nNo \r\n12-31\r\n23:59\r\n";
+  before = platform.files;
+  EXPECT_EQ(check("--check #2"), EXIT_RUN_OK);
+  const std::string tail =
+      "; the menus and the report show it as it stands (made harmless) until the door's next "
+      "use records its own\n";
+  EXPECT_NE(platform.consoleText.find("  note: DATA\\tavrell.dat: door 1's last date "
+                                      "\"=HYPERLINK(x)\" is no MM-DD" +
+                                      tail +
+                                      "  note: DATA\\tavrell.dat: door 1's last time "
+                                      "\"\xE2\x86\x90[2J\" is no HH:MM" +
+                                      tail +
+                                      "  note: DATA\\tavrell.dat: door 2's last date "
+                                      "\"13-01\" is no MM-DD" +
+                                      tail + "node 2: ready"),
+            std::string::npos)
+      << platform.consoleText;
+  EXPECT_EQ(platform.consoleText.find('\x1B'), std::string::npos);
+  expectUntouched();
+}
+
 TEST(CheckOfNoInstallation, NoNodeConfigurationIsAProblem) {
   FakePlatform platform;
   EXPECT_EQ(runCheck(platform, deriveRunOptions("--check")), EXIT_RUN_FAILED);

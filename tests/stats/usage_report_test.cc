@@ -176,8 +176,19 @@ TEST(Writers, EscapeWhatTheFilesHold) {
       {"+1", "'+1", "+1"},
       {"-2", "'-2", "-2"},
       {"@SUM(A1)", "'@SUM(A1)", "@SUM(A1)"},
-      {"\tTAB", "'\tTAB", "\tTAB"},
-      {"\rCR", "\"'\rCR\"", "\rCR"},
+      // No control code, as a DOS screen shows C0 and DEL, C1 as "?", and
+      // U+FFFD for what is no UTF-8.
+      {"\tTAB", "\xE2\x97\x8BTAB", "\xE2\x97\x8BTAB"},
+      {"\rCR",
+       "\xE2\x99\xAA"
+       "CR",
+       "\xE2\x99\xAA"
+       "CR"},
+      {"\x1B[2J\x07\x7F", "\xE2\x86\x90[2J\xE2\x80\xA2\xE2\x8C\x82",
+       "\xE2\x86\x90[2J\xE2\x80\xA2\xE2\x8C\x82"},
+      {"C1 \xC2\x9B\xC2\x85, raw \x9B", "\"C1 ??, raw \xEF\xBF\xBD\"", "C1 ??, raw \xEF\xBF\xBD"},
+      {"=\x1B]8;;x\x07", "'=\xE2\x86\x90]8;;x\xE2\x80\xA2", "=\xE2\x86\x90]8;;x\xE2\x80\xA2"},
+      {"Caf\xC3\xA9 \xC3", "Caf\xC3\xA9 \xEF\xBF\xBD", "Caf\xC3\xA9 \xEF\xBF\xBD"},
       {"A, B", "\"A, B\"", "A, B"},
       {"<script>alert(1)</script>", "<script>alert(1)</script>",
        "&lt;script&gt;alert(1)&lt;/script&gt;"},
@@ -189,6 +200,33 @@ TEST(Writers, EscapeWhatTheFilesHold) {
     EXPECT_EQ(csvText(c.text), c.csv) << c.text;
     EXPECT_EQ(htmlEscaped(c.text), c.html) << c.text;
   }
+}
+
+// The terminal gets no control code, and JSON escapes each as \u.
+TEST(Writers, NoControlCodeReachesTheTerminalAndJsonEscapesThem) {
+  Report report;
+  report.fromHistory = true;
+  DoorRow row;
+  row.number = 1;
+  row.name = "A\x1B[31m\x07\x7F\xC2\x9B\x9B";
+  row.all = 1;
+  row.lastUse = "2026-12-01 10:00";
+  report.doors.push_back(row);
+  report.topCallers.push_back({"B\x1B]0;x\x07", 1});
+  const std::string text = textReport(report, {}, false);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    EXPECT_TRUE((b >= 0x20 && b != 0x7F) || b == '\n') << i;
+    if (b == 0xC2) {
+      EXPECT_GE(static_cast<unsigned char>(text[i + 1]), 0xA0) << i;
+    }
+  }
+  EXPECT_NE(text.find("A\xE2\x86\x90[31m\xE2\x80\xA2\xE2\x8C\x82?\xEF\xBF\xBD"), std::string::npos)
+      << text;
+  const std::string json = jsonReport(report, {});
+  EXPECT_NE(json.find("\"A\\u001b[31m\\u0007\\u007f\\u009b\xEF\xBF\xBD\""), std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"B\\u001b]0;x\\u0007\""), std::string::npos) << json;
 }
 
 // Months far apart cost only the months used, and every caller's doors are

@@ -281,8 +281,9 @@ Report doorListReport(const DoorTable& doorList, const Filters& filters, bool ca
     row.name = historyText(entry.name);
     // A count may have wrapped past 32767; the door list cannot tell.
     row.all = static_cast<std::uint64_t>(static_cast<std::uint16_t>(entry.useCount));
+    // The sysop's text like the names: CP437, and no control byte.
     if (!entry.lastDate.empty())
-      row.lastUse = std::string(entry.lastDate) + " " + std::string(entry.lastTime);
+      row.lastUse = historyText(entry.lastDate) + " " + historyText(entry.lastTime);
     if (!callersLeftOut) row.lastCaller = historyText(entry.lastUser);
     report.uses += row.all;
     report.doors.push_back(std::move(row));

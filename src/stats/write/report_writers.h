@@ -31,6 +31,11 @@ std::string jsonReport(const Report& report, const ReportNotes& notes);
 /// escaped.
 std::string htmlReport(const Report& report, const ReportNotes& notes, std::string_view chartSvg);
 
+/// A text from the files as every form shows it: no control code (C0 and
+/// DEL as the characters a DOS screen shows, C1 as "?") and no byte that is
+/// no UTF-8 (U+FFFD).
+std::string shownText(std::string_view text);
+
 /// A text as a CSV value, quoted when it must be, guarded when it could be
 /// taken for a formula.
 std::string csvText(std::string_view text);
