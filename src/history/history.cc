@@ -112,8 +112,8 @@ std::unique_ptr<OutputFile> committingHistory(std::unique_ptr<OutputFile> doorLi
 
 HistoryReader::HistoryReader(RecordFile& file, const LocalTime& now, std::size_t pieceSize)
     : file_(file), pieceSize_(pieceSize), size_(file.size()) {
-  nowUtcMinutes_ = dayNumber(now.year, now.month, now.day) * 1440L + now.hour * 60L + now.minute -
-                   now.utcOffsetMinutes;
+  nowUtcMinutes_ = static_cast<std::int64_t>(dayNumber(now.year, now.month, now.day)) * 1440 +
+                   now.hour * 60 + now.minute - now.utcOffsetMinutes;
 }
 
 bool HistoryReader::readMore() {
@@ -207,8 +207,8 @@ void HistoryReader::countDamaged(std::uint64_t number) {
 bool HistoryReader::runCouldWrite(const HistoryRecord& record) const {
   if (record.when.year < 1980 || record.door > MAX_DOORS) return false;
   const long day = dayNumber(record.when.year, record.when.month, record.when.day);
-  const long minutes = nowUtcMinutes_ + record.when.utcOffsetMinutes;
-  const long today = (minutes >= 0 ? minutes : minutes - 1439) / 1440;
+  const std::int64_t minutes = nowUtcMinutes_ + record.when.utcOffsetMinutes;
+  const std::int64_t today = (minutes >= 0 ? minutes : minutes - 1439) / 1440;
   return day <= today;
 }
 

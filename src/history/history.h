@@ -81,7 +81,7 @@ class HistoryReader {
   std::size_t pieceSize_;
   std::uint64_t size_ = 0;
   std::uint64_t offset_ = 0;
-  long nowUtcMinutes_ = 0;
+  std::int64_t nowUtcMinutes_ = 0;
   std::string buffer_;
   std::size_t pos_ = 0;     // where the next line begins in buffer_
   std::size_t nextLf_ = 0;  // in buffer_; no LF stands between pos_ and it
