@@ -188,6 +188,7 @@ HistoryReader::Scan HistoryReader::quotedLineEnd(std::size_t& end) const {
         return at - pos_ > LONGEST_HISTORY_LINE ? Scan::FAILED : Scan::MORE;
       if (at < size && data[at] == '"') return Scan::FAILED;  // a quote opens only a value
     }
+    if (at + 1 == size && data[at] == '\r' && !atEnd_) return Scan::MORE;  // CR LF, or CR?
     if (at == size || isLineEnd(data[at])) {
       end = at;
       return at - pos_ > LONGEST_HISTORY_LINE ? Scan::FAILED : Scan::FOUND;

@@ -375,6 +375,11 @@ TEST(HistoryReader, ReadsPastAnyDamage) {
        HEADER + "2026-12-05,09:30:12,+01:00,3,1,\"Two\r\n" + other + "\r\n",
        {"3 Poker|BEN"},
        {2}},
+      {"names with line ends, lines ending in CR alone and CR LF",
+       header + "\r2026-12-05,09:30:12,+01:00,3,1,\"Two\r\nlines\",ANNA,7\r" + other +
+           "\r2026-12-05,09:30:12,+01:00,3,1,\"Two\rlines\",ANNA,7\r\n" + other + "\r",
+       {"2 Two\r\nlines|ANNA", "4 Poker|BEN", "5 Two\rlines|ANNA", "7 Poker|BEN"},
+       {}},
       {"a byte-order mark before the header",
        "\xEF\xBB\xBF" + HEADER + use + "\r\n",
        {"2 Chess|ANNA"},
@@ -417,8 +422,9 @@ TEST(HistoryReader, ReadsPastAnyDamage) {
        {2, 3}},
   };
   for (const auto& c : cases) {
-    for (const std::size_t piece : {std::size_t{5}, std::size_t{4096}, std::size_t{1 << 20}}) {
-      if (piece == 5 && c.bytes.size() > 100000) continue;
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{5},
+                                    std::size_t{4096}, std::size_t{1 << 20}}) {
+      if (piece < 4096 && c.bytes.size() > 100000) continue;
       SCOPED_TRACE(c.what + ", pieces of " + std::to_string(piece));
       const ReadBack back = readBack(c.bytes, piece);
       EXPECT_EQ(back.uses, c.uses);
