@@ -318,7 +318,8 @@ int report(const Options& options) {
             : "No history: HISTORY=OFF in " + source.historyOffIn +
                   "; without it tavrell appends each use to history.csv in the data folder.";
   }
-  if (!notes.damaged.empty()) std::fprintf(stderr, "tavrell-stats: %s\n", notes.damaged.c_str());
+  if (!notes.damaged.empty())
+    std::fprintf(stderr, "tavrell-stats: %s\n", shownText(notes.damaged).c_str());
   writeOutputs(options, report, notes);
   releaseChartLibraries();
   return 0;
