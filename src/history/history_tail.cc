@@ -110,16 +110,28 @@ bool doorListHolds(const DoorTable& table, const HistoryRecord& record) {
          entry->lastTime == historyTime(record.when).substr(0, 5);
 }
 
+// Whether the line is dated at or after its door's last use in the door
+// list, or just over a year's end from it.
+bool notBeforeLastUse(const DoorEntry& entry, const HistoryRecord& record) {
+  const std::string at =
+      historyDate(record.when).substr(5, 5) + " " + historyTime(record.when).substr(0, 5);
+  const std::string last = std::string(entry.lastDate) + " " + std::string(entry.lastTime);
+  return at >= last || (at.starts_with("01-") && last.starts_with("12-"));
+}
+
 // The line of a run killed before it replaced the door list: a run after it
 // finds the door list as the killed run found it, so the line's count is
-// one more than its door's, or the start of that count where the line was
-// cut short.
+// one more than its door's, or, where the line was cut short, the start of
+// that count on a line dated after the door's last use (an older line the
+// sysop left without its line end is dated before it, and stays).
 bool killedRunsLine(const DoorTable& table, const HistoryRecord& record,
                     std::string_view usesText) {
   const DoorEntry* entry = entryFound(table, record.door);
   if (entry == nullptr || usesText.empty()) return false;
-  const auto next = static_cast<std::int16_t>(static_cast<std::uint16_t>(entry->useCount) + 1U);
-  return std::to_string(next).starts_with(usesText);
+  const auto next =
+      std::to_string(static_cast<std::int16_t>(static_cast<std::uint16_t>(entry->useCount) + 1U));
+  if (usesText == next) return true;
+  return next.starts_with(usesText) && notBeforeLastUse(*entry, record);
 }
 
 }  // namespace

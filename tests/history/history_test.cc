@@ -233,6 +233,9 @@ TEST_F(HistoryRun, TheNextRunSettlesTheTailAndKeepsEveryCompleteLine) {
       {"a killed run's use, which the door list lacks",
        HEADER + older + "\r\n" + "2026-12-05,09:31:12,+01:00,3,1,Chess,BEN,8",
        HEADER + older + "\r\n"},
+      {"an older use whose count begins the door's next",
+       HEADER + "2026-10-01,20:00:00,+01:00,1,2,Caf\xC3\xA9,U,4",
+       HEADER + "2026-10-01,20:00:00,+01:00,1,2,Caf\xC3\xA9,U,4\r\n"},
       {"a use of another count, which no killed run wrote",
        HEADER + "2026-12-05,09:30:12,+01:00,3,1,Chess,BEN,5",
        HEADER + "2026-12-05,09:30:12,+01:00,3,1,Chess,BEN,5\r\n"},
@@ -278,7 +281,7 @@ TEST_F(HistoryRun, TheNextRunSettlesTheTailAndKeepsEveryCompleteLine) {
 // does the whole line, whose use the door list lacks.
 TEST_F(HistoryRun, AKilledRunsLineCutAnywhereGoes) {
   const std::string killed =
-      "2026-12-06,13:59:00,+01:00,1,2,\"Caf\xC3\xA9, Doors\",\"J\xC3\xB6RG, THE  GREAT\",42";
+      "2026-12-06,14:03:00,+01:00,1,2,\"Caf\xC3\xA9, Doors\",\"J\xC3\xB6RG, THE  GREAT\",42";
   const std::string before = HEADER + "2026-12-05,09:30:12,+01:00,3,1,Chess,ANNA,7\r\n";
   for (std::size_t length = 1; length <= killed.size(); ++length) {
     SCOPED_TRACE(killed.substr(0, length));
