@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "base/text_file.h"
 #include "base/values.h"
 #include "config/node_config.h"
+#include "history/history_line.h"
+#include "history/history_tail.h"
 #include "menu/menu_templates.h"
 #include "menu/menu_writer.h"
 #include "program/check/door_list_shape.h"
@@ -545,6 +549,42 @@ void checkDoor(Looking& look, NodeReport& report, const NodeConfig& config,
               {{"row", static_cast<long long>(row)}, {"line", text}});
 }
 
+// How the history ends and how its lines end, and what the next door run
+// does about it; the door list, when it reads, judges a last line left
+// without its line end.
+void checkHistoryTail(Looking& look, NodeReport& report, const NodeConfig& config,
+                      const DoorTable* table) {
+  std::unique_ptr<RecordFile> file;
+  try {
+    file = look.records.openRecordFile(config.historyPath.dosPath, {}, false,
+                                       config.historyPath.origin());
+  } catch (const RunFailure&) {
+    return;  // missing, or told as the history's output
+  }
+  const std::string name = withOrigin(file->shownName(), config.historyPath.origin());
+  const std::string tail = tailNote(findHistoryTail(*file, table));
+  if (!tail.empty()) report.notes.push_back(name + ": " + tail);
+  static constexpr std::string_view WHAT_RUNS_DO =
+      ": tavrell-stats reads them as lines, and door runs append theirs with CR LF";
+  switch (sampleLineEnds(*file)) {
+    case LineEnds::LF_ALONE:
+      report.notes.push_back(name + ": its lines end in LF alone, not CR LF" +
+                             std::string(WHAT_RUNS_DO));
+      break;
+    case LineEnds::CR_ALONE:
+      report.notes.push_back(name + ": its lines end in CR alone, not CR LF" +
+                             std::string(WHAT_RUNS_DO));
+      break;
+    case LineEnds::MIXED:
+      report.notes.push_back(name + ": its lines end in more than one way (CR LF, LF or CR alone)" +
+                             std::string(WHAT_RUNS_DO));
+      break;
+    case LineEnds::CR_LF:
+    case LineEnds::NONE:
+      break;
+  }
+}
+
 // --- a node ----------------------------------------------------------------
 
 NodeReport checkNode(Looking& look, int node, const RunOptions& options, bool forADoor) {
@@ -606,6 +646,8 @@ NodeReport checkNode(Looking& look, int node, const RunOptions& options, bool fo
   if (dataFolder == FolderState::PRESENT) checkLock(look, report, config);
   if (config.historyPath.dosPath.empty()) {
     report.fact("history", "history: off (HISTORY=OFF)", {{"kept", false}});
+  } else {
+    checkHistoryTail(look, report, config, table ? &*table : nullptr);
   }
   if (forADoor && drop && table) checkDoor(look, report, config, options, *drop);
   return report;

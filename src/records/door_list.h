@@ -19,6 +19,8 @@
 namespace tavrell {
 
 inline constexpr int MAX_DOORS = 100;
+/// The largest door list read: 100 doors of six short lines come to some 25 KB.
+inline constexpr std::size_t MAX_DOOR_LIST_BYTES = 256 * 1024;
 /// A last user holding this text marks the door as off line.
 inline constexpr std::string_view OFF_LINE_MARK = "** OFF LINE **";
 /// How much of the caller's name is recorded.

@@ -335,6 +335,13 @@ ReportNotes notesOf(const StatsSource& source, const Report& report, const Readi
     }
     notes.source += "; the last 30 days end " + dateOfDay(report.today);
     if (reading.damaged > 0) notes.damaged = damagedWarning(reading, history);
+    if (report.usesOfCallersNotTold > 0) {
+      if (!notes.damaged.empty()) notes.damaged += "; ";
+      notes.damaged += "more callers than a report tells apart: the first " +
+                       groupedNumber(report.callersTold) + " are, and the " +
+                       groupedNumber(report.usesOfCallersNotTold) +
+                       " uses of the others count in every number but the callers'";
+    }
   } else {
     notes.source = doorList + read + ": the door list alone";
     if (!source.historyOffIn.empty()) {
@@ -461,7 +468,7 @@ int report(const Options& options) {
   if (!history.dosPath.empty() && historyExists(history.dosPath)) {
     std::unique_ptr<RecordFile> file =
         platform.openRecordFile(history.dosPath, {}, false, history.origin());
-    HistoryReader reader(*file);
+    HistoryReader reader(*file, platform.now());
     Tally tally(source.doorList, options.filters, today, options.callersLeftOut);
     Progress progress;
     HistoryRecord use;
@@ -484,7 +491,7 @@ int report(const Options& options) {
   const ReportNotes notes = notesOf(source, report, reading, false);
   if (!notes.damaged.empty()) warnings.insert(warnings.begin(), notes.damaged);
   for (const std::string& warning : warnings) {
-    std::fprintf(stderr, "tavrell-stats: %s\n", warning.c_str());
+    std::fprintf(stderr, "tavrell-stats: %s\n", shownText(warning).c_str());
   }
   // The chart's libraries let go of what they keep, when a write fails too.
   struct ChartLibraries {

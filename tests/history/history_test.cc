@@ -124,6 +124,22 @@ TEST_F(HistoryRun, ADoorRunAppendsItsUseInUtf8AfterAHeader) {
                 "2026-12-06,14:05:00,+01:00,1,1,Chess,\"J\xC3\xB6RG, THE  GREAT\",8\r\n");
 }
 
+// No control byte reaches the file: `tail history.csv` shows the names as a
+// DOS screen does, and a line end in a name is no line end of the file.
+TEST_F(HistoryRun, ControlBytesOfANameGoInAsTheirDosCharacters) {
+  platform.files[LIST] =
+      "Chess\x1B[2J\x07\x7F\r\nANNA\r\n 7 \r\nYes\r\n12-05\r\n09:30\r\n"
+      "\"Two\r\nlines\tand a tab\"\r\nU\r\n 41 \r\nNo \r\n12-06\r\n14:01\r\n";
+  runTavrell(platform, "*01");
+  runTavrell(platform, "*02");
+  EXPECT_EQ(history(), HEADER +
+                           "2026-12-06,14:05:00,+01:00,1,1,Chess\xE2\x86\x90[2J\xE2\x80\xA2"
+                           "\xE2\x8C\x82,\"J\xC3\xB6RG, THE  GREAT\",8\r\n"
+                           "2026-12-06,14:05:00,+01:00,1,2,Two\xE2\x99\xAA\xE2\x97\x99lines"
+                           "\xE2\x97\x8B"
+                           "and a tab,\"J\xC3\xB6RG, THE  GREAT\",42\r\n");
+}
+
 TEST_F(HistoryRun, RunsThatRecordNoUseAppendNothing) {
   platform.files[LIST] += "Gone\r\n** OFF LINE **\r\n 0 \r\nNo \r\n\r\n\r\n";
   for (const char* command : {"", "*09", "*03", "*0"}) {
@@ -190,38 +206,88 @@ TEST_F(HistoryRun, ADoorListThatCannotBeReplacedTakesTheLineBack) {
   EXPECT_EQ(history(), kept);
 }
 
-// What a killed run left: its line without the line end. The next run keeps
-// it when the door list holds its use, and drops it when not.
-TEST_F(HistoryRun, TheNextRunSettlesALineAKilledRunLeft) {
-  const std::string doorOneUsed =
-      "2026-12-05,09:30:12,+01:00,3,1,Chess,ANNA,7";  // the door list holds it
+// What stands after the last line end when a door run comes: a killed
+// run's line, or whatever an editor, a copy or a crash left. The run settles
+// it and appends its own line once, and every complete line before it stays
+// byte for byte where it was.
+TEST_F(HistoryRun, TheNextRunSettlesTheTailAndKeepsEveryCompleteLine) {
+  const std::string held = "2026-12-05,09:30:12,+01:00,3,1,Chess,ANNA,7";  // the door list's
+  const std::string older = "2026-11-30,20:00:00,+01:00,3,1,Chess,ANNA,6";
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string header(HEADER.substr(0, HEADER.size() - 2));
+  const std::string nuls(4096, '\0');
+  const std::string longField =
+      "2026-12-05,09:30:12,+01:00,3,1,Chess," + std::string(10000000, 'x');
   const struct {
     std::string what;
     std::string left;
     std::string settled;
   } cases[] = {
-      {"ended", HEADER + doorOneUsed + "\r\n", HEADER + doorOneUsed + "\r\n"},
-      {"held by the door list", HEADER + doorOneUsed, HEADER + doorOneUsed + "\r\n"},
-      {"held, its CR written", HEADER + doorOneUsed + "\r", HEADER + doorOneUsed + "\r\n"},
-      {"a count the door list lacks", HEADER + "2026-12-05,09:30:12,+01:00,3,1,Chess,ANNA,8",
-       HEADER},
-      {"another caller", HEADER + "2026-12-05,09:30:12,+01:00,3,1,Chess,BEN,7", HEADER},
-      {"another minute", HEADER + "2026-12-05,09:31:12,+01:00,3,1,Chess,ANNA,7", HEADER},
+      {"empty", "", HEADER},
+      {"ended", HEADER + held + "\r\n", HEADER + held + "\r\n"},
+      {"held by the door list", HEADER + held, HEADER + held + "\r\n"},
+      {"held, its CR written", HEADER + held + "\r", HEADER + held + "\r\n"},
       {"door 2 before this run's use of it",
        HEADER + "2026-12-06,14:01:40,+01:00,1,2,\"Caf\xC3\xA9, Doors\",U,41",
        HEADER + "2026-12-06,14:01:40,+01:00,1,2,\"Caf\xC3\xA9, Doors\",U,41\r\n"},
-      {"cut short", HEADER + "2026-12-05,09:30:12,+01:00,3,1,Che", HEADER},
-      {"a name with a line end, cut short", HEADER + "2026-12-05,09:30:12,+01:00,3,1,\"Ch\r\nes",
-       HEADER},
+      {"a killed run's use, which the door list lacks",
+       HEADER + older + "\r\n" + "2026-12-05,09:31:12,+01:00,3,1,Chess,BEN,8",
+       HEADER + older + "\r\n"},
+      {"an older use whose count begins the door's next",
+       HEADER + "2026-10-01,20:00:00,+01:00,1,2,Caf\xC3\xA9,U,4",
+       HEADER + "2026-10-01,20:00:00,+01:00,1,2,Caf\xC3\xA9,U,4\r\n"},
+      {"a use of another count, which no killed run wrote",
+       HEADER + "2026-12-05,09:30:12,+01:00,3,1,Chess,BEN,5",
+       HEADER + "2026-12-05,09:30:12,+01:00,3,1,Chess,BEN,5\r\n"},
+      {"lines ending in CR alone", header + "\r" + older + "\r" + held + "\r",
+       header + "\r" + older + "\r" + held + "\r\n"},
+      {"lines ending in LF alone", header + "\n" + older + "\n" + held + "\n",
+       header + "\n" + older + "\n" + held + "\n"},
+      {"lines ending in CR alone, the last without", header + "\r" + older + "\r" + held,
+       header + "\r" + older + "\r" + held + "\r\n"},
+      {"two NULs where the line end was", HEADER + older + "\r\n" + held + std::string(2, '\0'),
+       HEADER + older + "\r\n" + held + "\r\n" + std::string(2, '\0') + "\r\n"},
+      {"NULs after the last line end", HEADER + held + "\r\n" + nuls,
+       HEADER + held + "\r\n" + nuls + "\r\n"},
+      {"a note without a line end", HEADER + held + "\r\n# archived 2026 by sysop",
+       HEADER + held + "\r\n# archived 2026 by sysop\r\n"},
+      {"a line of another shape", HEADER + held + "\r\n12-05-2026,09:30,Chess,ANNA",
+       HEADER + held + "\r\n12-05-2026,09:30,Chess,ANNA\r\n"},
+      {"a last field of 10 MB", HEADER + held + "\r\n" + longField,
+       HEADER + held + "\r\n" + longField + "\r\n"},
+      {"a byte-order mark before the header", bom + HEADER + held, bom + HEADER + held + "\r\n"},
+      {"a byte-order mark alone", bom, bom + HEADER},
+      {"a header without a line end", header, HEADER},
+      {"a torn header", "date,time,utc", HEADER},
       {"a name with a line end, held", HEADER + "2026-12-05,09:30:12,+01:00,3,1,\"Ch\r\n\",ANNA,7",
        HEADER + "2026-12-05,09:30:12,+01:00,3,1,\"Ch\r\n\",ANNA,7\r\n"},
-      {"a torn header and line", "date,time,utc", ""},
+      {"a name with a line end, cut after it", HEADER + "2026-12-05,09:30:12,+01:00,3,1,\"Ch\r\nes",
+       HEADER + "2026-12-05,09:30:12,+01:00,3,1,\"Ch\r\nes\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     platform.files[HISTORY] = c.left;
     runTavrell(platform, "*02");
-    EXPECT_EQ(history(), (c.settled.empty() ? HEADER : c.settled) + DOOR_TWO_USE);
+    EXPECT_EQ(history(), c.settled + DOOR_TWO_USE);
+    const std::size_t lastEnd = c.left.find_last_of("\r\n");
+    if (lastEnd != std::string::npos) {
+      EXPECT_EQ(history().substr(0, lastEnd + 1), c.left.substr(0, lastEnd + 1));
+    }
+    platform.files[LIST] = LIST_BYTES;
+  }
+}
+
+// A killed run's line cut short anywhere, in any of its values, goes; so
+// does the whole line, whose use the door list lacks.
+TEST_F(HistoryRun, AKilledRunsLineCutAnywhereGoes) {
+  const std::string killed =
+      "2026-12-06,14:03:00,+01:00,1,2,\"Caf\xC3\xA9, Doors\",\"J\xC3\xB6RG, THE  GREAT\",42";
+  const std::string before = HEADER + "2026-12-05,09:30:12,+01:00,3,1,Chess,ANNA,7\r\n";
+  for (std::size_t length = 1; length <= killed.size(); ++length) {
+    SCOPED_TRACE(killed.substr(0, length));
+    platform.files[HISTORY] = before + killed.substr(0, length);
+    runTavrell(platform, "*02");
+    EXPECT_EQ(history(), before + DOOR_TWO_USE);
     platform.files[LIST] = LIST_BYTES;
   }
 }
@@ -241,6 +307,31 @@ TEST_F(HistoryRun, AppendingReadsOnlyTheLastLine) {
   }
 }
 
+// The report's clock: noon UTC.
+const LocalTime NOW = {2027, 1, 2, 12, 0, 0, 0};
+
+struct ReadBack {
+  std::vector<std::string> uses;  // "line door|caller"
+  std::uint64_t damaged = 0;
+  std::vector<std::uint64_t> firstDamaged;
+  bool endedInsideLine = false;
+};
+
+ReadBack readBack(const std::string& bytes, std::size_t piece) {
+  BytesRecordFile file(bytes);
+  HistoryReader reader(file, NOW, piece);
+  ReadBack back;
+  HistoryRecord record;
+  while (reader.next(record)) {
+    back.uses.push_back(std::to_string(record.line) + " " + std::string(record.doorName) + "|" +
+                        std::string(record.caller));
+  }
+  back.damaged = reader.damagedLines();
+  back.firstDamaged = reader.firstDamaged();
+  back.endedInsideLine = reader.endedInsideLine();
+  return back;
+}
+
 TEST(HistoryReader, ReadsEveryUseSkippingAndCountingDamagedLines) {
   const std::string bytes = HEADER +
                             "2026-12-05,09:30:12,+01:00,3,1,Chess,ANNA,7\r\n"  // line 2
@@ -253,25 +344,115 @@ TEST(HistoryReader, ReadsEveryUseSkippingAndCountingDamagedLines) {
   for (const std::size_t piece :
        {std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{1 << 20}}) {
     SCOPED_TRACE(piece);
-    BytesRecordFile file(bytes);
-    HistoryReader reader(file, piece);
-    std::vector<std::string> read;
-    HistoryRecord record;
-    while (reader.next(record)) {
-      read.push_back(std::to_string(record.line) + " " + std::string(record.doorName) + "|" +
-                     std::string(record.caller));
-    }
-    EXPECT_EQ(read,
+    const ReadBack back = readBack(bytes, piece);
+    EXPECT_EQ(back.uses,
               (std::vector<std::string>{"2 Chess|ANNA", "4 Two\r\nlines|B, C", "8 Say \"hi\"|D"}));
-    EXPECT_EQ(reader.damagedLines(), 3U);
-    EXPECT_EQ(reader.firstDamaged(), (std::vector<std::uint64_t>{3, 6, 7}));
-    EXPECT_TRUE(reader.endedInsideLine());
+    EXPECT_EQ(back.damaged, 3U);
+    EXPECT_EQ(back.firstDamaged, (std::vector<std::uint64_t>{3, 6, 7}));
+    EXPECT_TRUE(back.endedInsideLine);
   }
+}
+
+// Damage costs the damaged line alone: reading goes on at the next line,
+// whatever quotes, line ends, lengths or dates the damage holds.
+TEST(HistoryReader, ReadsPastAnyDamage) {
+  const std::string use = "2026-12-05,09:30:12,+01:00,3,1,Chess,ANNA,7";
+  const std::string other = "2026-12-06,10:00:00,+01:00,3,2,Poker,BEN,8";
+  const std::string header(HEADER.substr(0, HEADER.size() - 2));
+  const struct {
+    std::string what;
+    std::string bytes;
+    std::vector<std::string> uses;
+    std::vector<std::uint64_t> damaged;
+  } cases[] = {
+      {"a stray quote opening a value",
+       HEADER + use + "\r\n2026-12-05,09:30:12,+01:00,3,1,\"Chess,ANNA,7\r\n" + other + "\r\n" +
+           "2026-12-07,10:00:00,+01:00,3,2,\"Go, Fish\",BEN,9\r\n",
+       {"2 Chess|ANNA", "4 Poker|BEN", "5 Go, Fish|BEN"},
+       {3}},
+      {"a quote inside a value",
+       HEADER + "2026-12-05,09:30:12,+01:00,3,1,Ch\"ess,ANNA,7\r\n" + use + "\r\n",
+       {"3 Chess|ANNA"},
+       {2}},
+      {"a quoted value running into a whole line",
+       HEADER + "2026-12-05,09:30:12,+01:00,3,1,\"Two\r\n" + other + "\r\n",
+       {"3 Poker|BEN"},
+       {2}},
+      {"names with line ends, lines ending in CR alone and CR LF",
+       header + "\r2026-12-05,09:30:12,+01:00,3,1,\"Two\r\nlines\",ANNA,7\r" + other +
+           "\r2026-12-05,09:30:12,+01:00,3,1,\"Two\rlines\",ANNA,7\r\n" + other + "\r",
+       {"2 Two\r\nlines|ANNA", "4 Poker|BEN", "5 Two\rlines|ANNA", "7 Poker|BEN"},
+       {}},
+      {"a byte-order mark before the header",
+       "\xEF\xBB\xBF" + HEADER + use + "\r\n",
+       {"2 Chess|ANNA"},
+       {}},
+      {"a byte-order mark before a use", "\xEF\xBB\xBF" + use + "\r\n", {"1 Chess|ANNA"}, {}},
+      {"lines ending in CR alone",
+       header + "\r" + use + "\r" + other + "\r",
+       {"2 Chess|ANNA", "3 Poker|BEN"},
+       {}},
+      {"lines ending in LF alone",
+       header + "\n" + use + "\n\n" + other + "\n",
+       {"2 Chess|ANNA", "4 Poker|BEN"},
+       {3}},
+      {"dates no run wrote",
+       HEADER + "1979-12-31,23:59:59,+00:00,1,1,Chess,ANNA,1\r\n"
+                "9999-12-31,23:59:59,+00:00,1,1,Chess,ANNA,2\r\n"
+                "0000-01-01,00:00:00,+00:00,1,1,Chess,ANNA,3\r\n"
+                "2027-01-03,00:00:00,+00:00,1,1,Chess,ANNA,4\r\n"  // tomorrow
+                "2027-01-03,01:00:00,+14:00,1,1,Chess,ANNA,5\r\n"  // today there
+                "1980-01-01,00:00:00,+00:00,1,1,Chess,ANNA,6\r\n",
+       {"6 Chess|ANNA", "7 Chess|ANNA"},
+       {2, 3, 4, 5}},
+      {"a door no door list numbers",
+       HEADER + "2026-12-05,09:30:12,+01:00,3,101,Chess,ANNA,7\r\n" + use + "\r\n",
+       {"3 Chess|ANNA"},
+       {2}},
+      {"NULs",
+       HEADER + std::string(3000000, '\0') + "\r\n" + std::string(5, '\0') + "\r\n" + use + "\r\n",
+       {"4 Chess|ANNA"},
+       {2, 3}},
+      {"a line longer than a run writes",
+       HEADER + "2026-12-05,09:30:12,+01:00,3,1,Chess," + std::string(LONGEST_HISTORY_LINE, 'x') +
+           ",7\r\n" + use + "\r\n",
+       {"3 Chess|ANNA"},
+       {2}},
+      {"a quoted value longer than a run writes",
+       HEADER + "2026-12-05,09:30:12,+01:00,3,1,\"Chess\r\n" +
+           std::string(LONGEST_HISTORY_LINE, 'x') + "\",ANNA,7\r\n" + use + "\r\n",
+       {"4 Chess|ANNA"},
+       {2, 3}},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{5},
+                                    std::size_t{4096}, std::size_t{1 << 20}}) {
+      if (piece < 4096 && c.bytes.size() > 100000) continue;
+      SCOPED_TRACE(c.what + ", pieces of " + std::to_string(piece));
+      const ReadBack back = readBack(c.bytes, piece);
+      EXPECT_EQ(back.uses, c.uses);
+      EXPECT_EQ(back.firstDamaged, c.damaged);
+      EXPECT_EQ(back.damaged, c.damaged.size());
+      EXPECT_FALSE(back.endedInsideLine);
+    }
+  }
+}
+
+// One stray quote early in a long history hides nothing after it.
+TEST(HistoryReader, AStrayQuoteCostsOneLine) {
+  std::string bytes = HEADER;
+  for (int i = 0; i < 1264; ++i) {
+    bytes += i == 598 ? "2026-12-05,09:30:12,+01:00,3,1,\"Chess,ANNA,7\r\n"
+                      : "2026-12-05,09:30:12,+01:00,3,1,Chess,ANNA,7\r\n";
+  }
+  const ReadBack back = readBack(bytes, 1 << 20);
+  EXPECT_EQ(back.uses.size(), 1263U);
+  EXPECT_EQ(back.firstDamaged, std::vector<std::uint64_t>{600});
 }
 
 TEST(HistoryReader, AFileWithoutItsHeaderReadsItsFirstLineAsAUse) {
   BytesRecordFile file("2026-12-05,09:30:12,+01:00,3,1,Chess,ANNA,7\r\n");
-  HistoryReader reader(file);
+  HistoryReader reader(file, NOW);
   HistoryRecord record;
   ASSERT_TRUE(reader.next(record));
   EXPECT_EQ(record.line, 1U);

@@ -310,6 +310,86 @@ TEST_F(CheckOfAnInstallation, TheUserItChecksFor) {
   }
 }
 
+// A history whose tail has no line end, or whose lines end otherwise than
+// in CR LF, is named with what the next door run does; the node stays ready.
+TEST_F(CheckOfAnInstallation, NamesAHistoryTailAndLineEndsWithWhatTheNextRunDoes) {
+  const std::string header = "date,time,utc_offset,node,door,door_name,caller,uses";
+  const std::string held = "2026-12-01,10:00:33,+01:00,1,1,Chess,BOB,4";  // the door list's
+  const std::string name =
+      "  note: DATA\\history.csv, the history in the data folder on line 1 of trcfg.001: ";
+  const struct {
+    std::string history;
+    std::vector<std::string> notes;
+  } cases[] = {
+      {header + "\r\n" + held + "\r\n", {}},
+      {header + "\r\n" + held,
+       {"its last line has no line end, and the door list holds that use: the next door run "
+        "ends the line and keeps it"}},
+      {header + "\r\n2026-12-01,10:05:00,+01:00,1,1,Chess,ANN,5",
+       {"its last line has no line end and is a use the door list lacks, from a run stopped "
+        "while it recorded it (42 bytes): the next door run removes it"}},
+      {header + "\r\n" + held + "\r\n# archived",
+       {"it ends in 10 bytes without a line end that are no line a run wrote: the next door run "
+        "keeps them, ends them and starts its own line after them"}},
+      {header + "\r\n" + held + std::string(2, '\0'),
+       {"its last line is followed by 2 bytes without a line end: the next door run ends the "
+        "line after its last value and keeps those bytes on a line of their own"}},
+      {header + "\n" + held + "\n",
+       {"its lines end in LF alone, not CR LF: tavrell-stats reads them as lines, and door runs "
+        "append theirs with CR LF"}},
+      {header + "\r" + held + "\r",
+       {"its last line ends in a CR alone: the next door run adds the LF",
+        "its lines end in CR alone, not CR LF: tavrell-stats reads them as lines, and door runs "
+        "append theirs with CR LF"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.history);
+    platform.files["DATA\\history.csv"] = c.history;
+    before = platform.files;
+    platform.consoleText.clear();
+    EXPECT_EQ(check("--check #1"), EXIT_RUN_OK);
+    std::vector<std::string> notes;
+    for (std::size_t at = platform.consoleText.find(name); at != std::string::npos;
+         at = platform.consoleText.find(name, at + 1)) {
+      const std::size_t start = at + name.size();
+      notes.push_back(
+          platform.consoleText.substr(start, platform.consoleText.find('\n', start) - start));
+    }
+    EXPECT_EQ(notes, c.notes) << platform.consoleText;
+    expectUntouched();
+  }
+}
+
+// A last date or time no run wrote is named, made harmless.
+TEST_F(CheckOfAnInstallation, NamesADateOrTimeThatIsNoneARunWrote) {
+  platform.files["DATA\\tavrell.dat"] =
+      "Chess\r\nBOB\r\n 4 \r\nYes\r\n=HYPERLINK(x)\r\n\x1B[2J\r\n"
+      "Poker\r\nANN\r\n 1 \r\nNo \r\n13-01\r\n10:00\r\n"
+      "Go\r\nANN\r\n 1 \r\nNo \r\n12-31\r\n23:59\r\n";
+  before = platform.files;
+  EXPECT_EQ(check("--check #2"), EXIT_RUN_FAILED);
+  const std::string date =
+      " is not MM-DD: the menus show it as it stands until the door's next use; write MM-DD "
+      "(12-06), or leave the line empty for a door never used\n";
+  const std::string time =
+      " is not HH:MM: the menus show it as it stands until the door's next use; write HH:MM "
+      "(14:05), or leave the line empty for a door never used\n";
+  EXPECT_NE(
+      platform.consoleText.find(
+          "  problem: DATA\\tavrell.dat, line 5 (door 1, its date): the date "
+          "\"=HYPERLINK(x)\"" +
+          date +
+          "  problem: DATA\\tavrell.dat, line 6 (door 1, its time): the time "
+          "\"\xE2\x86\x90[2J\"" +
+          time + "  problem: DATA\\tavrell.dat, line 11 (door 2, its date): the date \"13-01\"" +
+          date + "node 2: not ready, 3 problems\n"),
+      std::string::npos)
+      << platform.consoleText;
+  // An escape sequence in the door list never reaches the sysop's terminal.
+  EXPECT_EQ(platform.consoleText.find('\x1B'), std::string::npos);
+  expectUntouched();
+}
+
 TEST(CheckOfNoInstallation, NoNodeConfigurationIsAProblem) {
   FakePlatform platform;
   EXPECT_EQ(runCheck(platform, deriveRunOptions("--check")), EXIT_RUN_FAILED);

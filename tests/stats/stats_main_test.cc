@@ -143,6 +143,25 @@ TEST_F(StatsRun, WithoutAHistoryTheDoorListAloneAndHowToGetOne) {
   EXPECT_NE(off.out.find("No history: HISTORY=OFF in trcfg.001;"), std::string::npos) << off.out;
 }
 
+// The door list's date and time are the sysop's text, like the names: no
+// formula cell, no control code on the terminal.
+TEST_F(StatsRun, WithoutAHistoryTheDoorListsDateAndTimeAreFilteredLikeTheNames) {
+  std::filesystem::remove(dir.path() / "data/history.csv");
+  dir.write("data/tavrell.dat", "Chess\r\nX\r\n 3 \r\nYes\r\n=HYPERLINK(\"x\")\r\n\x1B[2J\x9B\r\n");
+  const auto csv = stats({"--csv"});
+  ASSERT_EQ(csv.exitStatus, 0) << csv.err;
+  EXPECT_EQ(csv.out,
+            "door,name,uses_all,last_use,last_caller\r\n"
+            "1,Chess,3,\"'=HYPERLINK(\"\"x\"\") \xE2\x86\x90[2J\xC2\xA2\",X\r\n");
+  const auto text = stats({});
+  ASSERT_EQ(text.exitStatus, 0) << text.err;
+  EXPECT_NE(text.out.find("  1  Chess                                3  =HYPERLINK(\"x\") "
+                          "\xE2\x86\x90[2J\xC2\xA2  X\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_EQ(text.out.find('\x1B'), std::string::npos);
+}
+
 TEST_F(StatsRun, AMissingFileOrABadOptionEndsIt) {
   std::filesystem::remove(dir.path() / "data/tavrell.dat");
   const auto missing = stats({});
@@ -403,6 +422,25 @@ TEST_F(StatsRun, TheChartIsAPictureOfTheRightSize) {
   // Names are drawn as glyphs: none of their text reaches the XML.
   EXPECT_EQ(svg.find("calc"), std::string::npos);
   EXPECT_EQ(svg.find("<script"), std::string::npos);
+}
+
+// A byte that is no UTF-8 in one name costs the legend nothing: every name
+// is drawn, the byte as U+FFFD.
+TEST_F(StatsRun, TheLegendDrawsEveryNameWhateverItsBytes) {
+  const auto glyphs = [&](const std::string& name) {
+    dir.write("data/history.csv", HEADER + "2026-12-06,10:00:00,+01:00,1,3,\"" + name +
+                                      "\",A,3\r\n2026-12-05,09:00:00,+01:00,2,2,Chess,B,9\r\n");
+    const auto result = stats({"--svg", "chart.svg"});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    const std::string svg = dir.read("chart.svg");
+    std::size_t uses = 0;
+    for (std::size_t at = svg.find("<use"); at != std::string::npos;
+         at = svg.find("<use", at + 1)) {
+      ++uses;
+    }
+    return uses;
+  };
+  EXPECT_EQ(glyphs("Ch\xFFss \x1B[1m"), glyphs("Ch?ss ?[1m"));
 }
 #endif
 

@@ -230,8 +230,19 @@ TEST(Writers, EscapeWhatTheFilesHold) {
       {"+1", "'+1", "+1"},
       {"-2", "'-2", "-2"},
       {"@SUM(A1)", "'@SUM(A1)", "@SUM(A1)"},
-      {"\tTAB", "'\tTAB", "\tTAB"},
-      {"\rCR", "\"'\rCR\"", "\rCR"},
+      // No control code, as a DOS screen shows C0 and DEL, C1 as "?", and
+      // U+FFFD for what is no UTF-8.
+      {"\tTAB", "\xE2\x97\x8BTAB", "\xE2\x97\x8BTAB"},
+      {"\rCR",
+       "\xE2\x99\xAA"
+       "CR",
+       "\xE2\x99\xAA"
+       "CR"},
+      {"\x1B[2J\x07\x7F", "\xE2\x86\x90[2J\xE2\x80\xA2\xE2\x8C\x82",
+       "\xE2\x86\x90[2J\xE2\x80\xA2\xE2\x8C\x82"},
+      {"C1 \xC2\x9B\xC2\x85, raw \x9B", "\"C1 ??, raw \xEF\xBF\xBD\"", "C1 ??, raw \xEF\xBF\xBD"},
+      {"=\x1B]8;;x\x07", "'=\xE2\x86\x90]8;;x\xE2\x80\xA2", "=\xE2\x86\x90]8;;x\xE2\x80\xA2"},
+      {"Caf\xC3\xA9 \xC3", "Caf\xC3\xA9 \xEF\xBF\xBD", "Caf\xC3\xA9 \xEF\xBF\xBD"},
       {"A, B", "\"A, B\"", "A, B"},
       {"<script>alert(1)</script>", "<script>alert(1)</script>",
        "&lt;script&gt;alert(1)&lt;/script&gt;"},
@@ -243,6 +254,79 @@ TEST(Writers, EscapeWhatTheFilesHold) {
     EXPECT_EQ(csvText(c.text), c.csv) << c.text;
     EXPECT_EQ(htmlEscaped(c.text), c.html) << c.text;
   }
+}
+
+// The terminal gets no control code, and JSON escapes each as \u.
+TEST(Writers, NoControlCodeReachesTheTerminalAndJsonEscapesThem) {
+  Report report;
+  report.fromHistory = true;
+  DoorRow row;
+  row.number = 1;
+  row.name = "A\x1B[31m\x07\x7F\xC2\x9B\x9B";
+  row.all = 1;
+  row.lastUse = "2026-12-01 10:00";
+  report.doors.push_back(row);
+  report.topCallers.push_back({"B\x1B]0;x\x07", 1});
+  const std::string text = textReport(report, {}, false);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    EXPECT_TRUE((b >= 0x20 && b != 0x7F) || b == '\n') << i;
+    if (b == 0xC2) {
+      EXPECT_GE(static_cast<unsigned char>(text[i + 1]), 0xA0) << i;
+    }
+  }
+  EXPECT_NE(text.find("A\xE2\x86\x90[31m\xE2\x80\xA2\xE2\x8C\x82?\xEF\xBF\xBD"), std::string::npos)
+      << text;
+  const std::string json = jsonReport(report, {});
+  EXPECT_NE(json.find("\"A\\u001b[31m\\u0007\\u007f\\u009b\xEF\xBF\xBD\""), std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"B\\u001b]0;x\\u0007\""), std::string::npos) << json;
+}
+
+// Months far apart cost only the months used, and every caller's doors are
+// told apart per door, whatever the number of callers.
+TEST(Tally, MonthsFarApartAndCallersOfManyDoors) {
+  const Report report = reportOf(doorsNamed({"Chess", "Poker"}),
+                                 {{"1980-01-01", 1, 1, "A"},
+                                  {"2026-12-01", 2, 1, "B"},
+                                  {"2026-12-02", 3, 2, "A"},
+                                  {"2026-12-03", 4, 2, "A"},
+                                  {"2026-12-03", 4, 101, "A"}});  // no door list numbers it
+  EXPECT_EQ(report.uses, 4U);
+  ASSERT_EQ(report.doors.size(), 2U);
+  EXPECT_EQ(report.doors[0].callers, 2U);
+  EXPECT_EQ(report.doors[1].callers, 1U);
+  EXPECT_EQ(report.months.size(), CHART_MONTHS);
+  EXPECT_EQ(report.months.back(), "2026-12");
+  ASSERT_EQ(report.topCallers.size(), 2U);
+  EXPECT_EQ(report.topCallers[0].name, "A");
+  EXPECT_EQ(report.topCallers[0].uses, 3U);
+}
+
+// Past the callers a report tells apart, uses still count in every number
+// but the callers'.
+TEST(Tally, CallersPastTheLimitCountButAreNotToldApart) {
+  const DoorTable doors = doorsNamed({"Chess"});
+  Tally tally(doors, {}, *parseDay("2026-12-06"), false);
+  HistoryRecord record;
+  record.when = {2026, 12, 1, 10, 0, 0, 0};
+  record.door = 1;
+  record.node = "1";
+  for (std::size_t i = 0; i <= CALLERS_TOLD; ++i) {
+    const std::string caller = "CALLER " + std::to_string(i);
+    record.caller = caller;
+    tally.add(record);
+  }
+  record.caller = "CALLER 7";
+  tally.add(record);
+  const Report report = tally.finish();
+  EXPECT_EQ(report.uses, CALLERS_TOLD + 2);
+  EXPECT_EQ(report.doors[0].all, CALLERS_TOLD + 2);
+  EXPECT_EQ(report.doors[0].callers, CALLERS_TOLD);
+  EXPECT_EQ(report.usesOfCallersNotTold, 1U);
+  ASSERT_FALSE(report.topCallers.empty());
+  EXPECT_EQ(report.topCallers[0].name, "CALLER 7");
+  EXPECT_EQ(report.topCallers[0].uses, 2U);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "base/text_file.h"
 #include "base/values.h"
+#include "history/history_line.h"
 
 namespace tavrell {
 namespace {
@@ -16,13 +17,15 @@ constexpr const char* VALUE_NAMES[] = {"name",     "last user", "use count",
 // Past these, the findings of values that one slip moved would drown it.
 constexpr std::size_t MAX_VALUE_FINDINGS = 5;
 
-// Appended piece by piece: GCC 12 warns falsely of overlapping copies in
-// chains of operator+.
+// A value as the sysop's terminal may show it: no control byte of the door
+// list reaches it. Appended piece by piece: GCC 12 warns falsely of
+// overlapping copies in chains of operator+.
 std::string quoted(std::string_view text) {
+  const std::string shown = historyText(text);
   std::string out;
-  out.reserve(text.size() + 2);
+  out.reserve(shown.size() + 2);
   out += '"';
-  out += text;
+  out += shown;
   out += '"';
   return out;
 }

@@ -19,19 +19,27 @@ std::string monthText(int index) {
 }
 
 // The busiest callers, most uses first, then by name.
-void addTopCallers(Report& report, const std::vector<std::string>& callerNames,
-                   const std::vector<std::uint64_t>& callerUses) {
-  std::vector<std::uint32_t> order(callerNames.size());
+void addTopCallers(Report& report, const CallerTable& callers) {
+  std::vector<std::uint32_t> order(callers.size());
   for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
   const std::size_t shown = std::min(TOP_CALLERS, order.size());
   std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown), order.end(),
                     [&](std::uint32_t a, std::uint32_t b) {
-                      if (callerUses[a] != callerUses[b]) return callerUses[a] > callerUses[b];
-                      return callerNames[a] < callerNames[b];
+                      if (callers.uses(a) != callers.uses(b))
+                        return callers.uses(a) > callers.uses(b);
+                      return callers.name(a) < callers.name(b);
                     });
   for (std::size_t i = 0; i < shown; ++i) {
-    report.topCallers.push_back({callerNames[order[i]], callerUses[order[i]]});
+    report.topCallers.push_back({std::string(callers.name(order[i])), callers.uses(order[i])});
   }
+}
+
+// A name cut to at most `most` bytes, not inside a UTF-8 sequence.
+std::string_view cutName(std::string_view name, std::size_t most) {
+  if (name.size() <= most) return name;
+  std::size_t end = most;
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+  return name.substr(0, end);
 }
 
 // The chart's busiest doors by their uses in it, each a series under its row's
@@ -60,16 +68,6 @@ void addChartSeries(Report& report, std::unordered_map<int, std::vector<std::uin
 }
 
 }  // namespace
-
-// Days from the civil calendar, after Howard Hinnant's well-known method.
-long dayNumber(int year, int month, int day) {
-  const long y = year - (month <= 2 ? 1 : 0);
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yearOfEra = y - era * 400;
-  const long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
-}
 
 std::string dateOfDay(long day) {
   const long z = day + 719468;
@@ -115,22 +113,52 @@ std::string trendText(const DoorRow& row) {
   return text;
 }
 
+std::uint32_t CallerTable::find(std::string_view name) {
+  if (slots_.empty()) slots_.assign(1024, 0);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = std::hash<std::string_view>{}(name)&mask;; at = (at + 1) & mask) {
+    const std::uint32_t slot = slots_[at];
+    if (slot == 0) {
+      if (callers_.size() >= CALLERS_TOLD || names_.size() + name.size() > CALLER_NAME_BYTES) {
+        return NONE;
+      }
+      Caller caller;
+      caller.nameAt = static_cast<std::uint32_t>(names_.size());
+      caller.nameLength = static_cast<std::uint32_t>(name.size());
+      names_.append(name);
+      callers_.push_back(caller);
+      const auto id = static_cast<std::uint32_t>(callers_.size() - 1);
+      slots_[at] = id + 1;
+      if (callers_.size() * 2 > slots_.size()) grow();
+      return id;
+    }
+    if (this->name(slot - 1) == name) return slot - 1;
+  }
+}
+
+void CallerTable::grow() {
+  slots_.assign(slots_.size() * 2, 0);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::uint32_t id = 0; id < callers_.size(); ++id) {
+    std::size_t at = std::hash<std::string_view>{}(name(id)) & mask;
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = id + 1;
+  }
+}
+
+bool CallerTable::markDoor(std::uint32_t id, int door) {
+  auto& doors = callers_[id].doors;
+  const auto bit = static_cast<std::size_t>(door);
+  if (doors.test(bit)) return false;
+  doors.set(bit);
+  return true;
+}
+
 Tally::Tally(const DoorTable& doorList, Filters filters, long today, bool callersLeftOut)
     : doorList_(doorList),
       filters_(std::move(filters)),
       today_(today),
       callersLeftOut_(callersLeftOut) {}
-
-std::uint32_t Tally::callerId(std::string_view caller) {
-  key_.assign(caller);
-  const auto found = callerIds_.find(key_);
-  if (found != callerIds_.end()) return found->second;
-  const auto id = static_cast<std::uint32_t>(callerNames_.size());
-  callerIds_.emplace(key_, id);
-  callerNames_.push_back(key_);
-  callerUses_.push_back(0);
-  return id;
-}
 
 void Tally::add(const HistoryRecord& use) {
   // Asked for at most until found, so a name the sysop mistyped is told.
@@ -138,6 +166,7 @@ void Tally::add(const HistoryRecord& use) {
     callerFound_ = sameNameIgnoringCase(use.caller, *filters_.caller);
   }
   if (filters_.node && !nodeFound_) nodeFound_ = use.node == *filters_.node;
+  if (use.door < 1 || use.door > MAX_DOORS) return;  // no door list numbers it
   const long day = dayNumber(use.when.year, use.when.month, use.when.day);
   if (filters_.door && use.door != *filters_.door) return;
   if (filters_.since && day < *filters_.since) return;
@@ -148,21 +177,22 @@ void Tally::add(const HistoryRecord& use) {
   ++uses_;
   if (!firstDay_ || day < *firstDay_) firstDay_ = day;
   if (!lastDay_ || day > *lastDay_) lastDay_ = day;
-  DoorCounts& door = countsOf(use.door);
-  if (door.historyName != use.doorName) door.historyName.assign(use.doorName);
+  DoorCounts& door = doors_[static_cast<std::size_t>(use.door)];
+  const std::string_view name = cutName(use.doorName, HISTORY_NAME_BYTES);
+  if (door.historyName != name) door.historyName.assign(name);
   door.used = true;
   ++door.all;
   const long ago = today_ - day;
   if (ago >= 0 && ago < 30) ++door.last30;
   if (ago >= 30 && ago < 60) ++door.previous30;
   if (ago >= 0 && ago < 365) ++door.last365;
-  const std::uint32_t caller = callerId(use.caller);
-  if (door.callerSeen.size() <= caller) door.callerSeen.resize(callerNames_.size());
-  if (!door.callerSeen[caller]) {
-    door.callerSeen[caller] = true;
-    ++door.callers;
+  const std::uint32_t caller = callers_.find(use.caller);
+  if (caller == CallerTable::NONE) {
+    ++usesOfCallersNotTold_;
+  } else {
+    if (callers_.markDoor(caller, use.door)) ++door.callers;
+    ++callers_.uses(caller);
   }
-  ++callerUses_[caller];
   const int second = use.when.hour * 3600 + use.when.minute * 60 + use.when.second;
   if (day > door.lastDay || (day == door.lastDay && second >= door.lastSecond)) {
     door.lastDay = day;
@@ -171,22 +201,7 @@ void Tally::add(const HistoryRecord& use) {
   }
   ++byHour_[static_cast<std::size_t>(use.when.hour)];
   ++byWeekday_[static_cast<std::size_t>(((day + 3) % 7 + 7) % 7)];
-  const int month = monthIndex(use.when.year, use.when.month);
-  if (door.perMonth.empty()) door.firstMonth = month;
-  if (month < door.firstMonth) {
-    door.perMonth.insert(door.perMonth.begin(), static_cast<std::size_t>(door.firstMonth - month),
-                         0);
-    door.firstMonth = month;
-  }
-  const auto at = static_cast<std::size_t>(month - door.firstMonth);
-  if (at >= door.perMonth.size()) door.perMonth.resize(at + 1);
-  ++door.perMonth[at];
-}
-
-Tally::DoorCounts& Tally::countsOf(int door) {
-  const auto at = static_cast<std::size_t>(door);
-  if (at >= doors_.size()) doors_.resize(at + 1);
-  return doors_[at];
+  ++door.perMonth[monthIndex(use.when.year, use.when.month)];
 }
 
 void Tally::addDoorRows(Report& report) const {
@@ -206,7 +221,7 @@ void Tally::addDoorRows(Report& report) const {
     const auto at = static_cast<std::size_t>(number);
     const DoorCounts* counts = at < doors_.size() && doors_[at].used ? &doors_[at] : nullptr;
     if (number <= doorList_.doorCount()) {
-      row.name = cp437ToUtf8(doorList_.entries[at - 1].name);
+      row.name = historyText(doorList_.entries[at - 1].name);
     } else {
       row.name = counts->historyName;
     }
@@ -228,8 +243,8 @@ void Tally::addMonthChart(Report& report) const {
   int last = INT32_MIN;
   for (const DoorCounts& door : doors_) {
     if (door.perMonth.empty()) continue;
-    first = std::min(first, door.firstMonth);
-    last = std::max(last, door.firstMonth + static_cast<int>(door.perMonth.size()) - 1);
+    first = std::min(first, door.perMonth.begin()->first);
+    last = std::max(last, door.perMonth.rbegin()->first);
   }
   first = std::max(first, last - static_cast<int>(CHART_MONTHS) + 1);
   for (int month = first; month <= last; ++month) report.months.push_back(monthText(month));
@@ -241,13 +256,11 @@ void Tally::addMonthChart(Report& report) const {
   std::unordered_map<int, std::uint64_t> inChart;
   for (std::size_t number = 0; number < doors_.size(); ++number) {
     const DoorCounts& door = doors_[number];
-    for (std::size_t i = 0; i < door.perMonth.size(); ++i) {
-      const int month = door.firstMonth + static_cast<int>(i);
-      if (month < first || door.perMonth[i] == 0) continue;
+    for (auto at = door.perMonth.lower_bound(first); at != door.perMonth.end(); ++at) {
       auto& counts = perDoor[static_cast<int>(number)];
       counts.resize(report.months.size());
-      counts[static_cast<std::size_t>(month - first)] += door.perMonth[i];
-      inChart[static_cast<int>(number)] += door.perMonth[i];
+      counts[static_cast<std::size_t>(at->first - first)] += at->second;
+      inChart[static_cast<int>(number)] += at->second;
     }
   }
   addChartSeries(report, perDoor, inChart);
@@ -264,7 +277,9 @@ Report Tally::finish() const {
   report.byHour = byHour_;
   report.byWeekday = byWeekday_;
   addDoorRows(report);
-  if (!callersLeftOut_) addTopCallers(report, callerNames_, callerUses_);
+  report.usesOfCallersNotTold = usesOfCallersNotTold_;
+  report.callersTold = callers_.size();
+  if (!callersLeftOut_) addTopCallers(report, callers_);
   if (uses_ > 0) addMonthChart(report);
   return report;
 }
@@ -277,7 +292,8 @@ Report doorListReport(const DoorTable& doorList, const Filters& filters, bool ca
     const DoorEntry& entry = doorList.entries[static_cast<std::size_t>(n) - 1];
     DoorRow row;
     row.number = n;
-    row.name = cp437ToUtf8(entry.name);
+    // The sysop's text like the names: CP437, and no control byte.
+    row.name = historyText(entry.name);
     // Past 32767 the run's count goes on at -32768: how many uses a negative
     // count stands for, the door list cannot tell.
     if (entry.useCount < 0) {
@@ -286,8 +302,8 @@ Report doorListReport(const DoorTable& doorList, const Filters& filters, bool ca
       row.all = static_cast<std::uint64_t>(entry.useCount);
     }
     if (!entry.lastDate.empty())
-      row.lastUse = std::string(entry.lastDate) + " " + std::string(entry.lastTime);
-    if (!callersLeftOut) row.lastCaller = cp437ToUtf8(entry.lastUser);
+      row.lastUse = historyText(entry.lastDate) + " " + historyText(entry.lastTime);
+    if (!callersLeftOut) row.lastCaller = historyText(entry.lastUser);
     report.uses += row.all;
     report.doors.push_back(std::move(row));
   }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,8 +15,6 @@
 
 namespace tavrell::stats {
 
-/// Days since 1970-01-01 of a date in the proleptic Gregorian calendar.
-long dayNumber(int year, int month, int day);
 /// "YYYY-MM-DD" of a day number.
 std::string dateOfDay(long day);
 /// The day number of "YYYY-MM-DD", if it is a date.
@@ -76,6 +76,10 @@ struct Report {
   /// The last month of the chart is the report's own, not yet over: its
   /// bars hold its uses so far.
   bool lastMonthSoFar = false;
+  /// Uses of callers past the most a report tells apart (CALLERS_TOLD):
+  /// counted everywhere but in the callers' columns and the busiest callers.
+  std::uint64_t usesOfCallersNotTold = 0;
+  std::uint64_t callersTold = 0;
 };
 
 inline constexpr std::array<std::string_view, 7> WEEKDAY_NAMES = {
@@ -83,13 +87,52 @@ inline constexpr std::array<std::string_view, 7> WEEKDAY_NAMES = {
 inline constexpr std::size_t TOP_CALLERS = 10;
 inline constexpr std::size_t CHART_DOORS = 5;
 inline constexpr std::size_t CHART_MONTHS = 36;
+/// The most distinct callers, and bytes of their names, a report tells
+/// apart: far more than a board has, and what keeps the report within 64 MiB
+/// whatever the history holds.
+inline constexpr std::size_t CALLERS_TOLD = 500000;
+inline constexpr std::size_t CALLER_NAME_BYTES = 16 * 1024 * 1024;
+/// The most of a door's name kept from the history, for a door the door
+/// list no longer holds.
+inline constexpr std::size_t HISTORY_NAME_BYTES = 1024;
 
 /// The trend of the last 30 days against the 30 before: "+25%", "-40%",
 /// "0%", "new" when nothing came before, or "" when neither has a use.
 std::string trendText(const DoorRow& row);
 
+/// The callers a report tells apart, each with its uses and the doors it
+/// used: what it keeps grows with the callers alone.
+class CallerTable {
+ public:
+  static constexpr std::uint32_t NONE = UINT32_MAX;
+  /// The caller's number, made on its first use; NONE past the limits.
+  std::uint32_t find(std::string_view name);
+  std::size_t size() const { return callers_.size(); }
+  std::string_view name(std::uint32_t id) const {
+    return std::string_view(names_).substr(callers_[id].nameAt, callers_[id].nameLength);
+  }
+  std::uint64_t& uses(std::uint32_t id) { return callers_[id].uses; }
+  std::uint64_t uses(std::uint32_t id) const { return callers_[id].uses; }
+  /// True the first time `door` is marked for the caller.
+  bool markDoor(std::uint32_t id, int door);
+
+ private:
+  struct Caller {
+    std::uint64_t uses = 0;
+    std::uint32_t nameAt = 0;
+    std::uint32_t nameLength = 0;
+    std::bitset<MAX_DOORS + 1> doors;
+  };
+  void grow();
+
+  std::string names_;
+  std::vector<Caller> callers_;
+  std::vector<std::uint32_t> slots_;  // open addressing: caller number + 1, or 0
+};
+
 /// Counts the uses of a history one by one; what it keeps grows with the
-/// doors, callers and months, never with the number of uses.
+/// doors a door list can number, the callers and the months used, never
+/// with the number of uses.
 class Tally {
  public:
   Tally(const DoorTable& doorList, Filters filters, long today, bool callersLeftOut);
@@ -109,21 +152,16 @@ class Tally {
     std::uint64_t previous30 = 0;
     std::uint64_t last365 = 0;
     std::uint64_t all = 0;
-    std::vector<bool> callerSeen;  // by caller id
     std::uint64_t callers = 0;
     long lastDay = -1000000;
     int lastSecond = -1;
     std::string lastUse;
-    int firstMonth = 0;  // of perMonth[0]
-    std::vector<std::uint64_t> perMonth;
+    std::map<int, std::uint64_t> perMonth;  // only the months used
     bool used = false;
   };
 
-  DoorCounts& countsOf(int door);
   void addDoorRows(Report& report) const;
   void addMonthChart(Report& report) const;
-
-  std::uint32_t callerId(std::string_view caller);
 
   const DoorTable& doorList_;
   Filters filters_;
@@ -132,13 +170,11 @@ class Tally {
   std::uint64_t uses_ = 0;
   bool callerFound_ = false;
   bool nodeFound_ = false;
+  std::uint64_t usesOfCallersNotTold_ = 0;
   std::optional<long> firstDay_;
   std::optional<long> lastDay_;
-  std::vector<DoorCounts> doors_;  // by door number
-  std::unordered_map<std::string, std::uint32_t> callerIds_;
-  std::vector<std::uint64_t> callerUses_;
-  std::vector<std::string> callerNames_;
-  std::string key_;
+  std::vector<DoorCounts> doors_ = std::vector<DoorCounts>(MAX_DOORS + 1);  // by door number
+  CallerTable callers_;
   std::array<std::uint64_t, 24> byHour_{};
   std::array<std::uint64_t, 7> byWeekday_{};
 };

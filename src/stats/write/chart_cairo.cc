@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/run_failure.h"
 #include "stats/write/chart.h"
 #include "stats/write/chart_layout.h"
 #include "stats/write/report_writers.h"
@@ -34,11 +35,23 @@ std::string cut(const std::string& name) {
   return shown + "\xE2\x80\xA6";  // an ellipsis
 }
 
-void text(cairo_t* cr, double x, double y, const std::string& s, double alignX = 0) {
+// The library draws nothing more after one invalid string: every text is
+// made safe first, and its state is checked after drawing.
+void text(cairo_t* cr, double x, double y, const std::string& raw, double alignX = 0) {
+  const std::string s = shownText(raw);
   cairo_text_extents_t extents;
   cairo_text_extents(cr, s.c_str(), &extents);
   cairo_move_to(cr, x - extents.x_advance * alignX, y);
   cairo_show_text(cr, s.c_str());
+}
+
+void checkDrawn(cairo_t* cr) {
+  const cairo_status_t status = cairo_status(cr);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr);
+    throw RunFailure(std::string("the chart could not be drawn: ") +
+                     cairo_status_to_string(status));
+  }
 }
 
 // The plot's area, inside the margins.
@@ -121,7 +134,7 @@ void drawLegend(cairo_t* cr, const Report& report) {
     cairo_rectangle(cr, CHART_WIDTH - RIGHT + 16, y - 10, 12, 12);
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-    text(cr, CHART_WIDTH - RIGHT + 34, y, cut(report.series[s].name));
+    text(cr, CHART_WIDTH - RIGHT + 34, y, cut(shownText(report.series[s].name)));
     y += 22;
   }
 }
@@ -202,6 +215,12 @@ std::string chartPng(const Report& report) {
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, CHART_WIDTH, CHART_HEIGHT);
   cairo_t* cr = cairo_create(surface);
   draw(cr, report);
+  try {
+    checkDrawn(cr);
+  } catch (const RunFailure&) {
+    cairo_surface_destroy(surface);
+    throw;
+  }
   cairo_destroy(cr);
   std::string png;
   cairo_surface_write_to_png_stream(surface, appendBytes, &png);
@@ -217,6 +236,12 @@ std::string chartSvg(const Report& report) {
   cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
   cairo_t* cr = cairo_create(surface);
   draw(cr, report);
+  try {
+    checkDrawn(cr);
+  } catch (const RunFailure&) {
+    cairo_surface_destroy(surface);
+    throw;
+  }
   cairo_destroy(cr);
   cairo_surface_finish(surface);
   cairo_surface_destroy(surface);

@@ -150,7 +150,8 @@ std::string historyTables(const Report& report) {
 
 }  // namespace
 
-std::string htmlEscaped(std::string_view text) {
+std::string htmlEscaped(std::string_view raw) {
+  const std::string text = shownText(raw);
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {

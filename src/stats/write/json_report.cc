@@ -3,6 +3,35 @@
 #include "stats/write/report_writers.h"
 
 namespace tavrell::stats {
+namespace {
+
+// The writer escapes C0 itself; DEL and C1, which it leaves as they are,
+// stand only inside strings of its output, and become \u too.
+std::string withControlsEscaped(const std::string& json) {
+  static constexpr char HEX[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(json.size());
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const auto b = static_cast<unsigned char>(json[i]);
+    unsigned code = 0;
+    if (b == 0x7F) {
+      code = b;
+    } else if (b == 0xC2 && i + 1 < json.size() &&
+               static_cast<unsigned char>(json[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(json[i + 1]) < 0xA0) {
+      code = static_cast<unsigned char>(json[++i]);
+    } else {
+      out.push_back(json[i]);
+      continue;
+    }
+    out += "\\u00";
+    out.push_back(HEX[code >> 4]);
+    out.push_back(HEX[code & 0xF]);
+  }
+  return out;
+}
+
+}  // namespace
 
 std::string jsonReport(const Report& report, const ReportNotes& notes) {
   using nlohmann::json;
@@ -64,7 +93,7 @@ std::string jsonReport(const Report& report, const ReportNotes& notes) {
   }
   // A history edited by hand may hold bytes that are no UTF-8; they show as
   // U+FFFD rather than end the report.
-  return out.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  return withControlsEscaped(out.dump(2, ' ', false, json::error_handler_t::replace)) + "\n";
 }
 
 }  // namespace tavrell::stats

@@ -46,6 +46,11 @@ struct PageChartSize {
 /// "so far". The legend is the page's.
 std::string pageChart(const Report& report, const PageChartSize& size);
 
+/// A text from the files as every form shows it: no control code (C0 and
+/// DEL as the characters a DOS screen shows, C1 as "?") and no byte that is
+/// no UTF-8 (U+FFFD).
+std::string shownText(std::string_view text);
+
 /// A text as a CSV value, quoted when it must be, guarded when it could be
 /// taken for a formula.
 std::string csvText(std::string_view text);

@@ -10,19 +10,18 @@ constexpr std::size_t BAR_COLUMNS = 40;
 
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// A name as a terminal may show it: control bytes would move the cursor or
-// start escape sequences, so they show as "?"; cut to `columns` characters.
+// A name as a terminal may show it: no control code, which would move the
+// cursor or start an escape sequence; cut to `columns` characters.
 std::string shownName(std::string_view name, std::size_t columns) {
+  const std::string safe = shownText(name);
   std::string shown;
   std::size_t used = 0;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
+  for (const char c : safe) {
     if (!isContinuationByte(c)) {
       if (used == columns) break;
       ++used;
     }
-    const auto b = static_cast<unsigned char>(c);
-    shown.push_back(b < 0x20 || b == 0x7F ? '?' : c);
+    shown.push_back(c);
   }
   return shown;
 }
@@ -108,9 +107,9 @@ std::string groupedNumber(std::uint64_t value) {
 
 std::string textReport(const Report& report, const ReportNotes& notes, bool colour) {
   const Style style{colour};
-  std::string out = style.bold("Door use") + ", " + notes.source + "\n";
-  if (!notes.noHistory.empty()) out += notes.noHistory + "\n";
-  if (!notes.wrapped.empty()) out += notes.wrapped + "\n";
+  std::string out = style.bold("Door use") + ", " + shownText(notes.source) + "\n";
+  if (!notes.noHistory.empty()) out += shownText(notes.noHistory) + "\n";
+  if (!notes.wrapped.empty()) out += shownText(notes.wrapped) + "\n";
   out += "\n";
   if (report.fromHistory) {
     out += style.bold("  #  " + padRight("Door", NAME_COLUMNS) +
@@ -121,8 +120,8 @@ std::string textReport(const Report& report, const ReportNotes& notes, bool colo
              padRight(shownName(row.name, NAME_COLUMNS), NAME_COLUMNS) + "  " +
              padLeft(groupedNumber(row.last30), 7) + "  " + padLeft(groupedNumber(row.last365), 8) +
              "  " + padLeft(groupedNumber(row.all), 8) + "  " +
-             padLeft(groupedNumber(row.callers), 7) + "  " + padRight(row.lastUse, 16) + "  " +
-             trendShown(row, style);
+             padLeft(groupedNumber(row.callers), 7) + "  " + padRight(shownText(row.lastUse), 16) +
+             "  " + trendShown(row, style);
       out.erase(out.find_last_not_of(' ') + 1);
       out += "\n";
     }
@@ -156,7 +155,8 @@ std::string textReport(const Report& report, const ReportNotes& notes, bool colo
     for (const DoorRow& row : report.doors) {
       std::string line = padLeft(std::to_string(row.number), 3) + "  " +
                          padRight(shownName(row.name, NAME_COLUMNS), NAME_COLUMNS) + "  " +
-                         padLeft(doorListCount(row), 8) + "  " + padRight(row.lastUse, 11);
+                         padLeft(doorListCount(row), 8) + "  " +
+                         padRight(shownText(row.lastUse), 11);
       if (!report.callersLeftOut) line += "  " + shownName(row.lastCaller, NAME_COLUMNS);
       line.erase(line.find_last_not_of(' ') + 1);
       out += line + "\n";
@@ -165,7 +165,8 @@ std::string textReport(const Report& report, const ReportNotes& notes, bool colo
   return out;
 }
 
-std::string csvText(std::string_view text) {
+std::string csvText(std::string_view raw) {
+  const std::string text = shownText(raw);
   std::string value;
   if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
     value = "'";
@@ -189,7 +190,7 @@ std::string csvReport(const Report& report) {
     for (const DoorRow& row : report.doors) {
       csvLine(out, {number(static_cast<std::uint64_t>(row.number)), csvText(row.name),
                     number(row.last30), number(row.last365), number(row.all), number(row.callers),
-                    row.lastUse, number(row.previous30), trendText(row)});
+                    csvText(row.lastUse), number(row.previous30), trendText(row)});
     }
     if (!report.callersLeftOut) {
       out += "\r\n";
@@ -218,10 +219,10 @@ std::string csvReport(const Report& report) {
     for (const DoorRow& row : report.doors) {
       if (report.callersLeftOut) {
         csvLine(out, {number(static_cast<std::uint64_t>(row.number)), csvText(row.name),
-                      countValue(row), row.lastUse});
+                      countValue(row), csvText(row.lastUse)});
       } else {
         csvLine(out, {number(static_cast<std::uint64_t>(row.number)), csvText(row.name),
-                      countValue(row), row.lastUse, csvText(row.lastCaller)});
+                      countValue(row), csvText(row.lastUse), csvText(row.lastCaller)});
       }
     }
   }
