@@ -20,14 +20,14 @@ int main(int argc, char* argv[]) {
   tavrell::SystemPlatform platform;
   try {
     const tavrell::RunOptions options = tavrell::deriveRunOptions(tavrell::commandTail(argc, argv));
-    if (options.check) {
+    if (options.check && options.refusal.empty()) {
       const int status = tavrell::runCheck(platform, options);
       platform.flushConsole();
       return status;
     }
-    tavrell::runTavrell(platform, options);
+    const int status = tavrell::runTavrell(platform, options);
     platform.flushConsole();
-    return tavrell::EXIT_RUN_OK;
+    return status;
   } catch (const std::exception& failure) {
     // RunFailure, and the few failures of the runtime itself (no memory),
     // end the run the same way. Files still being written were discarded

@@ -10,6 +10,7 @@
 #include "platform/pending_files.h"
 #include "records/door_list.h"
 #include "records/drop_file.h"
+#include "system/shell_texts.h"
 
 namespace tavrell {
 namespace {
@@ -24,31 +25,43 @@ void writeUsage(Console& console) {
   console.consoleLine("  If no params are given TR will run in the Init mode.");
 }
 
-// In a Unix shell "*01" is a file-name pattern and "#2" begins a comment, so
-// the usage shown on request says how to quote them.
+// The usage and every option of the program, and how the shell that starts
+// tavrell wants the door and node written.
 void writeHelp(Console& console) {
   writeUsage(console);
   console.consoleLine("");
-  console.consoleLine("In a Unix shell, quote the door and node: tavrell '*01' '#2'");
-  console.consoleLine("(unquoted, *01 is a file-name pattern and #2 begins a comment).");
-  console.consoleLine("The manual page tavrell(1) and the README describe the files.");
+  console.consoleLine("For the sysop (any letter case; /X and -X work as --X):");
+  console.consoleLine("  --help, -h, -?, /?   this text; reads and writes no file");
+  console.consoleLine("  --version            the version");
+  console.consoleLine("  --check              what each node's door run would do; changes nothing");
+  console.consoleLine("  --check --json       the same as JSON, for a script");
+  console.consoleLine("  --check *xx [#nn]    the same for one door of one node");
+  console.consoleLine("");
+  for (const std::string_view line : SHELL_HELP) console.consoleLine(line);
 }
 
 }  // namespace
 
-void runTavrell(Platform& platform, std::string_view commandTail) {
-  runTavrell(platform, deriveRunOptions(commandTail));
+int refuseCommandLine(Console& console, const RunOptions& options) {
+  writeUsage(console);
+  console.warning(options.refusal);
+  return EXIT_COMMAND_LINE_REFUSED;
 }
 
-void runTavrell(Platform& platform, const RunOptions& options) {
+int runTavrell(Platform& platform, std::string_view commandTail) {
+  return runTavrell(platform, deriveRunOptions(commandTail));
+}
+
+int runTavrell(Platform& platform, const RunOptions& options) {
+  if (!options.refusal.empty()) return refuseCommandLine(platform, options);
   // Asked for help or the version, the run touches no file.
   if (options.showHelp) {
     writeHelp(platform);
-    return;
+    return EXIT_RUN_OK;
   }
   if (options.showVersion) {
     platform.consoleLine("tavrell " TAVRELL_VERSION);
-    return;
+    return EXIT_RUN_OK;
   }
   if (options.initMode) writeUsage(platform);
 
@@ -90,6 +103,7 @@ void runTavrell(Platform& platform, const RunOptions& options) {
   platform.console(numberText(options.doorNumber));
   platform.consoleLine("  Updated");
   platform.consoleLine("T a v    R e l l    Complete !!");
+  return EXIT_RUN_OK;
 }
 
 }  // namespace tavrell

@@ -14,6 +14,7 @@
 #include "base/run_failure.h"
 #include "base/values.h"
 #include "platform/text_io.h"
+#include "system/shell_texts.h"
 
 namespace tavrell {
 namespace {
@@ -152,9 +153,11 @@ void warnOfNoUse(Console& console, const DoorTable& table, const RunOptions& opt
   const int count = table.doorCount();
   std::string text = named + " is not in the door list (" + std::to_string(count) +
                      (count == 1 ? " door" : " doors") + "): no use recorded";
-  // The usual cause: a shell took an unquoted *03 for a file-name pattern.
+  // The usual cause on Unix: a shell took an unquoted *03 for a file-name pattern.
   if (!containsText(options.commandLine, "*")) {
-    text += "; the command line has no *xx (in a Unix shell, quote it: '*03')";
+    text += "; the command line has no *xx (";
+    text += SHELL_DOOR_ADVICE;
+    text += ")";
   }
   console.warning(text);
 }

@@ -21,6 +21,7 @@ using testing::consoleLines;
 using testing::HELP;
 using testing::runProgram;
 using testing::ScratchDir;
+using testing::USAGE;
 
 // The date and time lines of the minute `ahead` seconds from now.
 std::string minuteFromNow(int ahead) {
@@ -78,6 +79,26 @@ TEST_F(SysopRun, HelpAndVersionReadAndWriteNoFile) {
       EXPECT_EQ(result.out, consoleLines(c.out));
       EXPECT_EQ(result.err, "");
       EXPECT_EQ(result.exitStatus, 0);
+    }
+    EXPECT_EQ(snapshot(), files);
+    EXPECT_TRUE(empty.listing().empty());
+  }
+}
+
+// A slip on the command line ends with the usage and exit status 2, before
+// any file is read: with or without an installation, nothing changes.
+TEST_F(SysopRun, AnUnknownOptionIsRefused) {
+  ScratchDir empty;
+  const auto files = snapshot();
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"--chek"}, {"--check", "--jsn"}, {"/XX"}, {"*03", "-check", "--jsn"}}) {
+    SCOPED_TRACE(arguments.back());
+    for (const ScratchDir* folder : {&dir, &empty}) {
+      const auto result = runProgram(TAVRELL_EXE, arguments, folder->path());
+      EXPECT_EQ(result.out, consoleLines(USAGE));
+      EXPECT_EQ(result.err.rfind("tavrell: \"" + arguments.back() + "\" is not an option", 0), 0U)
+          << result.err;
+      EXPECT_EQ(result.exitStatus, 2);
     }
     EXPECT_EQ(snapshot(), files);
     EXPECT_TRUE(empty.listing().empty());
@@ -171,7 +192,8 @@ TEST_F(SysopRun, ADoorRunThatRecordsNoUseWarns) {
       {{"*00"}, "door 0 is not in the door list (12 doors): no use recorded"},
       {{"trcfg.001"},
        "door 0 is not in the door list (12 doors): no use recorded; the command line has no "
-       "*xx (in a Unix shell, quote it: '*03')"},
+       "*xx " +
+           testing::NO_DOOR_ADVICE},
   };
   ASSERT_EQ(runProgram(TAVRELL_EXE, {}, dir.path()).exitStatus, 0);
   const std::string rip = dir.read("menus/DOORS.RIP");

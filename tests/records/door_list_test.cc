@@ -79,10 +79,12 @@ TEST_F(DoorListTest, NothingIsRecordedForOffLineOrAbsentDoors) {
       {"*.5", "door .5 is not in the door list (5 doors): no use recorded"},
       {"/NR",
        "door 0 is not in the door list (5 doors): no use recorded; the command line has "
-       "no *xx (in a Unix shell, quote it: '*03')"},
+       "no *xx " +
+           testing::NO_DOOR_ADVICE},
       {"TRCFG.001",
        "door 0 is not in the door list (5 doors): no use recorded; the command line "
-       "has no *xx (in a Unix shell, quote it: '*03')"},
+       "has no *xx " +
+           testing::NO_DOOR_ADVICE},
   };
   const std::string offLine = entry("Door 3", "Sysop ** OFF LINE **", " 3 ", "No ", "", "");
   for (const Case& c : cases) {
