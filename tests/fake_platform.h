@@ -36,6 +36,8 @@ class FakePlatform : public Platform {
   std::vector<std::string> currentFolderNames() override;
   std::unique_ptr<RecordFile> openRecordFile(const std::string& path, const std::string& likePath,
                                              bool forAppending, std::string_view origin) override;
+  std::string appendToLog(const std::string& path, std::string_view bytes,
+                          std::string_view origin) override;
   LocalTime now() override;
   std::chrono::steady_clock::time_point steadyNow() override { return steadyClock; }
   void removeLeftover(const std::string& path) override;
@@ -55,6 +57,7 @@ class FakePlatform : public Platform {
   std::set<std::string> replaceFails;  // replacing these fails
   std::set<std::string> unwritable;    // neither these nor their folders may be written
   std::set<std::string> appendFails;   // appending to these fails, as on a full disk
+  std::set<std::string> logFails;      // appending to these logs fails
   std::size_t recordBytesRead = 0;     // by readAt of every record file
   /// "replace PATH", "flush FOLDER", "append PATH", "sync PATH" and
   /// "truncate PATH", in the order they happened.

@@ -156,6 +156,19 @@ class RecordFileOpener {
                                                      std::string_view origin) = 0;
 };
 
+/// Appends to the sysop's log of diagnostics. A log that cannot be written
+/// must not change what a run does, so this one throws no RunFailure.
+class LogAppender {
+ public:
+  virtual ~LogAppender() = default;
+  /// Appends `bytes` at the end of the file `path` in one write, making the
+  /// file when it is missing; several nodes may append to one log at once.
+  /// Returns why it could not ("cannot append to ...: Permission denied"),
+  /// naming the file with `origin`; empty when it could.
+  virtual std::string appendToLog(const std::string& path, std::string_view bytes,
+                                  std::string_view origin) = 0;
+};
+
 /// Looks at the file system without changing it, for the sysop's check.
 class FileInspector {
  public:
@@ -208,6 +221,7 @@ class Platform : public FileReader,
                  public FileWriter,
                  public LockOpener,
                  public RecordFileOpener,
+                 public LogAppender,
                  public FileInspector,
                  public Clock,
                  public virtual Console {};

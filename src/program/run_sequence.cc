@@ -8,6 +8,7 @@
 #include "history/history.h"
 #include "menu/menu_writer.h"
 #include "platform/pending_files.h"
+#include "program/run_log.h"
 #include "records/door_list.h"
 #include "records/drop_file.h"
 #include "system/shell_texts.h"
@@ -53,6 +54,11 @@ int runTavrell(Platform& platform, std::string_view commandTail) {
 }
 
 int runTavrell(Platform& platform, const RunOptions& options) {
+  RunLog log(platform, platform, platform);
+  return runTavrell(platform, options, log);
+}
+
+int runTavrell(Platform& platform, const RunOptions& options, RunLog& log) {
   if (!options.refusal.empty()) return refuseCommandLine(platform, options);
   // Asked for help or the version, the run touches no file.
   if (options.showHelp) {
@@ -68,25 +74,28 @@ int runTavrell(Platform& platform, const RunOptions& options) {
   platform.console("Tavrell AT Work.....");
   platform.consoleLine("Version # 1.1 12/06/94");
   const NodeConfig config = loadNodeConfig(platform, platform, options.nodeNumber);
+  // From here on each warning is also kept in the node's log, if it has one.
+  log.open(config.logPath, options);
+  LoggingConsole console(platform, log);
 
   DropFile dropFile;
   if (!options.initMode) {
     // What a run killed while rewriting this node's drop file left goes
     // with the node's next run, rewrite or not.
     platform.removeLeftover(config.dropFilePath.dosPath);
-    dropFile = adjustDropFile(platform, platform, platform, config, options);
+    dropFile = adjustDropFile(platform, platform, console, config, options);
   }
 
   {
     // Held until every file is replaced: the menus show what this run recorded.
-    const auto lock = lockDoorList(platform, platform, platform, config);
-    const DoorTable table = loadAndRecord(platform, platform, platform, config, options, dropFile);
+    const auto lock = lockDoorList(platform, platform, console, config);
+    const DoorTable table = loadAndRecord(platform, platform, console, config, options, dropFile);
     // All or nothing: every file is complete on disk before any is replaced,
     // and the door list, which records the use, is replaced last. A run that
     // fails before that has recorded nothing, and may simply run again.
     PendingFiles outputs;
-    std::unique_ptr<OutputFile> doorList = prepareDoorList(platform, platform, config, table);
-    writeMenus(platform, platform, table, config, outputs);
+    std::unique_ptr<OutputFile> doorList = prepareDoorList(platform, console, config, table);
+    writeMenus(platform, console, table, config, outputs);
     // The use goes into the history on disk before any file is replaced, and
     // replacing the door list commits it there too.
     std::optional<PendingHistoryLine> history;

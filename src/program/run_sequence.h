@@ -4,6 +4,7 @@
 
 #include "config/run_options.h"
 #include "platform/platform.h"
+#include "program/run_log.h"
 
 namespace tavrell {
 
@@ -22,6 +23,9 @@ inline constexpr std::string_view ERROR_LINE = " error";
 int runTavrell(Platform& platform, std::string_view commandTail);
 /// The same for the options already derived from it.
 int runTavrell(Platform& platform, const RunOptions& options);
+/// The same, keeping the run's warnings in `log` too once the node's
+/// configuration names one; the caller logs the failure that ends it.
+int runTavrell(Platform& platform, const RunOptions& options, RunLog& log);
 
 /// A refused command line: the usage, and why on standard error.
 /// EXIT_COMMAND_LINE_REFUSED.

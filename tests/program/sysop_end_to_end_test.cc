@@ -105,6 +105,53 @@ TEST_F(SysopRun, AnUnknownOptionIsRefused) {
   }
 }
 
+// With LOG=, a failed run's diagnostic reaches the log with its date, after
+// what the log held; a log that cannot be written is said once and changes
+// neither the run nor its exit status.
+TEST_F(SysopRun, TheLogKeepsTheDiagnosticWithItsDate) {
+  // A path as diagnostics show it: on POSIX with the name it was found under.
+  const auto shown = [](const std::string& dos, [[maybe_unused]] const std::string& found) {
+#ifdef _WIN32
+    return dos;
+#else
+    return dos + " (" + found + ")";
+#endif
+  };
+  const std::string config = dir.read("trcfg.001");
+  dir.write("trcfg.001", config + "LOG=DATA\\TAVRELL.LOG\r\n");
+  dir.write("data/tavrell.log", "an older line\r\n");
+  std::filesystem::remove(dir.path() / "node1" / "door.sys");
+  const auto failed = runProgram(TAVRELL_EXE, {"*03", "#1"}, dir.path());
+  EXPECT_EQ(failed.exitStatus, 1);
+  const std::string log = dir.read("data/tavrell.log");
+  const std::string line = log.substr(std::string("an older line\r\n").size());
+  // "2027-01-02 14:05:09 node 1 *03 failed: cannot open ..."
+  ASSERT_GE(line.size(), 20U) << log;
+  EXPECT_EQ(line.substr(4, 1) + line.substr(7, 1) + line.substr(10, 1) + line.substr(13, 1) +
+                line.substr(16, 1),
+            "-- ::")
+      << line;
+  EXPECT_EQ(line.substr(19),
+            " node 1 *03 failed: cannot open " + shown("NODE1\\DOOR.SYS", "node1/DOOR.SYS") +
+                " for reading, the drop file on line 2 of trcfg.001: No such file or "
+                "directory\r\n");
+  EXPECT_EQ(log.rfind("an older line\r\n", 0), 0U);
+
+  dir.write("trcfg.001", config + "LOG=NOWHERE\\TAVRELL.LOG\r\n");
+  dir.write("node1/door.sys", dropFile);
+  const auto warned = runProgram(TAVRELL_EXE, {"*99"}, dir.path());
+  EXPECT_EQ(warned.exitStatus, 0);
+  EXPECT_EQ(warned.err,
+            consoleLines("tavrell: door 99 is not in the door list (12 doors): no use recorded\n"
+                         "tavrell: cannot append to " +
+                         shown("NOWHERE\\TAVRELL.LOG", "NOWHERE/TAVRELL.LOG") +
+                         ", the log on line 8 of trcfg.001: No such file or directory; the "
+                         "diagnostics of this run are only on standard error\n"));
+  const auto quiet = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
+  EXPECT_EQ(quiet.exitStatus, 0);
+  EXPECT_EQ(quiet.err, "");
+}
+
 // Node 123 has its own configuration and drop file, and door 100 of a full
 // list is recorded: neither is taken for node 12 or door 10.
 TEST_F(SysopRun, ThreeDigitNodeAndDoorNumbers) {

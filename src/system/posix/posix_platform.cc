@@ -853,6 +853,42 @@ std::unique_ptr<RecordFile> PosixPlatform::openRecordFile(const std::string& pat
                                            static_cast<std::uint64_t>(info.st_size));
 }
 
+std::string PosixPlatform::appendToLog(const std::string& path, std::string_view bytes,
+                                       std::string_view origin) {
+  const auto cannot = [&](std::string_view shown, std::string_view why) {
+    return "cannot append to " + withOrigin(std::string(shown), origin) + ": " + std::string(why);
+  };
+  if (const std::string_view why = whyNoFileName(path); !why.empty()) return cannot(path, why);
+  if (mayBeUnmappable(path)) {
+    if (const std::string why = whyUnmappable(path, splitDosPath(path)); !why.empty()) {
+      return cannot(path, why);
+    }
+  }
+  const std::string mapped = mapDosPath(path, &memo_);
+  // O_APPEND: the lines of nodes that fail at once stay whole, one after another.
+  constexpr int APPEND = O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::open(mapped.c_str(), APPEND);
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::open(mapped.c_str(), APPEND | O_CREAT, 0666 & ~fileCreationMask());
+    if (fd >= 0) forgetListing(memo_, folderOf(mapped));  // it holds a new name now
+  }
+  if (fd < 0) return cannot(shownName(path, mapped), systemReason());
+  std::string failure;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    failure =
+        cannot(shownName(path, mapped), "it is " + kindOf(info.st_mode) + ", not a regular file");
+  } else {
+    try {
+      writeAll(fd, bytes);
+    } catch (const std::system_error& error) {
+      failure = cannot(shownName(path, mapped), std::strerror(error.code().value()));
+    }
+  }
+  ::close(fd);
+  return failure;
+}
+
 LocalTime roundedLocalTime(std::time_t seconds, long nanoseconds) {
   if (nanoseconds >= 500000000L) ++seconds;
   std::tm local{};

@@ -379,6 +379,31 @@ TEST_F(PosixPlatformTest, AFifoOrDeviceIsNeverReplaced) {
   EXPECT_EQ(dir.listing(), std::vector<std::string>{});
 }
 
+// A log that cannot take a line says why, naming the file, and changes nothing.
+TEST_F(PosixPlatformTest, ALogThatCannotBeAppendedToSaysWhy) {
+  dir.write("logs/keep", "");
+  ASSERT_EQ(::mkfifo(at("logs/fifo").c_str(), 0600), 0);
+  const std::string origin = "the log on line 5 of trcfg.001";
+  struct Case {
+    std::string path;
+    std::string why;
+  };
+  const Case cases[] = {
+      {at("missing/tavrell.log"), "No such file or directory"},
+      {at("logs"), "Is a directory"},
+      {at("logs/fifo"), "No such device or address"},
+      {"/dev/full", "it is a character device, not a regular file"},
+      {"C:\\BBS\\TAVRELL.LOG",
+       "drive letters such as C: cannot be mapped on this system; give the path without one"},
+  };
+  for (const Case& c : cases) {
+    const std::string why = platform.appendToLog(c.path, "line\r\n", origin);
+    EXPECT_EQ(why.rfind("cannot append to " + c.path, 0), 0U) << why;
+    EXPECT_NE(why.find(", " + origin + ": " + c.why), std::string::npos) << why;
+  }
+  EXPECT_EQ(dir.listing(), std::vector<std::string>{"logs/keep"});
+}
+
 // A lock file that a run makes takes the door list's mode and group (and,
 // made by root, its owner); one in place of a link is refused.
 TEST_F(PosixPlatformTest, ANewLockFileTakesTheDoorListsModeAndGroup) {
