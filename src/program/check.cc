@@ -122,7 +122,7 @@ NodeFiles nodeConfigurations(FileInspector& inspector) {
 struct Output {
   std::string what;  // "RIP menu"
   ConfiguredPath path;
-  bool appended = false;  // the history grows at its end; every other output is replaced
+  bool appended = false;  // the history and the log grow at their end; the rest is replaced
 };
 
 // Every file a run of the node writes: those it replaces, in the order it
@@ -135,6 +135,7 @@ std::vector<Output> outputsOf(const NodeConfig& config) {
   }
   outputs.push_back({"door list", doorListPath(config)});
   if (!config.historyPath.dosPath.empty()) outputs.push_back({"history", config.historyPath, true});
+  if (!config.logPath.dosPath.empty()) outputs.push_back({"log", config.logPath, true});
   return outputs;
 }
 
@@ -156,6 +157,7 @@ std::string ownersText(const OutputSurvey& survey) {
 // folder. Its size is read with the run's own reader.
 void checkAppended(Looking& look, NodeReport& report, const Output& output,
                    const OutputSurvey& survey, std::vector<Field> fields) {
+  const bool isLog = output.what == "log";
   const std::string described = withOrigin(survey.shownName, output.path.origin());
   const std::string appending =
       "cannot open " + withOrigin(survey.shownName + " for appending", output.path.origin()) + ": ";
@@ -165,7 +167,9 @@ void checkAppended(Looking& look, NodeReport& report, const Output& output,
     // The reason the folder gives, as the run would meet it making the file.
     const std::string& failure = survey.replaceFailure();
     if (!failure.empty()) problem = appending + failure.substr(failure.rfind(": ") + 2);
-    text = described + ": a new file, with the door list's mode and group";
+    // The history's users share it as they share the door list; the log's
+    // lines are the sysop's.
+    text = described + (isLog ? ": a new file" : ": a new file, with the door list's mode and group");
   } else if (!survey.failure.empty()) {
     problem = survey.failure;
   } else {
@@ -189,7 +193,7 @@ void checkAppended(Looking& look, NodeReport& report, const Output& output,
     report.problems.push_back(problem +
                               " (the run's user must be allowed to write it, or to make "
                               "it in its folder; or correct the path " +
-                              output.path.place + ", or HISTORY=OFF)");
+                              output.path.place + (isLog ? ")" : ", or HISTORY=OFF)"));
     return;
   }
   report.fact(output.what, text, std::move(fields));

@@ -219,6 +219,38 @@ TEST_F(CheckOfAnInstallation, TheHistoryIsAppendedTo) {
   expectUntouched();
 }
 
+// The log is appended to as the history is, by a run that fails too: one
+// the run's user cannot write is a problem, as it would lose a diagnostic.
+TEST_F(CheckOfAnInstallation, TheLogIsAppendedTo) {
+  platform.files["trcfg.001"] += "LOG=LOGS\\TAVRELL.LOG\r\n";
+  platform.files["trcfg.002"] += "LOG=DATA\\TAVRELL.LOG\r\n";
+  platform.files["LOGS\\TAVRELL.LOG"] = "2027-01-02 14:05:09 node 1 *05: a line\r\n";
+  platform.unwritable.insert("LOGS\\TAVRELL.LOG");
+  before = platform.files;
+  EXPECT_EQ(check("--check"), EXIT_RUN_FAILED);
+  EXPECT_EQ(platform.warnings,
+            std::vector<std::string>{
+                "cannot open LOGS\\TAVRELL.LOG for appending, the log on line 7 of trcfg.001: "
+                "Permission denied (the run's user must be allowed to write it, or to make it in "
+                "its folder; or correct the path on line 7 of trcfg.001)"});
+  EXPECT_NE(platform.consoleText.find(
+                "\n  LOGS\\TAVRELL.LOG, the log on line 7 of trcfg.001: cannot be appended to\n"),
+            std::string::npos)
+      << platform.consoleText;
+  EXPECT_NE(platform.consoleText.find(
+                "\n  DATA\\TAVRELL.LOG, the log on line 5 of trcfg.002: a new file\n"),
+            std::string::npos)
+      << platform.consoleText;
+  platform.unwritable.clear();
+  platform.consoleText.clear();
+  EXPECT_EQ(check("--check"), EXIT_RUN_OK);
+  EXPECT_NE(platform.consoleText.find("\n  LOGS\\TAVRELL.LOG, the log on line 7 of trcfg.001: "
+                                      "appended to, 40 bytes\n"),
+            std::string::npos)
+      << platform.consoleText;
+  expectUntouched();
+}
+
 TEST(CheckOfNoInstallation, NoNodeConfigurationIsAProblem) {
   FakePlatform platform;
   EXPECT_EQ(runCheck(platform, deriveRunOptions("--check")), EXIT_RUN_FAILED);
