@@ -142,7 +142,9 @@ std::vector<Installation> installations() {
        "  " + shown("DATA\\tavrell.dat", "data/tavrell.dat") +
            ", the door list in the data folder on line 1 of trcfg.001: cannot be read\n",
        "tavrell: " + shown("DATA\\tavrell.dat", "data/tavrell.dat") +
-           ": 71 lines: an entry lacks a line; each entry is six lines\n"},
+           ": 71 lines, not six for each door: the file ends inside door 12 \"Tele-Chess Club\" "
+           "from line 67, after 5 of its six lines, so a line is missing or one too many in it or "
+           "before it\n"},
   };
 #ifndef _WIN32
   // The run replaces the file a link leads to: no problem, and said so.

@@ -133,7 +133,10 @@ TEST_F(CheckOfAnInstallation, FindingsOfEachFault) {
   const Case cases[] = {
       {"a door list that ends inside an entry", "DATA\\tavrell.dat",
        "Chess\r\nBOB\r\n 4 \r\nYes\r\n12-01\r\n",
-       "problem: DATA\\tavrell.dat: 5 lines: an entry lacks a line; each entry is six lines", true},
+       "problem: DATA\\tavrell.dat: 5 lines, not six for each door: the file ends inside door 1 "
+       "\"Chess\" from line 1, after 5 of its six lines, so a line is missing or one too many in "
+       "it or before it",
+       true},
       {"a name whose blanks between quotes the next run drops", "DATA\\tavrell.dat",
        "\" Chess \"\r\nBOB\r\n 4 \r\nYes\r\n12-01\r\n10:00\r\n",
        "problem: DATA\\tavrell.dat: entry 1, name: \" Chess \" would read back as \"Chess\" once a "

@@ -351,8 +351,11 @@ TEST_F(SysopRun, ADoorListThatLacksALineSaysSo) {
   dir.write("data/tavrell.dat", replaced(doorList, line, ""));
   const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
   EXPECT_EQ(result.err, consoleLines("tavrell: " + shown("DATA\\tavrell.dat", "data/tavrell.dat") +
-                                     ": 71 lines: an entry lacks a line; each entry is six "
-                                     "lines\n"));
+                                     ": 71 lines, not six for each door: door 2 \"Trade Wars "
+                                     "2002\" from line 7 is the first whose use count (line 9) is "
+                                     "no number but \"No \", so a line is missing or one too many "
+                                     "in it or before it; the file ends inside door 12, after 5 of "
+                                     "its six lines\n"));
   EXPECT_EQ(result.exitStatus, 1);
 }
 
