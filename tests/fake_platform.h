@@ -45,6 +45,8 @@ class FakePlatform : public Platform {
   void consoleLine(std::string_view text) override;
   void flushConsole() override { ++consoleFlushes; }
   void warning(std::string_view text) override { warnings.emplace_back(text); }
+  bool warningsShowWithText() override { return oneScreen; }
+  bool oneScreen = false;  // the console text and the warnings on one terminal
 
   /// The key in `files` of the file that `path` names, or the empty text.
   std::string storedName(const std::string& path) const;

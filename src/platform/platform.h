@@ -204,6 +204,9 @@ class Console {
   /// back with the console text and shown after it. A run that does all it
   /// was asked to writes none.
   virtual void warning(std::string_view text) = 0;
+  /// True when the console text and the warnings show on one terminal, so
+  /// that a warning repeating a line of the text would be read twice.
+  virtual bool warningsShowWithText() { return false; }
 };
 
 /// `count` dots of progress, a line's or a file's worth in one call.

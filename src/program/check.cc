@@ -169,7 +169,8 @@ void checkAppended(Looking& look, NodeReport& report, const Output& output,
     if (!failure.empty()) problem = appending + failure.substr(failure.rfind(": ") + 2);
     // The history's users share it as they share the door list; the log's
     // lines are the sysop's.
-    text = described + (isLog ? ": a new file" : ": a new file, with the door list's mode and group");
+    text =
+        described + (isLog ? ": a new file" : ": a new file, with the door list's mode and group");
   } else if (!survey.failure.empty()) {
     problem = survey.failure;
   } else {
@@ -699,6 +700,8 @@ int runCheck(FileReader& files, FileInspector& inspector, RecordFileOpener& reco
   } else {
     textReport(out, reports, problems, notes, ready);
   }
+  // On a terminal that shows both, the report has said each problem already.
+  if (out.warningsShowWithText()) return ready ? EXIT_RUN_OK : EXIT_RUN_FAILED;
   // A problem of a file that several nodes share is told once.
   std::vector<std::string> all;
   for (const NodeReport& report : reports) {

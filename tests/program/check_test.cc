@@ -118,6 +118,15 @@ TEST_F(CheckOfAnInstallation, EachProblemOnTheConsoleAndAsTheRunsDiagnostic) {
       << console;
   EXPECT_TRUE(console.ends_with("\nnot ready: 2 of 2 nodes\n")) << console;
   expectUntouched();
+
+  // On a terminal that shows both, each problem once: in the report.
+  const std::string report = console;
+  platform.consoleText.clear();
+  platform.warnings.clear();
+  platform.oneScreen = true;
+  EXPECT_EQ(check("/check"), EXIT_RUN_FAILED);
+  EXPECT_EQ(platform.consoleText, report);
+  EXPECT_TRUE(platform.warnings.empty());
 }
 
 // The findings of each fault, as the check words them; the node is not

@@ -932,7 +932,9 @@ void writeStandardError(std::string_view bytes) {
 
 }  // namespace
 
-PosixPlatform::PosixPlatform() : BufferedConsole(writeStandardOutput, writeStandardError, "\n") {
+PosixPlatform::PosixPlatform()
+    : BufferedConsole(writeStandardOutput, writeStandardError, "\n",
+                      ::isatty(STDOUT_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1) {
 #ifdef M_TRIM_THRESHOLD
   // A run is short: a heap that shrinks when its menus are freed costs a
   // system call for each step, and the pages again if it grows once more.

@@ -491,6 +491,17 @@ std::chrono::steady_clock::time_point WindowsPlatform::steadyNow() {
   return std::chrono::steady_clock::now();
 }
 
-WindowsPlatform::WindowsPlatform() : BufferedConsole(writeConsole, writeWarnings, "\r\n") {}
+namespace {
+
+bool isConsole(DWORD stream) {
+  DWORD mode = 0;
+  return ::GetConsoleMode(::GetStdHandle(stream), &mode) != 0;
+}
+
+}  // namespace
+
+WindowsPlatform::WindowsPlatform()
+    : BufferedConsole(writeConsole, writeWarnings, "\r\n",
+                      isConsole(STD_OUTPUT_HANDLE) && isConsole(STD_ERROR_HANDLE)) {}
 
 }  // namespace tavrell

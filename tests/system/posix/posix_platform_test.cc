@@ -478,6 +478,34 @@ TEST_F(PosixPlatformTest, AWaitForTheLockEndsAlsoWithTheAlarmSignalBlocked) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// The check leaves out its warnings where both streams show on one
+// terminal; with either one a pipe or a file, it writes them.
+TEST(PosixConsole, KnowsWhenWarningsShowWithTheText) {
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const std::string screen = ::ptsname(terminal);
+  // In a child, with standard output and error as given: whether it knows.
+  const auto oneScreen = [&](bool outToTerminal, bool errToTerminal) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int tty = ::open(screen.c_str(), O_RDWR | O_NOCTTY);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(outToTerminal ? tty : null, STDOUT_FILENO);
+      ::dup2(errToTerminal ? tty : null, STDERR_FILENO);
+      ::_exit(PosixPlatform().warningsShowWithText() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+  };
+  EXPECT_TRUE(oneScreen(true, true));
+  EXPECT_FALSE(oneScreen(true, false));
+  EXPECT_FALSE(oneScreen(false, true));
+  ::close(terminal);
+}
+
 TEST(PosixClock, RoundsTheInstantBeforeTakingDateAndTimeApart) {
   ::setenv("TZ", "UTC0", 1);
   ::tzset();
