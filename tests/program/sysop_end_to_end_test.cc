@@ -114,7 +114,7 @@ TEST_F(SysopRun, TheLogKeepsTheDiagnosticWithItsDate) {
 #ifdef _WIN32
     return dos;
 #else
-    return dos + " (" + found + ")";
+    return found + " (from " + dos + ")";
 #endif
   };
   const std::string config = dir.read("trcfg.001");
@@ -271,13 +271,13 @@ TEST_F(SysopRun, AWarningFollowsTheConsoleInOneStream) {
 }
 #endif
 
-// How this system shows a path it mapped: Linux adds the names it found.
+// How this system shows a path it mapped: Linux as found, then as configured.
 std::string shown(const std::string& dosPath, const std::string& mapped) {
 #ifdef _WIN32
   (void)mapped;
   return dosPath;
 #else
-  return dosPath + " (" + mapped + ")";
+  return mapped + " (from " + dosPath + ")";
 #endif
 }
 

@@ -32,11 +32,15 @@ namespace {
 
 std::string systemReason() { return std::strerror(errno); }
 
-std::string shownName(const std::string& path, const std::string& mapped) {
-  if (mapped == path) return path;
+// A file as diagnostics name it: as this system names it, then, where the
+// configuration writes it otherwise (DOS style, another letter case), as
+// written: "data/tavrell.dat (from DATA\tavrell.dat)".
+std::string shownName(std::string_view path, std::string_view mapped) {
+  if (mapped == path) return std::string(path);
+  static constexpr std::string_view FROM = " (from ";
   std::string shown;
-  shown.reserve(path.size() + mapped.size() + 3);
-  shown.append(path).append(" (").append(mapped).append(")");
+  shown.reserve(mapped.size() + FROM.size() + path.size() + 1);
+  shown.append(mapped).append(FROM).append(path).push_back(')');
   return shown;
 }
 
@@ -133,10 +137,10 @@ class PosixOutputFile : public OutputFile {
   const std::string& folder() const override { return folder_; }
   const std::string& shownName() const override {
     if (shown_.empty()) {
-      shown_ = text(texts_.pathAt, texts_.mappedAt);
-      if (texts_.mappedAt < texts_.all.size()) {
-        shown_.append(" (").append(texts_.all, texts_.mappedAt).append(")");
-      }
+      const std::string_view path = text(texts_.pathAt, texts_.mappedAt);
+      const bool mappedDiffers = texts_.mappedAt < texts_.all.size();
+      shown_ = tavrell::shownName(
+          path, mappedDiffers ? std::string_view(texts_.all).substr(texts_.mappedAt) : path);
     }
     return shown_;
   }

@@ -136,7 +136,7 @@ TEST_F(PosixPlatformTest, DriveLettersAndMissingFilesFailWithTheReason) {
             "give the path without one");
   dir.write("data/x", "");
   EXPECT_EQ(failureOf([&] { platform.readFile(at("DATA\\tavrell.dat"), 1000, ""); }),
-            "cannot open " + at("DATA\\tavrell.dat") + " (" + at("data/tavrell.dat") +
+            "cannot open " + at("data/tavrell.dat") + " (from " + at("DATA\\tavrell.dat") +
                 ") for reading: No such file or directory");
   EXPECT_NE(
       failureOf([&] { platform.createFile(at("nodir\\menu.txt"), ""); }).find("cannot create"),
@@ -228,7 +228,7 @@ TEST_F(PosixPlatformTest, ALeftoverBesideALinkedFileGoes) {
   }
 }
 
-// Each failure names the path, as written and as found, and where it came
+// Each failure names the path, as found and as written, and where it came
 // from; a lock file's folder that is missing is named as the problem.
 TEST_F(PosixPlatformTest, FailuresNameWhereThePathCameFrom) {
   dir.write("data/x", "");
@@ -238,11 +238,11 @@ TEST_F(PosixPlatformTest, FailuresNameWhereThePathCameFrom) {
   testing::expectFailures({
       {"read",
        [&] { platform.readFile(at("DATA\\x.dat"), 1000, "the drop file on line 2 of trcfg.001"); },
-       "cannot open " + at("DATA\\x.dat") + " (" + at("data/x.dat") +
+       "cannot open " + at("data/x.dat") + " (from " + at("DATA\\x.dat") +
            ") for reading, the drop file on line 2 of trcfg.001: No such file or directory"},
       {"create", [&] { platform.createFile(at("NOWHERE\\DOORS.RIP"), menu); },
-       "cannot create " + at("NOWHERE\\DOORS.RIP") + " (" + at("NOWHERE/DOORS.RIP") + "), " + menu +
-           ": No such file or directory"},
+       "cannot create " + at("NOWHERE/DOORS.RIP") + " (from " + at("NOWHERE\\DOORS.RIP") + "), " +
+           menu + ": No such file or directory"},
       {"create an empty path", [&] { platform.createFile("", menu); },
        "cannot create \"\", " + menu + ": the path is empty"},
       {"create twice",
@@ -270,8 +270,8 @@ TEST_F(PosixPlatformTest, FailuresNameWhereThePathCameFrom) {
        folder + " is not a folder"},
       {"a lock in a missing folder unnamed",
        [&] { platform.openLock(at("NODATA\\tavrell.lck"), at("tavrell.dat"), ""); },
-       "the folder of the lock file " + at("NODATA\\tavrell.lck") + " (" +
-           at("NODATA/tavrell.lck") + ") does not exist"},
+       "the folder of the lock file " + at("NODATA/tavrell.lck") + " (from " +
+           at("NODATA\\tavrell.lck") + ") does not exist"},
   });
 }
 
