@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/cp437.h"
 #include "base/dos_path.h"
 #include "base/run_failure.h"
 #include "base/text_file.h"
@@ -78,6 +79,10 @@ struct NodeReport {
 };
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// Names and menu rows are CP437, as callers see them: shown as those
+// characters, in UTF-8, never as the raw bytes a terminal shows as "?".
+std::string shownAsInMenus(std::string_view cp437) { return cp437ToUtf8(cp437); }
 
 std::string counted(std::size_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
@@ -284,7 +289,7 @@ std::string changeText(std::string_view flag, const std::vector<DropFileChange>&
 // The caller a door run would record from this drop file, and where it is read.
 void reportCaller(NodeReport& report, const DropFile& drop, const DropFileLines& lines,
                   const std::string& described) {
-  const std::string caller = neutralisedCallerName(drop.callerName);
+  const std::string caller = shownAsInMenus(neutralisedCallerName(drop.callerName));
   std::string from = "line " + std::to_string(lines.name);
   if (drop.kind == DropFileKind::DOOR32_SYS) {
     from += ", or " + std::to_string(lines.otherName) + " when it is empty";
@@ -292,7 +297,7 @@ void reportCaller(NodeReport& report, const DropFile& drop, const DropFileLines&
     from = "lines " + std::to_string(lines.name) + " and " + std::to_string(lines.otherName);
   }
   report.fact("caller", "caller a door run would record: " + quoted(caller) + " (" + from + ")",
-              {{"caller", caller}, {"as_written", drop.callerName}});
+              {{"caller", caller}, {"as_written", shownAsInMenus(drop.callerName)}});
   if (caller.empty()) {
     report.notes.push_back(described + ": the caller's name (" + from +
                            ") is empty, so a use would be recorded without one");
@@ -395,8 +400,9 @@ std::string misreadAfterWrite(const DoorTable& table, const std::string& shownNa
     };
     for (const auto& [what, pair] : values) {
       if (pair.first == pair.second) continue;
-      return "entry " + std::to_string(i + 1) + ", " + what + ": " + quoted(pair.first) +
-             " would read back as " + quoted(pair.second) +
+      return "entry " + std::to_string(i + 1) + ", " + what + ": " +
+             quoted(shownAsInMenus(pair.first)) + " would read back as " +
+             quoted(shownAsInMenus(pair.second)) +
              " once a run has written the door list (blanks at either end of a value are "
              "dropped when it is read); write it without them";
     }
@@ -448,7 +454,8 @@ std::optional<DoorTable> checkDoorList(Looking& look, NodeReport& report,
     if (doors.size() < 2) continue;
     std::string list;
     for (const int door : doors) list += (list.empty() ? "" : ", ") + std::to_string(door);
-    report.notes.push_back(shown + ": doors " + list + " have the same name " + quoted(name) +
+    report.notes.push_back(shown + ": doors " + list + " have the same name " +
+                           quoted(shownAsInMenus(name)) +
                            "; callers cannot tell them apart in the menus");
   }
   return table;
@@ -493,10 +500,11 @@ void checkDoor(Looking& look, NodeReport& report, const NodeConfig& config,
   }
   const int row = (number - 1) % PAGE_ROWS + 1;
   report.fact("door list lines",
-              "door " + std::to_string(number) + " in the door list after the run: " + shownLines,
-              {{"door", static_cast<long long>(number)}, {"lines", lines}});
-  const std::string rip = ripRowLine(row, number, entry);
-  const std::string text = textRowLine(row, number, entry);
+              "door " + std::to_string(number) +
+                  " in the door list after the run: " + shownAsInMenus(shownLines),
+              {{"door", static_cast<long long>(number)}, {"lines", shownAsInMenus(lines)}});
+  const std::string rip = shownAsInMenus(ripRowLine(row, number, entry));
+  const std::string text = shownAsInMenus(textRowLine(row, number, entry));
   report.fact("RIP menu row", "RIP menu row " + std::to_string(row) + ": " + rip,
               {{"row", static_cast<long long>(row)}, {"line", rip}});
   report.fact("text menu row", "text menu row " + std::to_string(row) + ": " + text,

@@ -290,11 +290,36 @@ TEST_F(CheckOfAnInstallation, OneDoorShowsWhatItsRunWouldWrite) {
                 "Yes | 12-06 | 14:05\n"
                 "  RIP menu row 1: !|1U0K78H87S0W00<>Chess                    ANN SMITH           "
                 "    5  Yes  12-06   14:05<>S1^M\n"
-                "  text menu row 1: @0B@ \xB3  @0F@1 Chess                   ANN SMITH    "
-                "           5  Yes  12-06  14:05@0B@ \xB3\n"
+                "  text menu row 1: @0B@ \u2502  @0F@1 Chess                   ANN SMITH    "
+                "           5  Yes  12-06  14:05@0B@ \u2502\n"
                 "node 1: ready\n"),
             std::string::npos)
       << console;
+  expectUntouched();
+}
+
+// Names and rows are CP437, as the menus show them: the report and its JSON
+// give them as those characters, never as the raw bytes.
+TEST_F(CheckOfAnInstallation, NamesAndRowsAreShownAsTheMenusShowThem) {
+  platform.files["N1\\DOOR.SYS"] = dropFile("J\x9ARGEN M\x81LLER", "38400", "RIP");
+  platform.files["DATA\\tavrell.dat"] =
+      "Caf\x82\r\nBOB\r\n 4 \r\nYes\r\n12-01\r\n10:00\r\nCaf\x82\r\nBOB\r\n 4 \r\nYes\r\n\r\n\r\n";
+  before = platform.files;
+  EXPECT_EQ(check("--check *01"), EXIT_RUN_OK);
+  const std::string& console = platform.consoleText;
+  for (const std::string shown :
+       {"  caller a door run would record: \"J\u00DCRGEN M\u00FCLLER\" (line 10)\n",
+        "  door 1 in the door list after the run: Caf\u00E9 | J\u00DCRGEN M\u00FCLLER |",
+        "  text menu row 1: @0B@ \u2502  @0F@1 Caf\u00E9 ",
+        "  note: DATA\\tavrell.dat: doors 1, 2 have the same name \"Caf\u00E9\";"}) {
+    EXPECT_NE(console.find(shown), std::string::npos) << shown << "\n" << console;
+  }
+  platform.consoleText.clear();
+  EXPECT_EQ(check("--check --json *01"), EXIT_RUN_OK);
+  EXPECT_NE(console.find("\"caller\": \"J\u00DCRGEN M\u00FCLLER\""), std::string::npos) << console;
+  EXPECT_NE(console.find("\"line\": \"@0B@ \u2502  @0F@1 Caf\u00E9 "), std::string::npos)
+      << console;
+  EXPECT_EQ(console.find("\u00B3"), std::string::npos) << console;
   expectUntouched();
 }
 
