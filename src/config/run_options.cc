@@ -83,23 +83,24 @@ std::size_t editsBetween(std::string_view a, std::string_view b) {
   return d[a.size()][b.size()];
 }
 
-// The option an unknown word is a slip of, or empty.
-std::string_view suggestionFor(std::string_view upperWord) {
+// The option an unknown word is a slip of, or empty: in the DOS form for a
+// word that begins with "/", as --help shows it otherwise.
+std::string suggestionFor(std::string_view upperWord) {
   const std::size_t start = upperWord.find_first_not_of("-/");
   if (start == std::string_view::npos) return {};
   const std::string_view letters = upperWord.substr(start);
   for (const std::string_view suggestion : SUGGESTIONS) {
     const std::string name = upperCase(suggestion.substr(suggestion.find_first_not_of("-/")));
-    if (editsBetween(letters, name) <= std::max<std::size_t>(1, name.size() / 3)) {
-      return suggestion;
-    }
+    if (editsBetween(letters, name) > std::max<std::size_t>(1, name.size() / 3)) continue;
+    if (upperWord.front() == '/') return "/" + name;
+    return std::string(suggestion);
   }
   return {};
 }
 
 std::string refusalOf(std::string_view word, std::string_view upperWord) {
   std::string refusal = "\"" + std::string(word) + "\" is not an option of tavrell";
-  if (const std::string_view suggestion = suggestionFor(upperWord); !suggestion.empty()) {
+  if (const std::string suggestion = suggestionFor(upperWord); !suggestion.empty()) {
     refusal += " (did you mean ";
     refusal += suggestion;
     refusal += "?)";

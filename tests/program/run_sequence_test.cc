@@ -122,7 +122,8 @@ TEST_F(WholeRun, AnUnknownOptionIsRefusedAndTouchesNoFile) {
   const Case cases[] = {
       {"--chek", "\"--chek\" is not an option of tavrell (did you mean --check?)" + listed},
       {"--check --jsn", "\"--jsn\" is not an option of tavrell (did you mean --json?)" + listed},
-      {"/CHEK", "\"/CHEK\" is not an option of tavrell (did you mean --check?)" + listed},
+      {"/CHEK", "\"/CHEK\" is not an option of tavrell (did you mean /CHECK?)" + listed},
+      {"/jsn", "\"/jsn\" is not an option of tavrell (did you mean /JSON?)" + listed},
       {"-chekc", "\"-chekc\" is not an option of tavrell (did you mean --check?)" + listed},
       {"*03 /NX", "\"/NX\" is not an option of tavrell (did you mean /NR?)" + listed},
       {"/XX", "\"/XX\" is not an option of tavrell" + listed},
