@@ -189,7 +189,8 @@ std::string lackingValue(const TextReader& file, std::size_t valuesRead, const D
            slipped + "; the file ends inside door " + std::to_string(door) + ", " + ofIts;
   }
   const std::size_t first = VALUES_PER_ENTRY * (door - 1);
-  return why + "the file ends inside " + doorAt(door, lines[first]) + " from line " +
+  return why + "the file ends inside " +
+         doorAt(door, first < lines.size() ? lines[first] : std::string_view()) + " from line " +
          std::to_string(first + 1) + ", " + ofIts + slipped;
 }
 
