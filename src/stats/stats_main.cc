@@ -203,6 +203,16 @@ bool historyExists(const std::string& dosPath) {
 #endif
 }
 
+// A path of the installation as this system names it, for the report and
+// its warnings: on Linux "/bbs/data/history.csv", never "/bbs/data\\history.csv".
+std::string shownPath(const std::string& dosPath) {
+#ifdef _WIN32
+  return dosPath;
+#else
+  return mapDosPath(dosPath);
+#endif
+}
+
 // A read of more than a second says how far it is, on a terminal.
 class Progress {
  public:
@@ -283,30 +293,31 @@ int report(const Options& options) {
         platform.openRecordFile(history.dosPath, {}, false, history.origin());
     HistoryReader reader(*file);
     Tally tally(source.doorList, options.filters, today, options.callersLeftOut);
+    const std::string shownHistory = shownPath(history.dosPath);
     Progress progress;
     HistoryRecord use;
     std::uint64_t read = 0;
     while (reader.next(use)) {
       tally.add(use);
-      if (++read % 65536 == 0)
-        progress.update(reader.bytesRead(), reader.fileSize(), history.dosPath);
+      if (++read % 65536 == 0) progress.update(reader.bytesRead(), reader.fileSize(), shownHistory);
     }
     report = tally.finish();
     notes.source =
-        history.dosPath + ": " + groupedNumber(report.uses) + (report.uses == 1 ? " use" : " uses");
+        shownHistory + ": " + groupedNumber(report.uses) + (report.uses == 1 ? " use" : " uses");
     if (report.firstDay) {
       notes.source += ", " + dateOfDay(*report.firstDay) + " to " + dateOfDay(*report.lastDay);
     }
     notes.source += "; the last 30 days end " + dateOfDay(today);
     if (reader.damagedLines() > 0) {
-      notes.damaged = damagedWarning(reader, history.dosPath);
+      notes.damaged = damagedWarning(reader, shownHistory);
     }
   } else {
     report = doorListReport(source.doorList, options.filters, options.callersLeftOut);
-    notes.source = source.config.dataDir.dosPath + "\\tavrell.dat: the door list alone";
+    notes.source =
+        shownPath(source.config.dataDir.dosPath + "\\tavrell.dat") + ": the door list alone";
     notes.noHistory =
         source.historyOffIn.empty()
-            ? "No history yet (" + history.dosPath +
+            ? "No history yet (" + shownPath(history.dosPath) +
                   "): tavrell appends each use to it from its next door run on."
             : "No history: HISTORY=OFF in " + source.historyOffIn +
                   "; without it tavrell appends each use to history.csv in the data folder.";

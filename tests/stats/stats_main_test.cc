@@ -41,6 +41,15 @@ class StatsRun : public ::testing::Test {
     return out;
   }
 
+  // A file of the data folder as the report names it: as this system does.
+  std::string inData(const std::string& name) const {
+#ifdef _WIN32
+    return (dir.path() / "data").string() + "\\" + name;
+#else
+    return (dir.path() / "data" / name).string();
+#endif
+  }
+
   testing::ProcessResult stats(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {"--until", "2026-12-06"});
     arguments.push_back((dir.path() / "data").string());
@@ -117,9 +126,8 @@ TEST_F(StatsRun, DamagedLinesAreSkippedCountedAndNamed) {
                                     "00,+01:00,2,2,Chess,B,7\r\n");
   const auto result = stats({"--json"});
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.err, testing::consoleLines("tavrell-stats: " + (dir.path() / "data").string() +
-                                              "\\history.csv: 3 damaged lines skipped (lines 5, "
-                                              "6, 7)\n"));
+  EXPECT_EQ(result.err, testing::consoleLines("tavrell-stats: " + inData("history.csv") +
+                                              ": 3 damaged lines skipped (lines 5, 6, 7)\n"));
   EXPECT_EQ(nlohmann::json::parse(result.out)["uses"], 4);
 }
 
@@ -127,9 +135,8 @@ TEST_F(StatsRun, WithoutAHistoryTheDoorListAloneAndHowToGetOne) {
   std::filesystem::remove(dir.path() / "data/history.csv");
   const auto result = stats({});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_NE(result.out.find("No history yet (" + (dir.path() / "data").string() +
-                            "\\history.csv): tavrell appends each use to it from its next door "
-                            "run on.\n"),
+  EXPECT_NE(result.out.find("No history yet (" + inData("history.csv") +
+                            "): tavrell appends each use to it from its next door run on.\n"),
             std::string::npos)
       << result.out;
   EXPECT_NE(result.out.find("  2  Chess                                9  12-05 09:00  Y\n"),
