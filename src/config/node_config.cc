@@ -78,11 +78,14 @@ bool isValueOfKind(const std::string& value, std::string_view kind) {
          upperCase(trimmedBlanks(std::string_view(value).substr(0, equals))) == kind;
 }
 
-// LOG=PATH: where the run's diagnostics and warnings are kept too.
+// LOG=PATH: where the run's diagnostics and warnings are kept too; LOG=OFF
+// for none.
 ConfiguredPath logPathOf(const std::string& value, std::size_t line, const std::string& fileName) {
   const std::string place = placeOf(line, fileName);
   std::string path(trimmedBlanks(std::string_view(value).substr(value.find('=') + 1)));
-  if (path.empty()) throw RunFailure("the log " + place + " has no path (LOG=PATH)");
+  if (path.empty()) throw RunFailure("the log " + place + " has no path (LOG=PATH, or LOG=OFF)");
+  // As HISTORY=OFF: a sysop who writes it means no log, not a file named OFF.
+  if (upperCase(path) == "OFF") return {};
   return {std::move(path), "the log", place};
 }
 

@@ -207,8 +207,10 @@ TEST(NodeConfig, TheLogComesWithItsLine) {
   EXPECT_EQ(config.logPath.described(), "the log LOGS\\TAVRELL.LOG on line 7 of trcfg.001");
   EXPECT_EQ(config.menuCopies.size(), 1U);
   EXPECT_TRUE(config.clearScreen);
-  platform.files["trcfg.001"] = PATHS;
-  EXPECT_EQ(loadNodeConfig(platform, platform, 1).logPath.dosPath, "");
+  for (const std::string rest : {"", "LOG=off\r\n"}) {
+    platform.files["trcfg.001"] = PATHS + rest;
+    EXPECT_EQ(loadNodeConfig(platform, platform, 1).logPath.dosPath, "") << rest;
+  }
 }
 
 TEST(NodeConfig, ALogThatCannotBeKeptNamesItsLine) {
@@ -217,7 +219,7 @@ TEST(NodeConfig, ALogThatCannotBeKeptNamesItsLine) {
     std::string diagnostic;
   };
   const Case cases[] = {
-      {"LOG=\r\n", "the log on line 5 of trcfg.001 has no path (LOG=PATH)"},
+      {"LOG=\r\n", "the log on line 5 of trcfg.001 has no path (LOG=PATH, or LOG=OFF)"},
       {"LOG=A.LOG\r\nLog=B.LOG\r\n",
        "\"Log=B.LOG\" on line 6 of trcfg.001 names the log again; line 5 names it already"},
       {"LOG=data\\tavrell.dat\r\n",
