@@ -98,14 +98,27 @@ std::string suggestionFor(std::string_view upperWord) {
   return {};
 }
 
+constexpr std::string_view REFUSED = "; --help lists every option. Nothing was read or written.";
+
+// `word` in double quotes and `why`, appended one by one: GCC 12 warns
+// falsely of overlapping copies in chains of operator+.
+std::string quotedWord(std::string_view word, std::string_view why) {
+  std::string text = "\"";
+  text += word;
+  text += "\" ";
+  text += why;
+  return text;
+}
+
 std::string refusalOf(std::string_view word, std::string_view upperWord) {
-  std::string refusal = "\"" + std::string(word) + "\" is not an option of tavrell";
+  std::string refusal = quotedWord(word, "is not an option of tavrell");
   if (const std::string suggestion = suggestionFor(upperWord); !suggestion.empty()) {
     refusal += " (did you mean ";
     refusal += suggestion;
     refusal += "?)";
   }
-  return refusal + "; --help lists every option. Nothing was read or written.";
+  refusal += REFUSED;
+  return refusal;
 }
 
 // The sysop's words of the command line, each as the run takes it; the
@@ -146,9 +159,9 @@ void readSwitches(std::string_view line, std::string_view asTyped, RunOptions& o
   options.checkJson = options.check && json;
   if (json && !options.check && !options.showHelp && !options.showVersion &&
       options.refusal.empty()) {
-    options.refusal = "\"" + std::string(jsonWord) +
-                      "\" asks for the check's report as JSON and goes with --check; "
-                      "--help lists every option. Nothing was read or written.";
+    options.refusal =
+        quotedWord(jsonWord, "asks for the check's report as JSON and goes with --check");
+    options.refusal += REFUSED;
   }
 }
 
