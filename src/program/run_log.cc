@@ -20,7 +20,10 @@ std::string doorOf(const RunOptions& options) {
 
 void RunLog::open(const ConfiguredPath& path, const RunOptions& options) {
   path_ = path;
-  who_ = "node " + plainNumberText(options.nodeNumber) + " " + doorOf(options);
+  // Most runs keep no log, and most that do write nothing to it.
+  if (!path_.dosPath.empty()) {
+    who_ = "node " + plainNumberText(options.nodeNumber) + " " + doorOf(options);
+  }
 }
 
 void RunLog::append(std::string_view how, std::string_view text) {
