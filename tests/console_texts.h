@@ -19,12 +19,32 @@ inline const std::string USAGE =
     "  /BD = Set bauds above 14400 to 19200\n"
     "  In any order....        \n"
     "  If no params are given TR will run in the Init mode.\n";
-/// The usage asked for with "--help" and its other spellings.
-inline const std::string HELP = USAGE +
-                                "\n"
-                                "In a Unix shell, quote the door and node: tavrell '*01' '#2'\n"
-                                "(unquoted, *01 is a file-name pattern and #2 begins a comment).\n"
-                                "The manual page tavrell(1) and the README describe the files.\n";
+/// The usage asked for with "--help" and its other spellings: every option,
+/// and how the system's shell wants the door and node written.
+inline const std::string HELP =
+    USAGE +
+    "\n"
+    "For the sysop (any letter case; /X and -X work as --X):\n"
+    "  --help, -h, -?, /?   this text; reads and writes no file\n"
+    "  --version            the version\n"
+    "  --check              what each node's door run would do; changes nothing\n"
+    "  --check --json       the same as JSON, for a script\n"
+    "  --check *xx [#nn]    the same for one door of one node\n"
+    "\n"
+#ifdef _WIN32
+    "In cmd and batch files the door and node need no quotes: tavrell *01 #2\n"
+    "The README beside tavrell.exe describes the files.\n";
+#else
+    "In a Unix shell, quote the door and node: tavrell '*01' '#2'\n"
+    "(unquoted, *01 is a file-name pattern and #2 begins a comment).\n"
+    "The manual page tavrell(1) and the README describe the files.\n";
+#endif
+/// The end of the warning of a door run whose command line has no "*".
+#ifdef _WIN32
+inline const std::string NO_DOOR_ADVICE = "(write it as *03)";
+#else
+inline const std::string NO_DOOR_ADVICE = "(in a Unix shell, quote it: '*03')";
+#endif
 inline const std::string BANNER = "Tavrell AT Work.....Version # 1.1 12/06/94\n";
 inline const std::string COMPLETE = "T a v    R e l l    Complete !!\n";
 

@@ -156,6 +156,18 @@ std::unique_ptr<RecordFile> FakePlatform::openRecordFile(const std::string& path
   return std::make_unique<FakeRecordFile>(*this, name);
 }
 
+std::string FakePlatform::appendToLog(const std::string& path, std::string_view bytes,
+                                      std::string_view origin) {
+  if (logFails.count(path) != 0) {
+    return "cannot append to " + withOrigin(path, origin) + ": Permission denied";
+  }
+  std::string name = storedName(path);
+  if (name.empty()) name = nameForWrite(path);
+  files[name] += bytes;
+  events.push_back("log " + path);
+  return {};
+}
+
 FileContents FakePlatform::readFile(const std::string& path, std::size_t maxBytes,
                                     std::string_view origin) {
   const auto found = files.find(storedName(path));

@@ -40,6 +40,8 @@ class FakePlatform : public Platform {
   CheckingAccount checkingAccount() override { return account; }
   std::unique_ptr<RecordFile> openRecordFile(const std::string& path, const std::string& likePath,
                                              bool forAppending, std::string_view origin) override;
+  std::string appendToLog(const std::string& path, std::string_view bytes,
+                          std::string_view origin) override;
   LocalTime now() override;
   std::chrono::steady_clock::time_point steadyNow() override { return steadyClock; }
   void removeLeftover(const std::string& path) override;
@@ -47,6 +49,8 @@ class FakePlatform : public Platform {
   void consoleLine(std::string_view text) override;
   void flushConsole() override { ++consoleFlushes; }
   void warning(std::string_view text) override { warnings.emplace_back(text); }
+  bool warningsShowWithText() override { return oneScreen; }
+  bool oneScreen = false;  // the console text and the warnings on one terminal
 
   /// The key in `files` of the file that `path` names, or the empty text.
   std::string storedName(const std::string& path) const;
@@ -59,6 +63,7 @@ class FakePlatform : public Platform {
   std::set<std::string> replaceFails;  // replacing these fails
   std::set<std::string> unwritable;    // neither these nor their folders may be written
   std::set<std::string> appendFails;   // appending to these fails, as on a full disk
+  std::set<std::string> logFails;      // appending to these logs fails
   std::size_t recordBytesRead = 0;     // by readAt of every record file
   /// "replace PATH", "flush FOLDER", "append PATH", "sync PATH" and
   /// "truncate PATH", in the order they happened.

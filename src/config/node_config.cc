@@ -47,6 +47,7 @@ std::string copyKindList() {
 }
 
 constexpr std::string_view HISTORY_KIND = "HISTORY";
+constexpr std::string_view LOG_KIND = "LOG";
 
 // How many letters to change, add, remove or swap with the next to make one
 // word the other.
@@ -70,7 +71,7 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 // the value would read with it; empty when none is that close.
 std::string likelyKind(std::string_view kind) {
   const std::string upper = upperCase(kind);
-  std::vector<std::string_view> kinds = {HISTORY_KIND};
+  std::vector<std::string_view> kinds = {HISTORY_KIND, LOG_KIND};
   for (const DialectCodes& codes : HOST_DIALECTS) {
     if (codes.dialect != HostDialect::WILDCAT) kinds.push_back(codes.kind);
   }
@@ -112,10 +113,22 @@ std::optional<MenuCopy> menuCopyOf(const std::string& value, std::size_t line,
   return copy;
 }
 
-bool isHistoryValue(const std::string& value) {
+// True for a value KIND=PATH of the given kind, in any letter case.
+bool isValueOfKind(const std::string& value, std::string_view kind) {
   const std::size_t equals = value.find('=');
   return equals != std::string::npos &&
-         upperCase(trimmedBlanks(std::string_view(value).substr(0, equals))) == HISTORY_KIND;
+         upperCase(trimmedBlanks(std::string_view(value).substr(0, equals))) == kind;
+}
+
+// LOG=PATH: where the run's diagnostics and warnings are kept too; LOG=OFF
+// for none.
+ConfiguredPath logPathOf(const std::string& value, std::size_t line, const std::string& fileName) {
+  const std::string place = placeOf(line, fileName);
+  std::string path(trimmedBlanks(std::string_view(value).substr(value.find('=') + 1)));
+  if (path.empty()) throw RunFailure("the log " + place + " has no path (LOG=PATH, or LOG=OFF)");
+  // As HISTORY=OFF: a sysop who writes it means no log, not a file named OFF.
+  if (upperCase(path) == "OFF") return {};
+  return {std::move(path), "the log", place};
 }
 
 // HISTORY=PATH, or HISTORY=OFF for no history: the empty path.
@@ -198,16 +211,31 @@ std::string pathIn(std::string_view folder, std::string_view name) {
   return path;
 }
 
-// The values after the four paths: the clear-screen flag, menu copies and
-// the history. The line of a HISTORY value, or 0.
-std::size_t readOptions(TextReader& file, const std::string& fileName, NodeConfig& config) {
+// The lines of the HISTORY and LOG values, 0 for none.
+struct OptionLines {
+  std::size_t history = 0;
+  std::size_t log = 0;
+};
+
+// The values after the four paths: the clear-screen flag, menu copies, the
+// history and the log.
+OptionLines readOptions(TextReader& file, const std::string& fileName, NodeConfig& config) {
   std::size_t historyLine = 0;
+  std::size_t logLine = 0;
   // The fifth value is the clear-screen flag unless it asks for a copy;
   // after it, every value asks for a copy, and empty ones are left alone.
   for (int field = 5; !file.atEnd(); ++field) {
     const std::size_t line = file.lineNumber();
     const std::string value = file.readField("value " + std::to_string(field));
-    if (isHistoryValue(value)) {
+    if (isValueOfKind(value, LOG_KIND)) {
+      if (logLine != 0) {
+        throw RunFailure("\"" + value + "\" on line " + std::to_string(line) + " of " + fileName +
+                         " names the log again; line " + std::to_string(logLine) +
+                         " names it already");
+      }
+      logLine = line;
+      config.logPath = logPathOf(value, line, fileName);
+    } else if (isValueOfKind(value, HISTORY_KIND)) {
       if (historyLine != 0) {
         throw RunFailure("\"" + value + "\" on line " + std::to_string(line) + " of " + fileName +
                          " names the history again; line " + std::to_string(historyLine) +
@@ -227,13 +255,14 @@ std::size_t readOptions(TextReader& file, const std::string& fileName, NodeConfi
                        "clear-screen flag");
     }
   }
-  return historyLine;
+  return {historyLine, logLine};
 }
 
 // The door list and the drop file are written too; a menu over either
 // would lose the records or the door's data.
 void requireDistinctOutputs(const NodeConfig& config, const std::size_t (&lines)[4],
-                            std::size_t historyLine, const std::string& fileName) {
+                            const OptionLines& optionLines, const std::string& fileName) {
+  const std::size_t historyLine = optionLines.history;
   const std::string doorList = pathIn(config.dataDir.dosPath, "tavrell.dat");
   std::vector<Output> outputs;
   outputs.reserve(5 + config.menuCopies.size());
@@ -247,6 +276,20 @@ void requireDistinctOutputs(const NodeConfig& config, const std::size_t (&lines)
   }
   for (const MenuCopy& copy : config.menuCopies) {
     outputs.push_back({dialectCodes(copy.dialect).kind, true, copy.path.dosPath, copy.line});
+  }
+  // A log over any of them, or over this file or the door list's lock,
+  // would write diagnostics into it.
+  if (!config.logPath.dosPath.empty()) {
+    outputs.push_back({"log", false, config.logPath.dosPath, optionLines.log});
+    const std::string lockFile = pathIn(config.dataDir.dosPath, "tavrell.lck");
+    const std::pair<std::string_view, std::string_view> kept[] = {
+        {"this node's configuration", fileName}, {"the door list's lock", lockFile}};
+    for (const auto& [what, path] : kept) {
+      if (!sameDosPath(config.logPath.dosPath, path)) continue;
+      throw RunFailure("the log " + config.logPath.dosPath + " " + config.logPath.place +
+                       " names the same file as " + std::string(what) + " " + std::string(path) +
+                       "; give the log a file of its own");
+    }
   }
   requireDistinctOutputs(outputs, fileName);
 }
@@ -293,8 +336,8 @@ NodeConfig loadNodeConfig(FileReader& files, Console& console, float nodeNumber)
       readPath(file, fileName, config.textMenuPath, "the text menu", "text menu path (field 4)");
   config.historyPath = {pathIn(config.dataDir.dosPath, "history.csv"),
                         "the history in the data folder", config.dataDir.place};
-  const std::size_t historyLine = readOptions(file, fileName, config);
-  requireDistinctOutputs(config, lines, historyLine, fileName);
+  const OptionLines optionLines = readOptions(file, fileName, config);
+  requireDistinctOutputs(config, lines, optionLines, fileName);
   console.console("..");
   return config;
 }

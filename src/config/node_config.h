@@ -33,6 +33,9 @@ struct NodeConfig {
   /// Where each recorded use is appended: history.csv in the data folder, or
   /// a HISTORY=PATH value; no path at all with HISTORY=OFF.
   ConfiguredPath historyPath;
+  /// Where each diagnostic and warning of a run is appended as well, from a
+  /// LOG=PATH value; no path without one.
+  ConfiguredPath logPath;
 };
 
 /// "trcfg." and the node number, at least three digits: trcfg.001.

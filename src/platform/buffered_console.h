@@ -15,8 +15,9 @@ namespace tavrell {
 class BufferedConsole : public virtual Console {
  public:
   using Show = void (*)(std::string_view bytes);
-  BufferedConsole(Show show, Show showError, std::string_view lineEnd)
-      : show_(show), showError_(showError), lineEnd_(lineEnd) {
+  /// `oneScreen`: both go to one terminal.
+  BufferedConsole(Show show, Show showError, std::string_view lineEnd, bool oneScreen = false)
+      : show_(show), showError_(showError), lineEnd_(lineEnd), oneScreen_(oneScreen) {
     buffer_.reserve(1024);  // a run's lines and dots, without growing
   }
   /// Shows what is left of the console text.
@@ -33,6 +34,7 @@ class BufferedConsole : public virtual Console {
     if (!warnings_.empty()) showError_(warnings_);
     warnings_.clear();
   }
+  bool warningsShowWithText() override { return oneScreen_; }
   void warning(std::string_view text) override {
     warnings_ += "tavrell: ";
     warnings_ += text;
@@ -43,6 +45,7 @@ class BufferedConsole : public virtual Console {
   Show show_;
   Show showError_;
   std::string lineEnd_;
+  bool oneScreen_;
   // One write at the end instead of one per dot.
   std::string buffer_;
   // After the console text, so that a log of both reads in order.

@@ -179,6 +179,19 @@ struct CheckingAccount {
   std::string unknowable;           // what this system keeps from the check; empty: nothing
 };
 
+/// Appends to the sysop's log of diagnostics. A log that cannot be written
+/// must not change what a run does, so this one throws no RunFailure.
+class LogAppender {
+ public:
+  virtual ~LogAppender() = default;
+  /// Appends `bytes` at the end of the file `path` in one write, making the
+  /// file when it is missing; several nodes may append to one log at once.
+  /// Returns why it could not ("cannot append to ...: Permission denied"),
+  /// naming the file with `origin`; empty when it could.
+  virtual std::string appendToLog(const std::string& path, std::string_view bytes,
+                                  std::string_view origin) = 0;
+};
+
 /// Looks at the file system without changing it, for the sysop's check.
 class FileInspector {
  public:
@@ -220,6 +233,9 @@ class Console {
   /// back with the console text and shown after it. A run that does all it
   /// was asked to writes none.
   virtual void warning(std::string_view text) = 0;
+  /// True when the console text and the warnings show on one terminal, so
+  /// that a warning repeating a line of the text would be read twice.
+  virtual bool warningsShowWithText() { return false; }
 };
 
 /// `count` dots of progress, a line's or a file's worth in one call.
@@ -237,6 +253,7 @@ class Platform : public FileReader,
                  public FileWriter,
                  public LockOpener,
                  public RecordFileOpener,
+                 public LogAppender,
                  public FileInspector,
                  public Clock,
                  public virtual Console {};

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/cp437.h"
 #include "base/dos_path.h"
 #include "base/run_failure.h"
 #include "base/text_file.h"
@@ -85,6 +86,10 @@ struct NodeReport {
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// Names and menu rows are CP437, as callers see them: shown as those
+// characters, in UTF-8, never as the raw bytes a terminal shows as "?".
+std::string shownAsInMenus(std::string_view cp437) { return cp437ToUtf8(cp437); }
+
 std::string counted(std::size_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
@@ -128,7 +133,7 @@ NodeFiles nodeConfigurations(FileInspector& inspector) {
 struct Output {
   std::string what;  // "RIP menu"
   ConfiguredPath path;
-  bool appended = false;  // the history grows at its end; every other output is replaced
+  bool appended = false;  // the history and the log grow at their end; the rest is replaced
 };
 
 bool inDataFolder(const NodeConfig& config, const ConfiguredPath& path) {
@@ -147,6 +152,7 @@ std::vector<Output> outputsOf(const NodeConfig& config) {
   }
   outputs.push_back({"door list", doorListPath(config)});
   if (!config.historyPath.dosPath.empty()) outputs.push_back({"history", config.historyPath, true});
+  if (!config.logPath.dosPath.empty()) outputs.push_back({"log", config.logPath, true});
   return outputs;
 }
 
@@ -178,6 +184,7 @@ std::string folderHint(const OutputSurvey& survey, const ConfiguredPath& path) {
 // folder. Its size is read with the run's own reader.
 void checkAppended(Looking& look, NodeReport& report, const Output& output,
                    const OutputSurvey& survey, std::vector<Field> fields) {
+  const bool isLog = output.what == "log";
   const std::string described = withOrigin(survey.shownName, output.path.origin());
   const std::string appending =
       "cannot open " + withOrigin(survey.shownName + " for appending", output.path.origin()) + ": ";
@@ -187,7 +194,10 @@ void checkAppended(Looking& look, NodeReport& report, const Output& output,
     // The reason the folder gives, as the run would meet it making the file.
     const std::string& failure = survey.replaceFailure();
     if (!failure.empty()) problem = appending + failure.substr(failure.rfind(": ") + 2);
-    text = described + ": a new file, with the door list's mode and group";
+    // The history's users share it as they share the door list; the log's
+    // lines are the sysop's.
+    text =
+        described + (isLog ? ": a new file" : ": a new file, with the door list's mode and group");
   } else if (!survey.failure.empty()) {
     problem = survey.failure;
   } else {
@@ -215,7 +225,7 @@ void checkAppended(Looking& look, NodeReport& report, const Output& output,
     report.problems.push_back(problem +
                               " (the run's user must be allowed to write it, or to make "
                               "it in its folder; or correct the path " +
-                              output.path.place + ", or HISTORY=OFF)");
+                              output.path.place + (isLog ? ")" : ", or HISTORY=OFF)"));
     return;
   }
   report.fact(output.what, text, std::move(fields));
@@ -307,7 +317,7 @@ std::string changeText(std::string_view flag, const std::vector<DropFileChange>&
 // The caller a door run would record from this drop file, and where it is read.
 void reportCaller(NodeReport& report, const DropFile& drop, const DropFileLines& lines,
                   const std::string& described) {
-  const std::string caller = neutralisedCallerName(drop.callerName);
+  const std::string caller = shownAsInMenus(neutralisedCallerName(drop.callerName));
   std::string from = "line " + std::to_string(lines.name);
   if (drop.kind == DropFileKind::DOOR32_SYS) {
     from += ", or " + std::to_string(lines.otherName) + " when it is empty";
@@ -315,7 +325,7 @@ void reportCaller(NodeReport& report, const DropFile& drop, const DropFileLines&
     from = "lines " + std::to_string(lines.name) + " and " + std::to_string(lines.otherName);
   }
   report.fact("caller", "caller a door run would record: " + quoted(caller) + " (" + from + ")",
-              {{"caller", caller}, {"as_written", drop.callerName}});
+              {{"caller", caller}, {"as_written", shownAsInMenus(drop.callerName)}});
   if (caller.empty()) {
     report.notes.push_back(described + ": the caller's name (" + from +
                            ") is empty, so a use would be recorded without one");
@@ -432,8 +442,9 @@ std::string misreadAfterWrite(const DoorTable& table, const std::string& shownNa
     };
     for (const auto& [what, pair] : values) {
       if (pair.first == pair.second) continue;
-      return "entry " + std::to_string(i + 1) + ", " + what + ": " + quoted(pair.first) +
-             " would read back as " + quoted(pair.second) +
+      return "entry " + std::to_string(i + 1) + ", " + what + ": " +
+             quoted(shownAsInMenus(pair.first)) + " would read back as " +
+             quoted(shownAsInMenus(pair.second)) +
              " once a run has written the door list (blanks at either end of a value are "
              "dropped when it is read); write it without them";
     }
@@ -494,7 +505,8 @@ std::optional<DoorTable> checkDoorList(Looking& look, NodeReport& report,
     if (doors.size() < 2) continue;
     std::string list;
     for (const int door : doors) list += (list.empty() ? "" : ", ") + std::to_string(door);
-    report.notes.push_back(shown + ": doors " + list + " have the same name " + quoted(name) +
+    report.notes.push_back(shown + ": doors " + list + " have the same name " +
+                           quoted(shownAsInMenus(name)) +
                            "; callers cannot tell them apart in the menus");
   }
   return table;
@@ -539,10 +551,11 @@ void checkDoor(Looking& look, NodeReport& report, const NodeConfig& config,
   }
   const int row = (number - 1) % PAGE_ROWS + 1;
   report.fact("door list lines",
-              "door " + std::to_string(number) + " in the door list after the run: " + shownLines,
-              {{"door", static_cast<long long>(number)}, {"lines", lines}});
-  const std::string rip = ripRowLine(row, number, entry);
-  const std::string text = textRowLine(row, number, entry);
+              "door " + std::to_string(number) +
+                  " in the door list after the run: " + shownAsInMenus(shownLines),
+              {{"door", static_cast<long long>(number)}, {"lines", shownAsInMenus(lines)}});
+  const std::string rip = shownAsInMenus(ripRowLine(row, number, entry));
+  const std::string text = shownAsInMenus(textRowLine(row, number, entry));
   report.fact("RIP menu row", "RIP menu row " + std::to_string(row) + ": " + rip,
               {{"row", static_cast<long long>(row)}, {"line", rip}});
   report.fact("text menu row", "text menu row " + std::to_string(row) + ": " + text,
@@ -855,6 +868,8 @@ int runCheck(FileReader& files, FileInspector& inspector, RecordFileOpener& reco
   } else {
     textReport(out, reports, problems, notes, ready, account);
   }
+  // On a terminal that shows both, the report has said each problem already.
+  if (out.warningsShowWithText()) return ready ? EXIT_RUN_OK : EXIT_RUN_FAILED;
   // A problem of a file that several nodes share is told once.
   std::vector<std::string> all;
   for (const NodeReport& report : reports) {

@@ -18,16 +18,18 @@ int main(int argc, char* argv[]) {
   std::signal(SIGPIPE, SIG_IGN);
 #endif
   tavrell::SystemPlatform platform;
+  // Told where it is once the run has read the node's configuration.
+  tavrell::RunLog log(platform, platform, platform);
   try {
     const tavrell::RunOptions options = tavrell::deriveRunOptions(tavrell::commandTail(argc, argv));
-    if (options.check) {
+    if (options.check && options.refusal.empty()) {
       const int status = tavrell::runCheck(platform, options);
       platform.flushConsole();
       return status;
     }
-    tavrell::runTavrell(platform, options);
+    const int status = tavrell::runTavrell(platform, options, log);
     platform.flushConsole();
-    return tavrell::EXIT_RUN_OK;
+    return status;
   } catch (const std::exception& failure) {
     // RunFailure, and the few failures of the runtime itself (no memory),
     // end the run the same way. Files still being written were discarded
@@ -35,6 +37,8 @@ int main(int argc, char* argv[]) {
     platform.consoleLine(tavrell::ERROR_LINE);
     platform.flushConsole();  // " error" and the dots before it come before the diagnostic
     std::fprintf(stderr, "tavrell: %s\n", failure.what());
+    log.failure(failure.what());
+    platform.flushConsole();  // a log that could not take it says so
     return tavrell::EXIT_RUN_FAILED;
   }
 }

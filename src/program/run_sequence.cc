@@ -9,8 +9,10 @@
 #include "history/history.h"
 #include "menu/menu_writer.h"
 #include "platform/pending_files.h"
+#include "program/run_log.h"
 #include "records/door_list.h"
 #include "records/drop_file.h"
+#include "system/shell_texts.h"
 
 namespace tavrell {
 namespace {
@@ -25,31 +27,48 @@ void writeUsage(Console& console) {
   console.consoleLine("  If no params are given TR will run in the Init mode.");
 }
 
-// In a Unix shell "*01" is a file-name pattern and "#2" begins a comment, so
-// the usage shown on request says how to quote them.
+// The usage and every option of the program, and how the shell that starts
+// tavrell wants the door and node written.
 void writeHelp(Console& console) {
   writeUsage(console);
   console.consoleLine("");
-  console.consoleLine("In a Unix shell, quote the door and node: tavrell '*01' '#2'");
-  console.consoleLine("(unquoted, *01 is a file-name pattern and #2 begins a comment).");
-  console.consoleLine("The manual page tavrell(1) and the README describe the files.");
+  console.consoleLine("For the sysop (any letter case; /X and -X work as --X):");
+  console.consoleLine("  --help, -h, -?, /?   this text; reads and writes no file");
+  console.consoleLine("  --version            the version");
+  console.consoleLine("  --check              what each node's door run would do; changes nothing");
+  console.consoleLine("  --check --json       the same as JSON, for a script");
+  console.consoleLine("  --check *xx [#nn]    the same for one door of one node");
+  console.consoleLine("");
+  for (const std::string_view line : SHELL_HELP) console.consoleLine(line);
 }
 
 }  // namespace
 
-void runTavrell(Platform& platform, std::string_view commandTail) {
-  runTavrell(platform, deriveRunOptions(commandTail));
+int refuseCommandLine(Console& console, const RunOptions& options) {
+  writeUsage(console);
+  console.warning(options.refusal);
+  return EXIT_COMMAND_LINE_REFUSED;
 }
 
-void runTavrell(Platform& platform, const RunOptions& options) {
+int runTavrell(Platform& platform, std::string_view commandTail) {
+  return runTavrell(platform, deriveRunOptions(commandTail));
+}
+
+int runTavrell(Platform& platform, const RunOptions& options) {
+  RunLog log(platform, platform, platform);
+  return runTavrell(platform, options, log);
+}
+
+int runTavrell(Platform& platform, const RunOptions& options, RunLog& log) {
+  if (!options.refusal.empty()) return refuseCommandLine(platform, options);
   // Asked for help or the version, the run touches no file.
   if (options.showHelp) {
     writeHelp(platform);
-    return;
+    return EXIT_RUN_OK;
   }
   if (options.showVersion) {
     platform.consoleLine("tavrell " TAVRELL_VERSION);
-    return;
+    return EXIT_RUN_OK;
   }
   // The host's user is whom the check looks as; a run is always its own.
   if (!options.checkUser.empty() || options.checkUserMissing) {
@@ -60,25 +79,28 @@ void runTavrell(Platform& platform, const RunOptions& options) {
   platform.console("Tavrell AT Work.....");
   platform.consoleLine("Version # 1.1 12/06/94");
   const NodeConfig config = loadNodeConfig(platform, platform, options.nodeNumber);
+  // From here on each warning is also kept in the node's log, if it has one.
+  log.open(config.logPath, options);
+  LoggingConsole console(platform, log);
 
   DropFile dropFile;
   if (!options.initMode) {
     // What a run killed while rewriting this node's drop file left goes
     // with the node's next run, rewrite or not.
     platform.removeLeftover(config.dropFilePath.dosPath);
-    dropFile = adjustDropFile(platform, platform, platform, config, options);
+    dropFile = adjustDropFile(platform, platform, console, config, options);
   }
 
   {
     // Held until every file is replaced: the menus show what this run recorded.
-    const auto lock = lockDoorList(platform, platform, platform, config);
-    const DoorTable table = loadAndRecord(platform, platform, platform, config, options, dropFile);
+    const auto lock = lockDoorList(platform, platform, console, config);
+    const DoorTable table = loadAndRecord(platform, platform, console, config, options, dropFile);
     // All or nothing: every file is complete on disk before any is replaced,
     // and the door list, which records the use, is replaced last. A run that
     // fails before that has recorded nothing, and may simply run again.
     PendingFiles outputs;
-    std::unique_ptr<OutputFile> doorList = prepareDoorList(platform, platform, config, table);
-    writeMenus(platform, platform, table, config, outputs);
+    std::unique_ptr<OutputFile> doorList = prepareDoorList(platform, console, config, table);
+    writeMenus(platform, console, table, config, outputs);
     // The use goes into the history on disk before any file is replaced, and
     // replacing the door list commits it there too.
     std::optional<PendingHistoryLine> history;
@@ -95,6 +117,7 @@ void runTavrell(Platform& platform, const RunOptions& options) {
   platform.console(numberText(options.doorNumber));
   platform.consoleLine("  Updated");
   platform.consoleLine("T a v    R e l l    Complete !!");
+  return EXIT_RUN_OK;
 }
 
 }  // namespace tavrell

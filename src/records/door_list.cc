@@ -14,6 +14,7 @@
 #include "base/run_failure.h"
 #include "base/values.h"
 #include "platform/text_io.h"
+#include "system/shell_texts.h"
 
 namespace tavrell {
 namespace {
@@ -124,16 +125,71 @@ void appendEntry(std::string& out, const DoorEntry& entry, std::string_view line
   for (std::size_t i = 2; i < std::size(texts); ++i) to = putLine(to, texts[i], forms[i], lineEnd);
 }
 
-// Why the values of a file that ends inside an entry do not make whole
-// entries; `valuesRead` is the count of values read before its end.
-std::string lackingValue(const TextReader& file, std::size_t valuesRead) {
-  if (!file.commaSeparated()) {
-    return std::to_string(file.lineCount()) +
-           " lines: an entry lacks a line; each entry is six lines";
+// The lines of `bytes` as the reader ends them: at CR LF, a lone CR or a bare LF.
+std::vector<std::string_view> linesOf(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t end = std::min(bytes.find_first_of("\r\n", at), bytes.size());
+    lines.push_back(bytes.substr(at, end - at));
+    at = end + (bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
-  return std::to_string(valuesRead) +
-         " values: an entry lacks a value; each entry is six values, one to a line or "
-         "separated by commas";
+  return lines;
+}
+
+// A use count as any writer leaves it: blanks, a sign, digits, a fraction.
+bool looksLikeCount(std::string_view line) {
+  std::size_t at = line.find_first_not_of(" \t");
+  if (at == std::string_view::npos) return false;
+  if (line[at] == '-' || line[at] == '+') ++at;
+  const std::size_t digits = at;
+  while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+  if (at == digits) return false;
+  if (at < line.size() && line[at] == '.') {
+    ++at;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+  }
+  return line.find_first_not_of(" \t", at) == std::string_view::npos;
+}
+
+std::string doorAt(std::size_t door, std::string_view name) {
+  return "door " + std::to_string(door) + " \"" + std::string(name) + "\"";
+}
+
+// Why the values of a file that ends inside an entry do not make whole
+// entries, and where: the door the file ends in and, in a file of one value
+// a line, the first door whose use count line holds no number, where the
+// lines begin to slip. `valuesRead` counts the values read before the end.
+std::string lackingValue(const TextReader& file, std::size_t valuesRead, const DoorTable& table) {
+  std::size_t door = table.entries.size();
+  std::size_t ofIt = valuesRead - VALUES_PER_ENTRY * (door - 1);
+  if (file.commaSeparated()) {
+    return std::to_string(valuesRead) +
+           " values, not six for each door (one to a line or separated by commas): the file "
+           "ends inside " +
+           doorAt(door, table.entries.back().name) + " after " + std::to_string(ofIt) +
+           " of its six values, so a value is missing in it or before it";
+  }
+  const std::vector<std::string_view> lines = linesOf(file.bytes());
+  std::string why = std::to_string(lines.size()) + " lines, not six for each door: ";
+  // Counted in lines, as the sysop sees them in an editor.
+  if (lines.size() % VALUES_PER_ENTRY != 0) {
+    door = lines.size() / VALUES_PER_ENTRY + 1;
+    ofIt = lines.size() % VALUES_PER_ENTRY;
+  }
+  const std::string ofIts = "after " + std::to_string(ofIt) + " of its six lines";
+  const std::string slipped = ", so a line is missing or one too many in it or before it";
+  for (std::size_t first = 0; first + 2 < lines.size(); first += VALUES_PER_ENTRY) {
+    const std::string_view count = lines[first + 2];
+    if (looksLikeCount(count)) continue;
+    return why + doorAt(first / VALUES_PER_ENTRY + 1, lines[first]) + " from line " +
+           std::to_string(first + 1) + " is the first whose use count (line " +
+           std::to_string(first + 3) + ") is no number but \"" + std::string(count) + "\"" +
+           slipped + "; the file ends inside door " + std::to_string(door) + ", " + ofIts;
+  }
+  const std::size_t first = VALUES_PER_ENTRY * (door - 1);
+  return why + "the file ends inside " +
+         doorAt(door, first < lines.size() ? lines[first] : std::string_view()) + " from line " +
+         std::to_string(first + 1) + ", " + ofIts + slipped;
 }
 
 // A door run that records nothing still rebuilds the menus, but says why
@@ -150,9 +206,11 @@ void warnOfNoUse(Console& console, const DoorTable& table, const RunOptions& opt
   const int count = table.doorCount();
   std::string text = named + " is not in the door list (" + std::to_string(count) +
                      (count == 1 ? " door" : " doors") + "): no use recorded";
-  // The usual cause: a shell took an unquoted *03 for a file-name pattern.
+  // The usual cause on Unix: a shell took an unquoted *03 for a file-name pattern.
   if (!containsText(options.commandLine, "*")) {
-    text += "; the command line has no *xx (in a Unix shell, quote it: '*03')";
+    text += "; the command line has no *xx (";
+    text += SHELL_DOOR_ADVICE;
+    text += ")";
   }
   console.warning(text);
 }
@@ -308,7 +366,9 @@ void readEntryByValues(TextReader& file, DoorTable& table, bool commaFree,
   // A file that ends inside an entry lacks a line somewhere, not
   // necessarily in its last door.
   const auto nextValue = [&]() -> TextReader& {
-    if (file.atEnd()) throw RunFailure(file.shownName() + ": " + lackingValue(file, valuesRead));
+    if (file.atEnd()) {
+      throw RunFailure(file.shownName() + ": " + lackingValue(file, valuesRead, table));
+    }
     if (source != nullptr) source->lines[valuesRead % VALUES_PER_ENTRY] = file.lineNumber();
     ++valuesRead;
     return file;

@@ -238,6 +238,16 @@ std::string missingFolderOf(const std::string& dosPath) {
                                                                         : folder.string();
 }
 
+// A path of the installation as this system names it, for the report and
+// its warnings: on Linux "/bbs/data/history.csv", never "/bbs/data\\history.csv".
+std::string shownPath(const std::string& dosPath) {
+#ifdef _WIN32
+  return dosPath;
+#else
+  return mapDosPath(dosPath);
+#endif
+}
+
 // A read of more than a second says how far it is, on a terminal.
 class Progress {
  public:
@@ -319,7 +329,7 @@ std::string joinedWords(std::initializer_list<std::string> words) {
 ReportNotes notesOf(const StatsSource& source, const Report& report, const Reading& reading,
                     bool namesAlone) {
   const auto shown = [&](const std::string& path) {
-    return namesAlone ? std::string(lastDosName(path)) : path;
+    return namesAlone ? std::string(lastDosName(path)) : shownPath(path);
   };
   const std::string history = shown(source.config.historyPath.dosPath);
   const std::string doorList = shown(source.doorListShown);
@@ -470,13 +480,13 @@ int report(const Options& options) {
         platform.openRecordFile(history.dosPath, {}, false, history.origin());
     HistoryReader reader(*file, platform.now());
     Tally tally(source.doorList, options.filters, today, options.callersLeftOut);
+    const std::string shownHistory = shownPath(history.dosPath);
     Progress progress;
     HistoryRecord use;
     std::uint64_t read = 0;
     while (reader.next(use)) {
       tally.add(use);
-      if (++read % 65536 == 0)
-        progress.update(reader.bytesRead(), reader.fileSize(), history.dosPath);
+      if (++read % 65536 == 0) progress.update(reader.bytesRead(), reader.fileSize(), shownHistory);
     }
     report = tally.finish();
     reading.history = true;

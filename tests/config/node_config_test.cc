@@ -235,5 +235,52 @@ TEST(NodeConfig, BadCopiesAndSharedOutputsNameTheirLine) {
             "line 1");
 }
 
+// LOG=PATH stands among the KIND=PATH values, in any letter case, with
+// its line; the log may not be a file the run reads or writes otherwise.
+TEST(NodeConfig, TheLogComesWithItsLine) {
+  FakePlatform platform;
+  platform.files["trcfg.001"] = PATHS + "Y\r\nANSI=A.ANS\r\n  log = LOGS\\TAVRELL.LOG \r\n";
+  const NodeConfig config = loadNodeConfig(platform, platform, 1);
+  EXPECT_EQ(config.logPath.described(), "the log LOGS\\TAVRELL.LOG on line 7 of trcfg.001");
+  EXPECT_EQ(config.menuCopies.size(), 1U);
+  EXPECT_TRUE(config.clearScreen);
+  for (const std::string rest : {"", "LOG=off\r\n"}) {
+    platform.files["trcfg.001"] = PATHS + rest;
+    EXPECT_EQ(loadNodeConfig(platform, platform, 1).logPath.dosPath, "") << rest;
+  }
+}
+
+TEST(NodeConfig, ALogThatCannotBeKeptNamesItsLine) {
+  struct Case {
+    std::string rest;
+    std::string diagnostic;
+  };
+  const Case cases[] = {
+      {"LOG=\r\n", "the log on line 5 of trcfg.001 has no path (LOG=PATH, or LOG=OFF)"},
+      {"LOG=A.LOG\r\nLog=B.LOG\r\n",
+       "\"Log=B.LOG\" on line 6 of trcfg.001 names the log again; line 5 names it already"},
+      {"LOG=data\\tavrell.dat\r\n",
+       "the log data\\tavrell.dat on line 5 of trcfg.001 names the same file as the door list on "
+       "line 1"},
+      {"HISTORY=uses.csv\r\nLOG=USES.CSV\r\n",
+       "the log USES.CSV on line 6 of trcfg.001 names the same file as the history on line 5"},
+      {"LOG=data/history.csv\r\n",
+       "the log data/history.csv on line 5 of trcfg.001 names the same file as the history on "
+       "line 1"},
+      {"LOG=TRCFG.001\r\n",
+       "the log TRCFG.001 on line 5 of trcfg.001 names the same file as this node's "
+       "configuration trcfg.001; give the log a file of its own"},
+      {"LOG=DATA/TAVRELL.LCK\r\n",
+       "the log DATA/TAVRELL.LCK on line 5 of trcfg.001 names the same file as the door list's "
+       "lock DATA\\tavrell.lck; give the log a file of its own"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform platform;
+    platform.files["trcfg.001"] = PATHS + c.rest;
+    EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, platform, 1); }), c.diagnostic)
+        << c.rest;
+  }
+}
+
 }  // namespace
 }  // namespace tavrell

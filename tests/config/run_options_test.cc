@@ -59,6 +59,7 @@ TEST(RunOptions, TheCheckAndItsJson) {
       {"/Check --Json", true, true, 1, 0}, {"--check *07 #2", true, false, 2, 7},
       {"--json", false, false, 1, 0},      {"*07 /CHECKED", false, false, 1, 7},
       {"*07/CHECK", false, false, 1, 7},   {"--json --check #3", true, true, 3, 0},
+      {"-check -json", true, true, 1, 0},  {"/CHECK /JSON *02", true, true, 1, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("tail '" + c.tail + "'");

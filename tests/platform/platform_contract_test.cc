@@ -202,6 +202,17 @@ TYPED_TEST(PlatformContract, ARecordFileGrowsAtItsEndAndIsCutBack) {
   EXPECT_EQ(again->readAt(0, 100), "header\r\nother\r\n");
 }
 
+// The log is made as written when missing, found again without regard to
+// letter case, and only ever grows.
+TYPED_TEST(PlatformContract, ALogIsAppendedTo) {
+  this->put("logs/keep", "");
+  const std::string origin = "the log on line 5 of trcfg.001";
+  EXPECT_EQ(this->platform.appendToLog(this->at("LOGS\\Tavrell.Log"), "one\r\n", origin), "");
+  EXPECT_EQ(this->platform.appendToLog(this->at("logs/TAVRELL.LOG"), "two\r\n", origin), "");
+  EXPECT_EQ(this->listing(), (Names{"logs/Tavrell.Log", "logs/keep"}));
+  EXPECT_EQ(this->read("logs/tavrell.log"), "one\r\ntwo\r\n");
+}
+
 TYPED_TEST(PlatformContract, ALockIsExclusiveUntilReleased) {
   this->put("tavrell.dat", "");
   auto held = this->platform.openLock(this->at("tavrell.lck"), this->at("tavrell.dat"), "");

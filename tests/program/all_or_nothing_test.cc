@@ -134,11 +134,11 @@ const std::string TEXT_SHOWN = "MENUS\\DOORS.TXT";
 const std::string COPIES_SHOWN = "MENUS\\DOORS.ANS, MENUS\\DOORS.MSG";
 const std::string LIST_SHOWN = "DATA\\tavrell.dat";
 #else
-const std::string RIP_SHOWN = "MENUS\\DOORS.RIP (menus/DOORS.RIP)";
-const std::string TEXT_SHOWN = "MENUS\\DOORS.TXT (menus/DOORS.TXT)";
+const std::string RIP_SHOWN = "menus/DOORS.RIP (from MENUS\\DOORS.RIP)";
+const std::string TEXT_SHOWN = "menus/DOORS.TXT (from MENUS\\DOORS.TXT)";
 const std::string COPIES_SHOWN =
-    "MENUS\\DOORS.ANS (menus/DOORS.ANS), MENUS\\DOORS.MSG (menus/DOORS.MSG)";
-const std::string LIST_SHOWN = "DATA\\tavrell.dat (data/tavrell.dat)";
+    "menus/DOORS.ANS (from MENUS\\DOORS.ANS), menus/DOORS.MSG (from MENUS\\DOORS.MSG)";
+const std::string LIST_SHOWN = "data/tavrell.dat (from DATA\\tavrell.dat)";
 #endif
 const std::string REASON = "@REASON@";
 // A failing file is named with the line of trcfg.001 it came from.

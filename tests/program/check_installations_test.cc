@@ -61,13 +61,13 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& root) {
   return found;
 }
 
-// How the diagnostics name a file: as configured and, on Linux, as mapped.
+// How the diagnostics name a file: on Linux as found, then as configured.
 std::string shown(const std::string& dos, const std::string& mapped) {
 #ifdef _WIN32
   (void)mapped;
   return dos;
 #else
-  return dos + " (" + mapped + ")";
+  return mapped + " (from " + dos + ")";
 #endif
 }
 
@@ -234,31 +234,34 @@ std::vector<Installation> installations() {
        "  " + shown("DATA\\tavrell.dat", "data/tavrell.dat") +
            ", the door list in the data folder on line 1 of trcfg.001: cannot be read\n",
        "tavrell: " + shown("DATA\\tavrell.dat", "data/tavrell.dat") +
-           ": 71 lines: an entry lacks a line; each entry is six lines\n"},
+           ": 71 lines, not six for each door: the file ends inside door 12 \"Tele-Chess Club\" "
+           "from line 67, after 5 of its six lines, so a line is missing or one too many in it or "
+           "before it\n"},
   };
 #ifndef _WIN32
   // The run replaces the file a link leads to: no problem, and said so.
-  all.push_back({"a link as the door list",
-                 [](const ScratchDir& dir) {
-                   dir.write("shared/tavrell.dat", dir.read("data/tavrell.dat"));
-                   std::filesystem::remove(dir.path() / "data/tavrell.dat");
-                   std::filesystem::create_symlink("../shared/tavrell.dat",
-                                                   dir.path() / "data/tavrell.dat");
-                 },
-                 0,
-                 "  DATA\\tavrell.dat (data/tavrell.dat), the door list in the data folder on line "
-                 "1 of trcfg.001: replaced, a link to data/../shared/tavrell.dat, whose file is "
-                 "replaced; mode 0644",
-                 ""});
+  all.push_back(
+      {"a link as the door list",
+       [](const ScratchDir& dir) {
+         dir.write("shared/tavrell.dat", dir.read("data/tavrell.dat"));
+         std::filesystem::remove(dir.path() / "data/tavrell.dat");
+         std::filesystem::create_symlink("../shared/tavrell.dat", dir.path() / "data/tavrell.dat");
+       },
+       0,
+       "  data/tavrell.dat (from DATA\\tavrell.dat), the door list in the data folder on line "
+       "1 of trcfg.001: replaced, a link to data/../shared/tavrell.dat, whose file is "
+       "replaced; mode 0644",
+       ""});
   // A run never opens the lock file through a link: it refuses it.
-  all.push_back({"a link as the lock file",
-                 [](const ScratchDir& dir) {
-                   std::filesystem::create_symlink("../planted", dir.path() / "data/tavrell.lck");
-                 },
-                 1, "  DATA\\tavrell.lck (data/tavrell.lck): cannot be opened\n",
-                 "tavrell: cannot open the lock file DATA\\tavrell.lck (data/tavrell.lck) in the "
-                 "data folder DATA on line 1 of trcfg.001: it is a symbolic link (remove it; a run "
-                 "makes the lock file itself)\n"});
+  all.push_back(
+      {"a link as the lock file",
+       [](const ScratchDir& dir) {
+         std::filesystem::create_symlink("../planted", dir.path() / "data/tavrell.lck");
+       },
+       1, "  data/tavrell.lck (from DATA\\tavrell.lck): cannot be opened\n",
+       "tavrell: cannot open the lock file data/tavrell.lck (from DATA\\tavrell.lck) in the "
+       "data folder DATA on line 1 of trcfg.001: it is a symbolic link (remove it; a run "
+       "makes the lock file itself)\n"});
   // Everything writable for everyone but the menu folder.
   all.push_back({"a menu folder the run's user may not write",
                  [](const ScratchDir& dir) {
@@ -270,7 +273,7 @@ std::vector<Installation> installations() {
                    ::chmod((dir.path() / "menus").c_str(), 0555);
                  },
                  1,
-                 "  MENUS\\DOORS.RIP (menus/DOORS.RIP), the RIP menu on line 3 of trcfg.001: "
+                 "  menus/DOORS.RIP (from MENUS\\DOORS.RIP), the RIP menu on line 3 of trcfg.001: "
                  "cannot be replaced\n",
                  menuProblems("Permission denied", "menus"), true});
 #endif
@@ -350,8 +353,8 @@ TEST(CheckedInstallations, AsTheHostsUser) {
       << asNobody.out;
   EXPECT_EQ(asNobody.out.find("note: checked as"), std::string::npos) << asNobody.out;
   EXPECT_TRUE(asNobody.err.starts_with(
-      consoleLines("tavrell: cannot create MENUS\\DOORS.RIP (menus/DOORS.RIP), the RIP menu on "
-                   "line 3 of trcfg.001: Permission denied")))
+      consoleLines("tavrell: cannot create menus/DOORS.RIP (from MENUS\\DOORS.RIP), the RIP menu "
+                   "on line 3 of trcfg.001: Permission denied")))
       << asNobody.err;
 
   // A user other than root cannot take on another.

@@ -120,6 +120,15 @@ TEST_F(CheckOfAnInstallation, EachProblemOnTheConsoleAndAsTheRunsDiagnostic) {
       << console;
   EXPECT_TRUE(console.ends_with("\nnot ready: 2 of 2 nodes\n")) << console;
   expectUntouched();
+
+  // On a terminal that shows both, each problem once: in the report.
+  const std::string report = console;
+  platform.consoleText.clear();
+  platform.warnings.clear();
+  platform.oneScreen = true;
+  EXPECT_EQ(check("/check"), EXIT_RUN_FAILED);
+  EXPECT_EQ(platform.consoleText, report);
+  EXPECT_TRUE(platform.warnings.empty());
 }
 
 // The findings of each fault, as the check words them; the node is not
@@ -135,7 +144,10 @@ TEST_F(CheckOfAnInstallation, FindingsOfEachFault) {
   const Case cases[] = {
       {"a door list that ends inside an entry", "DATA\\tavrell.dat",
        "Chess\r\nBOB\r\n 4 \r\nYes\r\n12-01\r\n",
-       "problem: DATA\\tavrell.dat: 5 lines: an entry lacks a line; each entry is six lines", true},
+       "problem: DATA\\tavrell.dat: 5 lines, not six for each door: the file ends inside door 1 "
+       "\"Chess\" from line 1, after 5 of its six lines, so a line is missing or one too many in "
+       "it or before it",
+       true},
       {"a name whose blanks between quotes the next run drops", "DATA\\tavrell.dat",
        "\" Chess \"\r\nBOB\r\n 4 \r\nYes\r\n12-01\r\n10:00\r\n",
        "problem: DATA\\tavrell.dat: entry 1, name: \" Chess \" would read back as \"Chess\" once a "
@@ -390,6 +402,38 @@ TEST_F(CheckOfAnInstallation, NamesADateOrTimeThatIsNoneARunWrote) {
   expectUntouched();
 }
 
+// The log is appended to as the history is, by a run that fails too: one
+// the run's user cannot write is a problem, as it would lose a diagnostic.
+TEST_F(CheckOfAnInstallation, TheLogIsAppendedTo) {
+  platform.files["trcfg.001"] += "LOG=LOGS\\TAVRELL.LOG\r\n";
+  platform.files["trcfg.002"] += "LOG=DATA\\TAVRELL.LOG\r\n";
+  platform.files["LOGS\\TAVRELL.LOG"] = "2027-01-02 14:05:09 node 1 *05: a line\r\n";
+  platform.unwritable.insert("LOGS\\TAVRELL.LOG");
+  before = platform.files;
+  EXPECT_EQ(check("--check"), EXIT_RUN_FAILED);
+  EXPECT_EQ(platform.warnings,
+            std::vector<std::string>{
+                "cannot open LOGS\\TAVRELL.LOG for appending, the log on line 7 of trcfg.001: "
+                "Permission denied (the run's user must be allowed to write it, or to make it in "
+                "its folder; or correct the path on line 7 of trcfg.001)"});
+  EXPECT_NE(platform.consoleText.find(
+                "\n  LOGS\\TAVRELL.LOG, the log on line 7 of trcfg.001: cannot be appended to\n"),
+            std::string::npos)
+      << platform.consoleText;
+  EXPECT_NE(platform.consoleText.find(
+                "\n  DATA\\TAVRELL.LOG, the log on line 5 of trcfg.002: a new file\n"),
+            std::string::npos)
+      << platform.consoleText;
+  platform.unwritable.clear();
+  platform.consoleText.clear();
+  EXPECT_EQ(check("--check"), EXIT_RUN_OK);
+  EXPECT_NE(platform.consoleText.find("\n  LOGS\\TAVRELL.LOG, the log on line 7 of trcfg.001: "
+                                      "appended to, 40 bytes\n"),
+            std::string::npos)
+      << platform.consoleText;
+  expectUntouched();
+}
+
 TEST(CheckOfNoInstallation, NoNodeConfigurationIsAProblem) {
   FakePlatform platform;
   EXPECT_EQ(runCheck(platform, deriveRunOptions("--check")), EXIT_RUN_FAILED);
@@ -417,11 +461,36 @@ TEST_F(CheckOfAnInstallation, OneDoorShowsWhatItsRunWouldWrite) {
                 "Yes | 12-06 | 14:05\n"
                 "  RIP menu row 1: !|1U0K78H87S0W00<>Chess                    ANN SMITH           "
                 "    5  Yes  12-06   14:05<>S1^M\n"
-                "  text menu row 1: @0B@ \xB3  @0F@1 Chess                   ANN SMITH    "
-                "           5  Yes  12-06  14:05@0B@ \xB3\n"
+                "  text menu row 1: @0B@ \u2502  @0F@1 Chess                   ANN SMITH    "
+                "           5  Yes  12-06  14:05@0B@ \u2502\n"
                 "node 1: ready\n"),
             std::string::npos)
       << console;
+  expectUntouched();
+}
+
+// Names and rows are CP437, as the menus show them: the report and its JSON
+// give them as those characters, never as the raw bytes.
+TEST_F(CheckOfAnInstallation, NamesAndRowsAreShownAsTheMenusShowThem) {
+  platform.files["N1\\DOOR.SYS"] = dropFile("J\x9ARGEN M\x81LLER", "38400", "RIP");
+  platform.files["DATA\\tavrell.dat"] =
+      "Caf\x82\r\nBOB\r\n 4 \r\nYes\r\n12-01\r\n10:00\r\nCaf\x82\r\nBOB\r\n 4 \r\nYes\r\n\r\n\r\n";
+  before = platform.files;
+  EXPECT_EQ(check("--check *01"), EXIT_RUN_OK);
+  const std::string& console = platform.consoleText;
+  for (const std::string shown :
+       {"  caller a door run would record: \"J\u00DCRGEN M\u00FCLLER\" (line 10)\n",
+        "  door 1 in the door list after the run: Caf\u00E9 | J\u00DCRGEN M\u00FCLLER |",
+        "  text menu row 1: @0B@ \u2502  @0F@1 Caf\u00E9 ",
+        "  note: DATA\\tavrell.dat: doors 1, 2 have the same name \"Caf\u00E9\";"}) {
+    EXPECT_NE(console.find(shown), std::string::npos) << shown << "\n" << console;
+  }
+  platform.consoleText.clear();
+  EXPECT_EQ(check("--check --json *01"), EXIT_RUN_OK);
+  EXPECT_NE(console.find("\"caller\": \"J\u00DCRGEN M\u00FCLLER\""), std::string::npos) << console;
+  EXPECT_NE(console.find("\"line\": \"@0B@ \u2502  @0F@1 Caf\u00E9 "), std::string::npos)
+      << console;
+  EXPECT_EQ(console.find("\u00B3"), std::string::npos) << console;
   expectUntouched();
 }
 

@@ -38,7 +38,7 @@ using testing::ScratchDir;
 #ifdef _WIN32
 const std::string DOOR_LIST_SHOWN = "DATA\\tavrell.dat";
 #else
-const std::string DOOR_LIST_SHOWN = "DATA\\tavrell.dat (data/tavrell.dat)";
+const std::string DOOR_LIST_SHOWN = "data/tavrell.dat (from DATA\\tavrell.dat)";
 #endif
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {

@@ -123,7 +123,7 @@ TEST(HostDropFiles, AFileOfTheOtherKindEndsTheRunAndChangesNothing) {
 #ifdef _WIN32
     const std::string shown = "NODE1\\" + c.fileName;
 #else
-    const std::string shown = "NODE1\\" + c.fileName + " (node1/" + c.fileName + ")";
+    const std::string shown = "node1/" + c.fileName + " (from NODE1\\" + c.fileName + ")";
 #endif
     EXPECT_EQ(result.err, testing::consoleLines("tavrell: " + shown +
                                                 ", the drop file on line 2 of trcfg.001, " +

@@ -35,7 +35,7 @@ using testing::StandardOutput;
 #ifdef _WIN32
 const std::string DOOR_LIST_SHOWN = "DATA\\tavrell.dat";
 #else
-const std::string DOOR_LIST_SHOWN = "DATA\\tavrell.dat (data/tavrell.dat)";
+const std::string DOOR_LIST_SHOWN = "data/tavrell.dat (from DATA\\tavrell.dat)";
 #endif
 const std::string DOOR_LIST_ORIGIN = ", the door list in the data folder on line 1 of trcfg.001";
 const std::string CONFIG_DESCRIBED =
@@ -116,7 +116,7 @@ TEST_F(RealInstallation, InputsFarLargerThanTheirKindEndTheRunAtOnce) {
 #ifdef _WIN32
   const std::string drop = "NODE1\\DOOR.SYS";
 #else
-  const std::string drop = "NODE1\\DOOR.SYS (node1/door.sys)";
+  const std::string drop = "node1/door.sys (from NODE1\\DOOR.SYS)";
 #endif
   const Case cases[] = {
       {"trcfg.001", CONFIG_DESCRIBED, 64 * 1024, ""},
@@ -168,8 +168,8 @@ TEST_F(RealInstallation, InputsThatAreNotRegularFilesEndTheRunAtOnce) {
   };
   const Case cases[] = {
       {"trcfg.001", CONFIG_DESCRIBED, true, ""},
-      {"node1/door.sys", "NODE1\\DOOR.SYS (node1/door.sys)" + DROP_ORIGIN, true, ".."},
-      {"node1/door.sys", "NODE1\\DOOR.SYS (node1/door.sys)" + DROP_ORIGIN, false, ".."},
+      {"node1/door.sys", "node1/door.sys (from NODE1\\DOOR.SYS)" + DROP_ORIGIN, true, ".."},
+      {"node1/door.sys", "node1/door.sys (from NODE1\\DOOR.SYS)" + DROP_ORIGIN, false, ".."},
       {"data/tavrell.dat", DOOR_LIST_SHOWN + DOOR_LIST_ORIGIN, true, ".." + std::string(52, '.')},
       {"data/tavrell.dat", DOOR_LIST_SHOWN + DOOR_LIST_ORIGIN, false, ".." + std::string(52, '.')},
   };
@@ -236,9 +236,10 @@ TEST_F(RealInstallation, ALinkInPlaceOfTheLockFileIsRefused) {
   ASSERT_EQ(::symlink("../planted", (dir.path() / "data" / "tavrell.lck").c_str()), 0);
   const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err,
-            "tavrell: cannot open the lock file DATA\\tavrell.lck (data/tavrell.lck) in the data "
-            "folder DATA on line 1 of trcfg.001: it is a symbolic link\n");
+  EXPECT_EQ(
+      result.err,
+      "tavrell: cannot open the lock file data/tavrell.lck (from DATA\\tavrell.lck) in the data "
+      "folder DATA on line 1 of trcfg.001: it is a symbolic link\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "planted"));
   EXPECT_EQ(dir.read("data/tavrell.dat"), doorList);
 }

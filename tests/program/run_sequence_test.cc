@@ -94,17 +94,14 @@ TEST_F(WholeRun, HelpAndVersionTouchNoFile) {
   };
   const std::string version = std::string("tavrell ") + TAVRELL_VERSION + "\n";
   const Case cases[] = {
-      {"--help", HELP},
-      {"-h", HELP},
-      {"-?", HELP},
-      {"/?", HELP},
-      {"--HELP", HELP},
-      {"-H", HELP},
-      {"*03 /NR --help", HELP},
-      {"  /? ", HELP},
-      {"--version", version},
-      {"--Version", version},
-      {"--help --version", HELP},
+      {"--help", HELP},       {"-help", HELP},
+      {"/HELP", HELP},        {"/help", HELP},
+      {"-h", HELP},           {"-?", HELP},
+      {"/?", HELP},           {"--HELP", HELP},
+      {"-H", HELP},           {"*03 /NR --help", HELP},
+      {"  /? ", HELP},        {"--version", version},
+      {"--Version", version}, {"-version", version},
+      {"/VERSION", version},  {"--help --version", HELP},
   };
   const auto files = platform.files;
   for (const Case& c : cases) {
@@ -118,13 +115,64 @@ TEST_F(WholeRun, HelpAndVersionTouchNoFile) {
   }
 }
 
-// Only the words themselves ask for help; inside another word they are text.
+// Only the words themselves ask for help; inside a door run's word they are text.
 TEST_F(WholeRun, HelpWordsInsideOtherWordsAreNoRequest) {
-  for (const std::string tail : {"*01/?", "*01-H", "--HELPME", "*01 --versions"}) {
+  for (const std::string tail : {"*01/?", "*01-H", "/BD/NR*01", "#01-HELP *01"}) {
     SCOPED_TRACE(tail);
     platform.consoleText.clear();
-    runTavrell(platform, tail);
+    EXPECT_EQ(runTavrell(platform, tail), EXIT_RUN_OK);
     EXPECT_NE(platform.consoleText.find(COMPLETE), std::string::npos);
+  }
+}
+
+// A word meant as an option but none is refused before any file is read:
+// a slip must not pass for a menu run. The host's words keep their meaning.
+TEST_F(WholeRun, AnUnknownOptionIsRefusedAndTouchesNoFile) {
+  struct Case {
+    std::string tail;
+    std::string warning;
+  };
+  const std::string listed = "; --help lists every option. Nothing was read or written.";
+  const Case cases[] = {
+      {"--chek", "\"--chek\" is not an option of tavrell (did you mean --check?)" + listed},
+      {"--check --jsn", "\"--jsn\" is not an option of tavrell (did you mean --json?)" + listed},
+      {"/CHEK", "\"/CHEK\" is not an option of tavrell (did you mean /CHECK?)" + listed},
+      {"/jsn", "\"/jsn\" is not an option of tavrell (did you mean /JSON?)" + listed},
+      {"-chekc", "\"-chekc\" is not an option of tavrell (did you mean --check?)" + listed},
+      {"*03 /NX", "\"/NX\" is not an option of tavrell (did you mean /NR?)" + listed},
+      {"/XX", "\"/XX\" is not an option of tavrell" + listed},
+      {"/??", "\"/??\" is not an option of tavrell" + listed},
+      {"--", "\"--\" is not an option of tavrell" + listed},
+      {"--help=all", "\"--help=all\" is not an option of tavrell" + listed},
+      {"--help --chek", "\"--chek\" is not an option of tavrell (did you mean --check?)" + listed},
+      {"*03 -NR", "\"-NR\" is not an option of tavrell (did you mean /NR?)" + listed},
+      {"--json", "\"--json\" asks for the check's report as JSON and goes with --check" + listed},
+      {"/Json *03", "\"/Json\" asks for the check's report as JSON and goes with --check" + listed},
+  };
+  const auto files = platform.files;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    platform.consoleText.clear();
+    platform.warnings.clear();
+    EXPECT_EQ(runTavrell(platform, c.tail), EXIT_COMMAND_LINE_REFUSED);
+    EXPECT_EQ(platform.consoleText, USAGE);
+    EXPECT_EQ(platform.warnings, std::vector<std::string>{c.warning});
+    EXPECT_EQ(platform.files, files);
+    EXPECT_TRUE(platform.locksHeld.empty());
+    EXPECT_EQ(platform.clockReadings, 0);
+  }
+}
+
+// Words a host passes that hold no letters-only switch run the door as before.
+TEST_F(WholeRun, TheHostsWordsKeepTheirMeaning) {
+  for (const std::string tail : {"*01 /NR /BD", "*01 #1 /nr", "*01 -1", "*01 /N1", "*01 -", "*01 /",
+                                 "*01 --*", "*01 /BD/NR"}) {
+    SCOPED_TRACE(tail);
+    platform.consoleText.clear();
+    platform.warnings.clear();
+    EXPECT_EQ(runTavrell(platform, tail), EXIT_RUN_OK);
+    EXPECT_NE(platform.consoleText.find(COMPLETE), std::string::npos);
+    EXPECT_TRUE(platform.warnings.empty());
   }
 }
 

@@ -21,6 +21,7 @@ using testing::consoleLines;
 using testing::HELP;
 using testing::runProgram;
 using testing::ScratchDir;
+using testing::USAGE;
 
 // The date and time lines of the minute `ahead` seconds from now.
 std::string minuteFromNow(int ahead) {
@@ -82,6 +83,73 @@ TEST_F(SysopRun, HelpAndVersionReadAndWriteNoFile) {
     EXPECT_EQ(snapshot(), files);
     EXPECT_TRUE(empty.listing().empty());
   }
+}
+
+// A slip on the command line ends with the usage and exit status 2, before
+// any file is read: with or without an installation, nothing changes.
+TEST_F(SysopRun, AnUnknownOptionIsRefused) {
+  ScratchDir empty;
+  const auto files = snapshot();
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"--chek"}, {"--check", "--jsn"}, {"/XX"}, {"*03", "-check", "--jsn"}}) {
+    SCOPED_TRACE(arguments.back());
+    for (const ScratchDir* folder : {&dir, &empty}) {
+      const auto result = runProgram(TAVRELL_EXE, arguments, folder->path());
+      EXPECT_EQ(result.out, consoleLines(USAGE));
+      EXPECT_EQ(result.err.rfind("tavrell: \"" + arguments.back() + "\" is not an option", 0), 0U)
+          << result.err;
+      EXPECT_EQ(result.exitStatus, 2);
+    }
+    EXPECT_EQ(snapshot(), files);
+    EXPECT_TRUE(empty.listing().empty());
+  }
+}
+
+// With LOG=, a failed run's diagnostic reaches the log with its date, after
+// what the log held; a log that cannot be written is said once and changes
+// neither the run nor its exit status.
+TEST_F(SysopRun, TheLogKeepsTheDiagnosticWithItsDate) {
+  // A path as diagnostics show it: on POSIX with the name it was found under.
+  const auto shown = [](const std::string& dos, [[maybe_unused]] const std::string& found) {
+#ifdef _WIN32
+    return dos;
+#else
+    return found + " (from " + dos + ")";
+#endif
+  };
+  const std::string config = dir.read("trcfg.001");
+  dir.write("trcfg.001", config + "LOG=DATA\\TAVRELL.LOG\r\n");
+  dir.write("data/tavrell.log", "an older line\r\n");
+  std::filesystem::remove(dir.path() / "node1" / "door.sys");
+  const auto failed = runProgram(TAVRELL_EXE, {"*03", "#1"}, dir.path());
+  EXPECT_EQ(failed.exitStatus, 1);
+  const std::string log = dir.read("data/tavrell.log");
+  const std::string line = log.substr(std::string("an older line\r\n").size());
+  // "2027-01-02 14:05:09 node 1 *03 failed: cannot open ..."
+  ASSERT_GE(line.size(), 20U) << log;
+  EXPECT_EQ(line.substr(4, 1) + line.substr(7, 1) + line.substr(10, 1) + line.substr(13, 1) +
+                line.substr(16, 1),
+            "-- ::")
+      << line;
+  EXPECT_EQ(line.substr(19),
+            " node 1 *03 failed: cannot open " + shown("NODE1\\DOOR.SYS", "node1/DOOR.SYS") +
+                " for reading, the drop file on line 2 of trcfg.001: No such file or "
+                "directory\r\n");
+  EXPECT_EQ(log.rfind("an older line\r\n", 0), 0U);
+
+  dir.write("trcfg.001", config + "LOG=NOWHERE\\TAVRELL.LOG\r\n");
+  dir.write("node1/door.sys", dropFile);
+  const auto warned = runProgram(TAVRELL_EXE, {"*99"}, dir.path());
+  EXPECT_EQ(warned.exitStatus, 0);
+  EXPECT_EQ(warned.err,
+            consoleLines("tavrell: door 99 is not in the door list (12 doors): no use recorded\n"
+                         "tavrell: cannot append to " +
+                         shown("NOWHERE\\TAVRELL.LOG", "NOWHERE/TAVRELL.LOG") +
+                         ", the log on line 8 of trcfg.001: No such file or directory; the "
+                         "diagnostics of this run are only on standard error\n"));
+  const auto quiet = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
+  EXPECT_EQ(quiet.exitStatus, 0);
+  EXPECT_EQ(quiet.err, "");
 }
 
 // Node 123 has its own configuration and drop file, and door 100 of a full
@@ -171,7 +239,8 @@ TEST_F(SysopRun, ADoorRunThatRecordsNoUseWarns) {
       {{"*00"}, "door 0 is not in the door list (12 doors): no use recorded"},
       {{"trcfg.001"},
        "door 0 is not in the door list (12 doors): no use recorded; the command line has no "
-       "*xx (in a Unix shell, quote it: '*03')"},
+       "*xx " +
+           testing::NO_DOOR_ADVICE},
   };
   ASSERT_EQ(runProgram(TAVRELL_EXE, {}, dir.path()).exitStatus, 0);
   const std::string rip = dir.read("menus/DOORS.RIP");
@@ -202,13 +271,13 @@ TEST_F(SysopRun, AWarningFollowsTheConsoleInOneStream) {
 }
 #endif
 
-// How this system shows a path it mapped: Linux adds the names it found.
+// How this system shows a path it mapped: Linux as found, then as configured.
 std::string shown(const std::string& dosPath, const std::string& mapped) {
 #ifdef _WIN32
   (void)mapped;
   return dosPath;
 #else
-  return dosPath + " (" + mapped + ")";
+  return mapped + " (from " + dosPath + ")";
 #endif
 }
 
@@ -282,8 +351,11 @@ TEST_F(SysopRun, ADoorListThatLacksALineSaysSo) {
   dir.write("data/tavrell.dat", replaced(doorList, line, ""));
   const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
   EXPECT_EQ(result.err, consoleLines("tavrell: " + shown("DATA\\tavrell.dat", "data/tavrell.dat") +
-                                     ": 71 lines: an entry lacks a line; each entry is six "
-                                     "lines\n"));
+                                     ": 71 lines, not six for each door: door 2 \"Trade Wars "
+                                     "2002\" from line 7 is the first whose use count (line 9) is "
+                                     "no number but \"No \", so a line is missing or one too many "
+                                     "in it or before it; the file ends inside door 12, after 5 of "
+                                     "its six lines\n"));
   EXPECT_EQ(result.exitStatus, 1);
 }
 

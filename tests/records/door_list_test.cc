@@ -79,10 +79,12 @@ TEST_F(DoorListTest, NothingIsRecordedForOffLineOrAbsentDoors) {
       {"*.5", "door .5 is not in the door list (5 doors): no use recorded"},
       {"/NR",
        "door 0 is not in the door list (5 doors): no use recorded; the command line has "
-       "no *xx (in a Unix shell, quote it: '*03')"},
+       "no *xx " +
+           testing::NO_DOOR_ADVICE},
       {"TRCFG.001",
        "door 0 is not in the door list (5 doors): no use recorded; the command line "
-       "has no *xx (in a Unix shell, quote it: '*03')"},
+       "has no *xx " +
+           testing::NO_DOOR_ADVICE},
   };
   const std::string offLine = entry("Door 3", "Sysop ** OFF LINE **", " 3 ", "No ", "", "");
   for (const Case& c : cases) {
@@ -313,16 +315,31 @@ TEST_F(DoorListTest, BadFilesFailBeforeAnythingIsWritten) {
       {"count out of range as written", doorN(1) + entry("A", "U", " 32768 ", "Yes", "", ""),
        "DATA\\tavrell.dat: entry 2, use count: the value \"32768\" is outside -32768..32767"},
       {"ends inside an entry", doorN(1) + "Door 2\r\nU\r\n5\r\n",
-       "DATA\\tavrell.dat: 9 lines: an entry lacks a line; each entry is six lines"},
+       "DATA\\tavrell.dat: 9 lines, not six for each door: the file ends inside door 2 \"Door 2\" "
+       "from line 7, after 3 of its six lines, so a line is missing or one too many in it or "
+       "before it"},
       {"a line lacking in the first door", "Door 1\r\nUSER 1\r\n 1 \r\nYes\r\n01-01\r\n" + doorN(2),
-       "DATA\\tavrell.dat: 11 lines: an entry lacks a line; each entry is six lines"},
+       "DATA\\tavrell.dat: 11 lines, not six for each door: door 2 \"USER 2\" from line 7 is the "
+       "first whose use count (line 9) is no number but \"Yes\", so a line is missing or one too "
+       "many in it or before it; the file ends inside door 2, after 5 of its six lines"},
       {"one line short without a last line end", doorN(1) + "D\r\nU\r\n1\r\nYes\r\n01-01",
-       "DATA\\tavrell.dat: 11 lines: an entry lacks a line; each entry is six lines"},
+       "DATA\\tavrell.dat: 11 lines, not six for each door: the file ends inside door 2 \"D\" from "
+       "line 7, after 5 of its six lines, so a line is missing or one too many in it or before "
+       "it"},
+      {"a line added to a name",
+       doorN(1) + "Chess and\r\nCheckers\r\n" + doorN(3).substr(8) + doorN(4),
+       "DATA\\tavrell.dat: 19 lines, not six for each door: door 2 \"Chess and\" from line 7 is "
+       "the "
+       "first whose use count (line 9) is no number but \"USER 3\", so a line is missing or one "
+       "too many in it or before it; the file ends inside door 4, after 1 of its six lines"},
       {"values separated by commas", "Door,USER,7,Yes,01-01,10:00\r\nDoor 2,U\r\n",
-       "DATA\\tavrell.dat: 8 values: an entry lacks a value; each entry is six values, one to a "
-       "line or separated by commas"},
+       "DATA\\tavrell.dat: 8 values, not six for each door (one to a line or separated by "
+       "commas): the file ends inside door 2 \"Door 2\" after 2 of its six values, so a value is "
+       "missing in it or before it"},
       {"a blank line inside the list", doorN(1) + "\r\n" + doorN(2),
-       "DATA\\tavrell.dat: 13 lines: an entry lacks a line; each entry is six lines"},
+       "DATA\\tavrell.dat: 13 lines, not six for each door: door 2 \"\" from line 7 is the first "
+       "whose use count (line 9) is no number but \"USER 2\", so a line is missing or one too "
+       "many in it or before it; the file ends inside door 3, after 1 of its six lines"},
       {"trailing blanks without a line end", doorN(1) + "D\r\nU\r\n1\r\nYes\r\n01-01\r\n  ",
        "DATA\\tavrell.dat: entry 2, time: the file ends before this value"},
       {"more than 100 doors", hundredAndOne,

@@ -41,6 +41,27 @@ class StatsRun : public ::testing::Test {
     return out;
   }
 
+  // A file of the data folder as the report names it: as this system does.
+  std::string inData(const std::string& name) const {
+#ifdef _WIN32
+    return (dir.path() / "data").string() + "\\" + name;
+#else
+    return (dir.path() / "data" / name).string();
+#endif
+  }
+
+  // A configured path as the report names it: as written on Windows, as
+  // found on Linux.
+  static std::string hostForm(const std::string& configured, const std::string& found) {
+#ifdef _WIN32
+    (void)found;
+    return configured;
+#else
+    (void)configured;
+    return found;
+#endif
+  }
+
   testing::ProcessResult stats(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {"--until", "2026-12-06"});
     arguments.push_back((dir.path() / "data").string());
@@ -119,9 +140,8 @@ TEST_F(StatsRun, DamagedLinesAreSkippedCountedAndNamed) {
                                     "00,+01:00,2,2,Chess,B,7\r\n");
   const auto result = stats({"--json"});
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.err, testing::consoleLines(
-                            "tavrell-stats: " + (dir.path() / "data" / "history.csv").string() +
-                            ": 3 damaged lines skipped (lines 5, 6, 7)\n"));
+  EXPECT_EQ(result.err, testing::consoleLines("tavrell-stats: " + inData("history.csv") +
+                                              ": 3 damaged lines skipped (lines 5, 6, 7)\n"));
   EXPECT_EQ(nlohmann::json::parse(result.out)["uses"], 4);
 }
 
@@ -129,7 +149,7 @@ TEST_F(StatsRun, WithoutAHistoryTheDoorListAloneAndHowToGetOne) {
   std::filesystem::remove(dir.path() / "data/history.csv");
   const auto result = stats({});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_NE(result.out.find("No history yet (" + (dir.path() / "data" / "history.csv").string() +
+  EXPECT_NE(result.out.find("No history yet (" + inData("history.csv") +
                             "): tavrell appends each use to it from its next door run on.\n"),
             std::string::npos)
       << result.out;
@@ -197,8 +217,9 @@ TEST_F(StatsRun, EveryPlaceASysopNamesIsRead) {
     return (folder / name).string();  // with this system's separator
   };
   const std::string counts = ": 3 uses, 2026-12-04 to 2026-12-06; the last 30 days end 2026-12-06";
-  const std::string byConfig =
-      "Door use, DATA\\tavrell.dat and DATA\\history.csv of trcfg.001" + counts;
+  const std::string byConfig = "Door use, " + hostForm("DATA\\tavrell.dat", "data/tavrell.dat") +
+                               " and " + hostForm("DATA\\history.csv", "data/history.csv") +
+                               " of trcfg.001" + counts;
   const std::string byFolder =
       "Door use, " + in(data, "tavrell.dat") + " and " + in(data, "history.csv") + counts;
   struct Case {
@@ -236,7 +257,9 @@ TEST_F(StatsRun, EveryPlaceASysopNamesIsRead) {
   const auto lowest = runProgram(TAVRELL_STATS_EXE, {"--until", "2026-12-06", "nodes"}, dir.path());
   EXPECT_EQ(lowest.exitStatus, 0) << lowest.err;
   EXPECT_EQ(headingOf(lowest.out),
-            "Door use, ..\\DATA\\tavrell.dat and ..\\DATA\\history.csv of trcfg.002" + counts);
+            "Door use, " + hostForm("..\\DATA\\tavrell.dat", "../data/tavrell.dat") + " and " +
+                hostForm("..\\DATA\\history.csv", "../data/history.csv") + " of trcfg.002" +
+                counts);
 
   // A folder holding both a door list and a node configuration is read as
   // the data folder, and the heading says so by the files it names.
@@ -319,9 +342,12 @@ TEST_F(StatsRun, AHistoryWhoseFolderIsMissingIsSaidToFailEveryDoorRun) {
   const auto result = runProgram(TAVRELL_STATS_EXE, {"trcfg.001"}, dir.path());
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.out.substr(0, result.out.find("\n\n")),
-            "Door use, DATA\\tavrell.dat of trcfg.001: the door list alone\n"
-            "No history: the folder LOGS of the history LOGS\\history.csv on line 5 of "
-            "trcfg.001 does not exist, so every door run fails until it is made.");
+            "Door use, " + hostForm("DATA\\tavrell.dat", "data/tavrell.dat") +
+                " of trcfg.001: the door list alone\n"
+                "No history: the folder LOGS of the history " +
+                hostForm("LOGS\\history.csv", "LOGS/history.csv") +
+                " on line 5 of trcfg.001 does not exist, so every door run fails until it is "
+                "made.");
 }
 
 TEST_F(StatsRun, AWrappedCountIsShownAsTheMenusShowIt) {

@@ -34,11 +34,15 @@ namespace {
 
 std::string systemReason() { return std::strerror(errno); }
 
-std::string shownName(const std::string& path, const std::string& mapped) {
-  if (mapped == path) return path;
+// A file as diagnostics name it: as this system names it, then, where the
+// configuration writes it otherwise (DOS style, another letter case), as
+// written: "data/tavrell.dat (from DATA\tavrell.dat)".
+std::string shownName(std::string_view path, std::string_view mapped) {
+  if (mapped == path) return std::string(path);
+  static constexpr std::string_view FROM = " (from ";
   std::string shown;
-  shown.reserve(path.size() + mapped.size() + 3);
-  shown.append(path).append(" (").append(mapped).append(")");
+  shown.reserve(mapped.size() + FROM.size() + path.size() + 1);
+  shown.append(mapped).append(FROM).append(path).push_back(')');
   return shown;
 }
 
@@ -135,10 +139,10 @@ class PosixOutputFile : public OutputFile {
   const std::string& folder() const override { return folder_; }
   const std::string& shownName() const override {
     if (shown_.empty()) {
-      shown_ = text(texts_.pathAt, texts_.mappedAt);
-      if (texts_.mappedAt < texts_.all.size()) {
-        shown_.append(" (").append(texts_.all, texts_.mappedAt).append(")");
-      }
+      const std::string_view path = text(texts_.pathAt, texts_.mappedAt);
+      const bool mappedDiffers = texts_.mappedAt < texts_.all.size();
+      shown_ = tavrell::shownName(
+          path, mappedDiffers ? std::string_view(texts_.all).substr(texts_.mappedAt) : path);
     }
     return shown_;
   }
@@ -894,6 +898,42 @@ std::unique_ptr<RecordFile> PosixPlatform::openRecordFile(const std::string& pat
                                            static_cast<std::uint64_t>(info.st_size));
 }
 
+std::string PosixPlatform::appendToLog(const std::string& path, std::string_view bytes,
+                                       std::string_view origin) {
+  const auto cannot = [&](std::string_view shown, std::string_view why) {
+    return "cannot append to " + withOrigin(std::string(shown), origin) + ": " + std::string(why);
+  };
+  if (const std::string_view why = whyNoFileName(path); !why.empty()) return cannot(path, why);
+  if (mayBeUnmappable(path)) {
+    if (const std::string why = whyUnmappable(path, splitDosPath(path)); !why.empty()) {
+      return cannot(path, why);
+    }
+  }
+  const std::string mapped = mapDosPath(path, &memo_);
+  // O_APPEND: the lines of nodes that fail at once stay whole, one after another.
+  constexpr int APPEND = O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::open(mapped.c_str(), APPEND);
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::open(mapped.c_str(), APPEND | O_CREAT, 0666 & ~fileCreationMask());
+    if (fd >= 0) forgetListing(memo_, folderOf(mapped));  // it holds a new name now
+  }
+  if (fd < 0) return cannot(shownName(path, mapped), systemReason());
+  std::string failure;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    failure =
+        cannot(shownName(path, mapped), "it is " + kindOf(info.st_mode) + ", not a regular file");
+  } else {
+    try {
+      writeAll(fd, bytes);
+    } catch (const std::system_error& error) {
+      failure = cannot(shownName(path, mapped), std::strerror(error.code().value()));
+    }
+  }
+  ::close(fd);
+  return failure;
+}
+
 LocalTime roundedLocalTime(std::time_t seconds, long nanoseconds) {
   if (nanoseconds >= 500000000L) ++seconds;
   std::tm local{};
@@ -937,7 +977,9 @@ void writeStandardError(std::string_view bytes) {
 
 }  // namespace
 
-PosixPlatform::PosixPlatform() : BufferedConsole(writeStandardOutput, writeStandardError, "\n") {
+PosixPlatform::PosixPlatform()
+    : BufferedConsole(writeStandardOutput, writeStandardError, "\n",
+                      ::isatty(STDOUT_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1) {
 #ifdef M_TRIM_THRESHOLD
   // A run is short: a heap that shrinks when its menus are freed costs a
   // system call for each step, and the pages again if it grows once more.

@@ -475,6 +475,32 @@ std::unique_ptr<RecordFile> WindowsPlatform::openRecordFile(const std::string& p
   return std::make_unique<WindowsRecordFile>(file, shown);
 }
 
+std::string WindowsPlatform::appendToLog(const std::string& path, std::string_view bytes,
+                                         std::string_view origin) {
+  const auto cannot = [&](std::string_view why) {
+    return "cannot append to " + withOrigin(path, origin) + ": " + std::string(why);
+  };
+  if (const std::string_view why = whyNoFileName(path); !why.empty()) return cannot(why);
+  // Appending alone: each write lands at the end, also with other nodes
+  // appending at once, and other runs may read and append meanwhile.
+  HANDLE file = ::CreateFileA(path.c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return cannot(systemReason());
+  std::string failure;
+  if (::GetFileType(file) != FILE_TYPE_DISK) {
+    failure = cannot("it is a device, not a regular file");
+  } else {
+    try {
+      writeAll(file, bytes);
+    } catch (const std::system_error& error) {
+      failure = cannot(systemReason(static_cast<DWORD>(error.code().value())));
+    }
+  }
+  ::CloseHandle(file);
+  return failure;
+}
+
 LocalTime WindowsPlatform::now() {
   FILETIME instant{};
   ::GetSystemTimePreciseAsFileTime(&instant);
@@ -502,6 +528,17 @@ std::chrono::steady_clock::time_point WindowsPlatform::steadyNow() {
   return std::chrono::steady_clock::now();
 }
 
-WindowsPlatform::WindowsPlatform() : BufferedConsole(writeConsole, writeWarnings, "\r\n") {}
+namespace {
+
+bool isConsole(DWORD stream) {
+  DWORD mode = 0;
+  return ::GetConsoleMode(::GetStdHandle(stream), &mode) != 0;
+}
+
+}  // namespace
+
+WindowsPlatform::WindowsPlatform()
+    : BufferedConsole(writeConsole, writeWarnings, "\r\n",
+                      isConsole(STD_OUTPUT_HANDLE) && isConsole(STD_ERROR_HANDLE)) {}
 
 }  // namespace tavrell

@@ -27,6 +27,8 @@ class WindowsPlatform : public Platform, public BufferedConsole {
   CheckingAccount checkingAccount() override;
   std::unique_ptr<RecordFile> openRecordFile(const std::string& path, const std::string& likePath,
                                              bool forAppending, std::string_view origin) override;
+  std::string appendToLog(const std::string& path, std::string_view bytes,
+                          std::string_view origin) override;
   LocalTime now() override;
   std::chrono::steady_clock::time_point steadyNow() override;
   void removeLeftover(const std::string& path) override;

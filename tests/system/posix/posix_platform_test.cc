@@ -138,7 +138,7 @@ TEST_F(PosixPlatformTest, DriveLettersAndMissingFilesFailWithTheReason) {
             "give the path without one");
   dir.write("data/x", "");
   EXPECT_EQ(failureOf([&] { platform.readFile(at("DATA\\tavrell.dat"), 1000, ""); }),
-            "cannot open " + at("DATA\\tavrell.dat") + " (" + at("data/tavrell.dat") +
+            "cannot open " + at("data/tavrell.dat") + " (from " + at("DATA\\tavrell.dat") +
                 ") for reading: No such file or directory");
   EXPECT_NE(
       failureOf([&] { platform.createFile(at("nodir\\menu.txt"), ""); }).find("cannot create"),
@@ -230,7 +230,7 @@ TEST_F(PosixPlatformTest, ALeftoverBesideALinkedFileGoes) {
   }
 }
 
-// Each failure names the path, as written and as found, and where it came
+// Each failure names the path, as found and as written, and where it came
 // from; a lock file's folder that is missing is named as the problem.
 TEST_F(PosixPlatformTest, FailuresNameWhereThePathCameFrom) {
   dir.write("data/x", "");
@@ -240,11 +240,11 @@ TEST_F(PosixPlatformTest, FailuresNameWhereThePathCameFrom) {
   testing::expectFailures({
       {"read",
        [&] { platform.readFile(at("DATA\\x.dat"), 1000, "the drop file on line 2 of trcfg.001"); },
-       "cannot open " + at("DATA\\x.dat") + " (" + at("data/x.dat") +
+       "cannot open " + at("data/x.dat") + " (from " + at("DATA\\x.dat") +
            ") for reading, the drop file on line 2 of trcfg.001: No such file or directory"},
       {"create", [&] { platform.createFile(at("NOWHERE\\DOORS.RIP"), menu); },
-       "cannot create " + at("NOWHERE\\DOORS.RIP") + " (" + at("NOWHERE/DOORS.RIP") + "), " + menu +
-           ": No such file or directory"},
+       "cannot create " + at("NOWHERE/DOORS.RIP") + " (from " + at("NOWHERE\\DOORS.RIP") + "), " +
+           menu + ": No such file or directory"},
       {"create an empty path", [&] { platform.createFile("", menu); },
        "cannot create \"\", " + menu + ": the path is empty"},
       {"create twice",
@@ -272,8 +272,8 @@ TEST_F(PosixPlatformTest, FailuresNameWhereThePathCameFrom) {
        folder + " is not a folder"},
       {"a lock in a missing folder unnamed",
        [&] { platform.openLock(at("NODATA\\tavrell.lck"), at("tavrell.dat"), ""); },
-       "the folder of the lock file " + at("NODATA\\tavrell.lck") + " (" +
-           at("NODATA/tavrell.lck") + ") does not exist"},
+       "the folder of the lock file " + at("NODATA/tavrell.lck") + " (from " +
+           at("NODATA\\tavrell.lck") + ") does not exist"},
   });
 }
 
@@ -381,6 +381,31 @@ TEST_F(PosixPlatformTest, AFifoOrDeviceIsNeverReplaced) {
   EXPECT_EQ(dir.listing(), std::vector<std::string>{});
 }
 
+// A log that cannot take a line says why, naming the file, and changes nothing.
+TEST_F(PosixPlatformTest, ALogThatCannotBeAppendedToSaysWhy) {
+  dir.write("logs/keep", "");
+  ASSERT_EQ(::mkfifo(at("logs/fifo").c_str(), 0600), 0);
+  const std::string origin = "the log on line 5 of trcfg.001";
+  struct Case {
+    std::string path;
+    std::string why;
+  };
+  const Case cases[] = {
+      {at("missing/tavrell.log"), "No such file or directory"},
+      {at("logs"), "Is a directory"},
+      {at("logs/fifo"), "No such device or address"},
+      {"/dev/full", "it is a character device, not a regular file"},
+      {"C:\\BBS\\TAVRELL.LOG",
+       "drive letters such as C: cannot be mapped on this system; give the path without one"},
+  };
+  for (const Case& c : cases) {
+    const std::string why = platform.appendToLog(c.path, "line\r\n", origin);
+    EXPECT_EQ(why.rfind("cannot append to " + c.path, 0), 0U) << why;
+    EXPECT_NE(why.find(", " + origin + ": " + c.why), std::string::npos) << why;
+  }
+  EXPECT_EQ(dir.listing(), std::vector<std::string>{"logs/keep"});
+}
+
 // A lock file that a run makes takes the door list's mode and group (and,
 // made by root, its owner); one in place of a link is refused.
 TEST_F(PosixPlatformTest, ANewLockFileTakesTheDoorListsModeAndGroup) {
@@ -453,6 +478,34 @@ TEST_F(PosixPlatformTest, AWaitForTheLockEndsAlsoWithTheAlarmSignalBlocked) {
     FAIL() << "the wait for the lock did not end";
   }
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// The check leaves out its warnings where both streams show on one
+// terminal; with either one a pipe or a file, it writes them.
+TEST(PosixConsole, KnowsWhenWarningsShowWithTheText) {
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const std::string screen = ::ptsname(terminal);
+  // In a child, with standard output and error as given: whether it knows.
+  const auto oneScreen = [&](bool outToTerminal, bool errToTerminal) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int tty = ::open(screen.c_str(), O_RDWR | O_NOCTTY);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(outToTerminal ? tty : null, STDOUT_FILENO);
+      ::dup2(errToTerminal ? tty : null, STDERR_FILENO);
+      ::_exit(PosixPlatform().warningsShowWithText() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+  };
+  EXPECT_TRUE(oneScreen(true, true));
+  EXPECT_FALSE(oneScreen(true, false));
+  EXPECT_FALSE(oneScreen(false, true));
+  ::close(terminal);
 }
 
 TEST(PosixClock, RoundsTheInstantBeforeTakingDateAndTimeApart) {
