@@ -30,6 +30,7 @@ inline const std::string HELP =
     "  --check              what each node's door run would do; changes nothing\n"
     "  --check --json       the same as JSON, for a script\n"
     "  --check *xx [#nn]    the same for one door of one node\n"
+    "  --check --user NAME  the same as the host's user NAME, run as root\n"
     "\n"
 #ifdef _WIN32
     "In cmd and batch files the door and node need no quotes: tavrell *01 #2\n"

@@ -38,6 +38,7 @@ void writeHelp(Console& console) {
   console.consoleLine("  --check              what each node's door run would do; changes nothing");
   console.consoleLine("  --check --json       the same as JSON, for a script");
   console.consoleLine("  --check *xx [#nn]    the same for one door of one node");
+  console.consoleLine("  --check --user NAME  the same as the host's user NAME, run as root");
   console.consoleLine("");
   for (const std::string_view line : SHELL_HELP) console.consoleLine(line);
 }
