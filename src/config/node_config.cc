@@ -40,6 +40,8 @@ std::string copyKindList() {
     if (!list.empty()) list += ", ";
     list += codes.kind;
   }
+  list += ", ";
+  list += SYNCHRONET_RIP_KIND;
   return list;
 }
 
@@ -50,20 +52,27 @@ std::optional<MenuCopy> menuCopyOf(const std::string& value, std::size_t line,
   if (equals == std::string::npos) return std::nullopt;
   const std::string place = placeOf(line, fileName);
   const std::string kind(trimmedBlanks(std::string_view(value).substr(0, equals)));
-  const std::optional<HostDialect> dialect = dialectNamed(kind);
-  if (!dialect || *dialect == HostDialect::WILDCAT) {
-    throw RunFailure("\"" + value + "\" " + place + " asks for a menu copy of an unknown kind \"" +
-                     kind + "\"; the kinds are " + copyKindList());
-  }
   MenuCopy copy;
-  copy.dialect = *dialect;
+  if (upperCase(kind) == SYNCHRONET_RIP_KIND) {
+    copy.dialect = HostDialect::SYNCHRONET;
+    copy.ofRipMenu = true;
+  } else {
+    const std::optional<HostDialect> dialect = dialectNamed(kind);
+    if (!dialect || *dialect == HostDialect::WILDCAT) {
+      throw RunFailure("\"" + value + "\" " + place +
+                       " asks for a menu copy of an unknown kind \"" + kind + "\"; the kinds are " +
+                       copyKindList());
+    }
+    copy.dialect = *dialect;
+  }
+  const std::string copyKind(menuCopyKind(copy));
   copy.path.dosPath = trimmedBlanks(std::string_view(value).substr(equals + 1));
-  copy.path.role = "the " + std::string(dialectCodes(copy.dialect).kind) + " copy of the text menu";
+  copy.path.role =
+      "the " + copyKind + (copy.ofRipMenu ? " copy of the RIP menu" : " copy of the text menu");
   copy.path.place = place;
   copy.line = line;
   if (copy.path.dosPath.empty()) {
-    throw RunFailure("the " + std::string(dialectCodes(copy.dialect).kind) + " copy " + place +
-                     " has no path");
+    throw RunFailure("the " + copyKind + " copy " + place + " has no path");
   }
   return copy;
 }
@@ -202,7 +211,7 @@ void requireDistinctOutputs(const NodeConfig& config, const std::size_t (&lines)
         {"history", false, config.historyPath.dosPath, historyLine != 0 ? historyLine : lines[0]});
   }
   for (const MenuCopy& copy : config.menuCopies) {
-    outputs.push_back({dialectCodes(copy.dialect).kind, true, copy.path.dosPath, copy.line});
+    outputs.push_back({menuCopyKind(copy), true, copy.path.dosPath, copy.line});
   }
   requireDistinctOutputs(outputs, fileName);
 }
