@@ -452,8 +452,8 @@ class MenuFiles {
     copies_.reserve(config.menuCopies.size());
     for (const MenuCopy& copy : config.menuCopies) {
       if (copy.ofRipMenu) {
-        ripCopies_.push_back(
-            openWrite(files, copy.path, MENU_LINE_END, sizes.rip + sizes.rip / 16));
+        // Made whole from the finished RIP menu: no room taken before.
+        ripCopies_.push_back(openWrite(files, copy.path, MENU_LINE_END, 0));
       } else {
         copies_.emplace_back(files, copy);
       }
