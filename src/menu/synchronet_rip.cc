@@ -6,17 +6,17 @@ namespace tavrell {
 
 // A click reaches Synchronet's door menu through up to three readers, each
 // of which takes keys:
-// - the pause at a page's "@PAUSE@" takes one key; "N" stops the file there,
-//   any other key shows the next page (so "S" of the RIP menu's commands
-//   goes on to the next page and the click is lost there);
+// - the pause at the "@PAUSE@" of a full page takes one key; "N" stops the
+//   file there, any other key shows what follows (so the "S" of the RIP
+//   menu's commands goes on, and the rest of the click is lost after it);
 // - after any RIP file, for a caller whose screen size is "auto", the host
 //   asks the terminal its size and takes the next waiting key as the answer;
 // - its number prompt then takes digits and CR and passes over letters
 //   other than "Q", which quits.
 // So every command that ends at the prompt starts with "NN": on a page the
 // pause waits on, the first stops the file and the second is the size
-// check's, or passed over when there is none; on the last page the prompt
-// passes over both.
+// check's, or passed over when there is none; on a page without a pause
+// the prompt passes over both.
 std::string synchronetButtonCommand(std::string_view command) {
   static constexpr std::string_view STOP = "NN";
   static constexpr std::string_view ENTER = "^M";
