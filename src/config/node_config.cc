@@ -43,6 +43,8 @@ std::string copyKindList() {
     if (!list.empty()) list += ", ";
     list += codes.kind;
   }
+  list += ", ";
+  list += SYNCHRONET_RIP_KIND;
   return list;
 }
 
@@ -71,7 +73,7 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 // the value would read with it; empty when none is that close.
 std::string likelyKind(std::string_view kind) {
   const std::string upper = upperCase(kind);
-  std::vector<std::string_view> kinds = {HISTORY_KIND, LOG_KIND};
+  std::vector<std::string_view> kinds = {HISTORY_KIND, LOG_KIND, SYNCHRONET_RIP_KIND};
   for (const DialectCodes& codes : HOST_DIALECTS) {
     if (codes.dialect != HostDialect::WILDCAT) kinds.push_back(codes.kind);
   }
@@ -89,26 +91,33 @@ std::optional<MenuCopy> menuCopyOf(const std::string& value, std::size_t line,
   if (equals == std::string::npos) return std::nullopt;
   const std::string place = placeOf(line, fileName);
   const std::string kind(trimmedBlanks(std::string_view(value).substr(0, equals)));
-  const std::optional<HostDialect> dialect = dialectNamed(kind);
-  if (!dialect || *dialect == HostDialect::WILDCAT) {
-    std::string diagnostic = "\"" + value + "\" " + place +
-                             " asks for a menu copy of an unknown kind \"" + kind +
-                             "\"; the kinds are " + copyKindList();
-    if (const std::string likely = likelyKind(kind); !likely.empty()) {
-      diagnostic += "; did you mean \"" + likely + "=" +
-                    std::string(trimmedBlanks(std::string_view(value).substr(equals + 1))) + "\"?";
-    }
-    throw RunFailure(diagnostic);
-  }
   MenuCopy copy;
-  copy.dialect = *dialect;
+  if (upperCase(kind) == SYNCHRONET_RIP_KIND) {
+    copy.dialect = HostDialect::SYNCHRONET;
+    copy.ofRipMenu = true;
+  } else {
+    const std::optional<HostDialect> dialect = dialectNamed(kind);
+    if (!dialect || *dialect == HostDialect::WILDCAT) {
+      std::string diagnostic = "\"" + value + "\" " + place +
+                               " asks for a menu copy of an unknown kind \"" + kind +
+                               "\"; the kinds are " + copyKindList();
+      if (const std::string likely = likelyKind(kind); !likely.empty()) {
+        diagnostic += "; did you mean \"" + likely + "=" +
+                      std::string(trimmedBlanks(std::string_view(value).substr(equals + 1))) +
+                      "\"?";
+      }
+      throw RunFailure(diagnostic);
+    }
+    copy.dialect = *dialect;
+  }
+  const std::string copyKind(menuCopyKind(copy));
   copy.path.dosPath = trimmedBlanks(std::string_view(value).substr(equals + 1));
-  copy.path.role = "the " + std::string(dialectCodes(copy.dialect).kind) + " copy of the text menu";
+  copy.path.role =
+      "the " + copyKind + (copy.ofRipMenu ? " copy of the RIP menu" : " copy of the text menu");
   copy.path.place = place;
   copy.line = line;
   if (copy.path.dosPath.empty()) {
-    throw RunFailure("the " + std::string(dialectCodes(copy.dialect).kind) + " copy " + place +
-                     " has no path");
+    throw RunFailure("the " + copyKind + " copy " + place + " has no path");
   }
   return copy;
 }
@@ -275,7 +284,7 @@ void requireDistinctOutputs(const NodeConfig& config, const std::size_t (&lines)
         {"history", false, config.historyPath.dosPath, historyLine != 0 ? historyLine : lines[0]});
   }
   for (const MenuCopy& copy : config.menuCopies) {
-    outputs.push_back({dialectCodes(copy.dialect).kind, true, copy.path.dosPath, copy.line});
+    outputs.push_back({menuCopyKind(copy), true, copy.path.dosPath, copy.line});
   }
   // A log over any of them, or over this file or the door list's lock,
   // would write diagnostics into it.

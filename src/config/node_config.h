@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/configured_path.h"
@@ -10,12 +11,22 @@
 
 namespace tavrell {
 
-/// One more copy of the text menu, in another host's display codes.
+/// The kind that asks for the RIP menu in Synchronet's form.
+inline constexpr std::string_view SYNCHRONET_RIP_KIND = "SYNCHRONET-RIP";
+
+/// One more copy of the text menu, in another host's display codes, or of
+/// the RIP menu, its buttons sending keys that host's door prompt takes.
 struct MenuCopy {
   HostDialect dialect = HostDialect::ANSI;
   ConfiguredPath path;
   std::size_t line = 0;  // the line of the node configuration that asks for it
+  bool ofRipMenu = false;
 };
+
+/// The kind a copy is asked for by: "PCBOARD", "SYNCHRONET-RIP".
+inline std::string_view menuCopyKind(const MenuCopy& copy) {
+  return copy.ofRipMenu ? SYNCHRONET_RIP_KIND : dialectCodes(copy.dialect).kind;
+}
 
 /// Where one node's files are, from its configuration file, each path with
 /// the line it came from.

@@ -12,6 +12,7 @@
 #include "base/values.h"
 #include "dialects/dialect_line.h"
 #include "menu/menu_templates.h"
+#include "menu/synchronet_rip.h"
 #include "platform/text_io.h"
 
 namespace tavrell {
@@ -449,7 +450,14 @@ class MenuFiles {
         rip_(openWrite(files, config.ripMenuPath, MENU_LINE_END, sizes.rip)),
         text_(openWrite(files, config.textMenuPath, MENU_LINE_END, sizes.text)) {
     copies_.reserve(config.menuCopies.size());
-    for (const MenuCopy& copy : config.menuCopies) copies_.emplace_back(files, copy);
+    for (const MenuCopy& copy : config.menuCopies) {
+      if (copy.ofRipMenu) {
+        // Made whole from the finished RIP menu: no room taken before.
+        ripCopies_.push_back(openWrite(files, copy.path, MENU_LINE_END, 0));
+      } else {
+        copies_.emplace_back(files, copy);
+      }
+    }
   }
 
   void pageHeader() {
@@ -481,9 +489,17 @@ class MenuFiles {
     // A dot a door, shown together: nothing between the rows can fail.
     consoleDots(console_, rowsWritten_);
     rip_.writeLine(RIP_END);
+    // The RIP copies are the finished RIP menu with other button commands.
+    for (TextWriter& copy : ripCopies_) copy.lineBuffer() = synchronetRipMenu(rip_.lineBuffer());
     outputs.add(rip_.prepare());
     outputs.add(text_.prepare());
-    for (MenuCopyFile& copy : copies_) outputs.add(copy.file().prepare());
+    // In the configuration's order.
+    std::size_t textCopy = 0;
+    std::size_t ripCopy = 0;
+    for (const MenuCopy& copy : config_.menuCopies) {
+      outputs.add(copy.ofRipMenu ? ripCopies_[ripCopy++].prepare()
+                                 : copies_[textCopy++].file().prepare());
+    }
   }
 
  private:
@@ -503,6 +519,7 @@ class MenuFiles {
   TextWriter rip_;
   TextWriter text_;
   std::vector<MenuCopyFile> copies_;
+  std::vector<TextWriter> ripCopies_;
   std::size_t rowsWritten_ = 0;
 };
 

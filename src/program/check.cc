@@ -148,7 +148,7 @@ std::vector<Output> outputsOf(const NodeConfig& config) {
   std::vector<Output> outputs = {{"RIP menu", config.ripMenuPath},
                                  {"text menu", config.textMenuPath}};
   for (const MenuCopy& copy : config.menuCopies) {
-    outputs.push_back({std::string(dialectCodes(copy.dialect).kind) + " copy", copy.path});
+    outputs.push_back({std::string(menuCopyKind(copy)) + " copy", copy.path});
   }
   outputs.push_back({"door list", doorListPath(config)});
   if (!config.historyPath.dosPath.empty()) outputs.push_back({"history", config.historyPath, true});

@@ -138,6 +138,9 @@ TEST(NodeConfig, ValuesOfTheFormKindIsPathAskForMenuCopies) {
       {"commas separate values too", "Y,ANSI=A.ANS\r\n", true, "ANSI A.ANS 5;"},
       {"an empty line after the copies", "Y\r\nANSI=A.ANS\r\n\r\n", true, "ANSI A.ANS 6;"},
       {"bare LF lines", "Y\nANSI=A.ANS\n", true, "ANSI A.ANS 6;"},
+      {"Synchronet's RIP menu beside its text copy",
+       "SYNCHRONET=text\\menu\\xtrn1.msg\r\nsynchronet-rip=text\\menu\\xtrn1.rip\r\n", false,
+       "SYNCHRONET text\\menu\\xtrn1.msg 5;SYNCHRONET-RIP text\\menu\\xtrn1.rip 6;"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -147,7 +150,7 @@ TEST(NodeConfig, ValuesOfTheFormKindIsPathAskForMenuCopies) {
     EXPECT_EQ(config.clearScreen, c.clearScreen);
     std::string copies;
     for (const MenuCopy& copy : config.menuCopies) {
-      copies += std::string(dialectCodes(copy.dialect).kind) + " " + copy.path.dosPath + " " +
+      copies += std::string(menuCopyKind(copy)) + " " + copy.path.dosPath + " " +
                 std::to_string(copy.line) + ";";
     }
     EXPECT_EQ(copies, c.copies);
@@ -190,23 +193,30 @@ TEST(NodeConfig, BadCopiesAndSharedOutputsNameTheirLine) {
       // A slip of a known kind: the run's message says which was meant.
       {"Y\r\nANSII=A.ANS\r\n",
        "\"ANSII=A.ANS\" on line 6 of trcfg.001 asks for a menu copy of an unknown kind \"ANSII\"; "
-       "the kinds are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE; did you mean "
+       "the kinds are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE, SYNCHRONET-RIP; did you "
+       "mean "
        "\"ANSI=A.ANS\"?"},
       {"HISTROY=DATA\\USES.CSV\r\n",
        "\"HISTROY=DATA\\USES.CSV\" on line 5 of trcfg.001 asks for a menu copy of an unknown kind "
-       "\"HISTROY\"; the kinds are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE; did you mean "
+       "\"HISTROY\"; the kinds are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE, "
+       "SYNCHRONET-RIP; did you mean "
        "\"HISTORY=DATA\\USES.CSV\"?"},
       {"Y\r\nsyncronet = A.MSG\r\n",
        "\"syncronet = A.MSG\" on line 6 of trcfg.001 asks for a menu copy of an unknown kind "
-       "\"syncronet\"; the kinds are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE; did you "
+       "\"syncronet\"; the kinds are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE, "
+       "SYNCHRONET-RIP; did you "
        "mean \"SYNCHRONET=A.MSG\"?"},
       {"=A.ANS\r\n",
        "\"=A.ANS\" on line 5 of trcfg.001 asks for a menu copy of an unknown kind \"\"; the kinds "
-       "are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE"},
+       "are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE, SYNCHRONET-RIP"},
       {"Y\r\nANSI=\r\n", "the ANSI copy on line 6 of trcfg.001 has no path"},
       {"Y\r\nANSI=A.ANS\r\nY\r\n",
        "\"Y\" on line 7 of trcfg.001 is not a menu copy (KIND=PATH); only the fifth value can be "
        "the clear-screen flag"},
+      {"Y\r\nSynchronet-RIP=\r\n", "the SYNCHRONET-RIP copy on line 6 of trcfg.001 has no path"},
+      {"SYNCHRONET-RIP=menus/doors.rip\r\n",
+       "the SYNCHRONET-RIP copy menus/doors.rip on line 5 of trcfg.001 names the same file as the "
+       "RIP menu on line 3"},
       {"Y\r\nANSI=menus/doors.txt\r\n",
        "the ANSI copy menus/doors.txt on line 6 of trcfg.001 names the same file as the text menu "
        "on line 4"},

@@ -179,7 +179,7 @@ std::vector<Installation> installations() {
        1, "  trcfg.001: cannot be read\n",
        "tavrell: \"HISTROY=DATA\\USES.CSV\" on line 8 of trcfg.001 asks for a menu copy of an "
        "unknown kind \"HISTROY\"; the kinds are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, "
-       "RENEGADE; did you mean \"HISTORY=DATA\\USES.CSV\"?\n"},
+       "RENEGADE, SYNCHRONET-RIP; did you mean \"HISTORY=DATA\\USES.CSV\"?\n"},
       {"a use count that is not a number",
        [](const ScratchDir& dir) {
          dir.write("data/tavrell.dat",

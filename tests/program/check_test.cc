@@ -189,7 +189,7 @@ TEST_F(CheckOfAnInstallation, FindingsOfEachFault) {
       {"a copy of an unknown kind", "trcfg.001",
        "DATA\r\nN1\\DOOR.SYS\r\nM\\D.RIP\r\nM\\D.TXT\r\nAMIGA=M\\D.AMI\r\n",
        "problem: \"AMIGA=M\\D.AMI\" on line 5 of trcfg.001 asks for a menu copy of an unknown kind "
-       "\"AMIGA\"; the kinds are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE",
+       "\"AMIGA\"; the kinds are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE, SYNCHRONET-RIP",
        true},
       {"node 2's menu over node 1's drop file", "trcfg.002",
        "DATA\r\nN2\\DOOR.SYS\r\nN1\\door.sys\r\nM\\D.TXT\r\n",
