@@ -53,6 +53,7 @@ class FakePlatform : public Platform {
 
   std::set<std::string> openForWrite;  // in upper case, with "\\" between names
   std::set<std::string> replaceFails;  // replacing these fails
+  std::set<std::string> putBackFails;  // putting these back fails
   std::set<std::string> unwritable;    // neither these nor their folders may be written
   std::set<std::string> appendFails;   // appending to these fails, as on a full disk
   std::size_t recordBytesRead = 0;     // by readAt of every record file

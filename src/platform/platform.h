@@ -35,6 +35,13 @@ class OutputFile {
   virtual void write(std::string_view bytes) = 0;
   /// Replaces the target with what `write` wrote.
   virtual void replace() = 0;
+  /// Called before `replace`: keeps what the target holds now aside (or
+  /// that there is none), so that `putBack` can restore it. What is kept
+  /// goes when the file is destroyed.
+  virtual void keepOld() = 0;
+  /// After `replace`, puts back what `keepOld` kept: the old file, or no
+  /// file where there was none.
+  virtual void putBack() = 0;
   /// Puts the replacement itself on disk: flushes the target's folder.
   virtual void flushFolder() = 0;
   /// The folder the target stands in; one text for one folder.
@@ -67,6 +74,10 @@ struct OutputSurvey {
   /// Why a run could not replace the file; empty when it could.
   const std::string& replaceFailure() const { return failure.empty() ? folderFailure : failure; }
 };
+
+/// How long a run waits for another run's lock on the door list, and for
+/// another program to close a file the run must replace or append to.
+inline constexpr std::chrono::milliseconds LOCK_WAIT{10000};
 
 /// A file of records that grows at its end: read at any place, appended to,
 /// cut back. Every failure throws RunFailure naming the file.

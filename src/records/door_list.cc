@@ -23,7 +23,6 @@ constexpr std::size_t VALUES_PER_ENTRY = 6;
 constexpr std::size_t DATE_TIME_WIDTH = 5;
 // 100 doors of six short lines come to some 25 KB.
 constexpr std::size_t MAX_DOOR_LIST_BYTES = 256 * 1024;
-constexpr std::chrono::milliseconds LOCK_WAIT{10000};
 
 // "%" begins a code in the Renegade copy of the text menu and in ENiGMA's art.
 bool isMarkupByte(unsigned char c) {

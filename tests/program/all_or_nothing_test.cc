@@ -147,7 +147,9 @@ const std::string TEXT_NAMED = TEXT_SHOWN + ", the text menu on line 4 of trcfg.
 const std::string LIST_NAMED =
     LIST_SHOWN + ", the door list in the data folder on line 1 of trcfg.001";
 
-TEST_F(AllOrNothing, AFileThatCannotBeReplacedSaysWhichFilesAreNew) {
+// Whichever file fails, the menus already replaced are put back: none shows
+// a use the door list lacks.
+TEST_F(AllOrNothing, AFileThatCannotBeReplacedLeavesEveryFileAsItWas) {
   struct Case {
     std::string file;
     std::string shown;
@@ -161,14 +163,14 @@ TEST_F(AllOrNothing, AFileThatCannotBeReplacedSaysWhichFilesAreNew) {
        {"old", "old", "old", "old", "old", "old"}},
       {"menus/DOORS.TXT",
        TEXT_NAMED,
-       "cannot replace " + TEXT_NAMED + ": " + REASON + "; already replaced: " + RIP_SHOWN +
+       "cannot replace " + TEXT_NAMED + ": " + REASON + "; replaced and put back: " + RIP_SHOWN +
            "; left as they were: " + TEXT_SHOWN + ", " + COPIES_SHOWN + ", " + LIST_SHOWN,
-       {"new", "old", "old", "old", "old", "old"}},
+       {"old", "old", "old", "old", "old", "old"}},
       {"data/tavrell.dat",
        LIST_NAMED,
-       "cannot replace " + LIST_NAMED + ": " + REASON + "; already replaced: " + RIP_SHOWN + ", " +
-           TEXT_SHOWN + ", " + COPIES_SHOWN + "; left as they were: " + LIST_SHOWN,
-       {"new", "new", "new", "new", "old", "old"}},
+       "cannot replace " + LIST_NAMED + ": " + REASON + "; replaced and put back: " + RIP_SHOWN +
+           ", " + TEXT_SHOWN + ", " + COPIES_SHOWN + "; left as they were: " + LIST_SHOWN,
+       {"old", "old", "old", "old", "old", "old"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -63,13 +63,15 @@ TEST_F(WholeRun, TheDoorListIsReplacedLastAfterTheMenusFolder) {
           "flush ", "replace DATA\\tavrell.dat", "append DATA\\history.csv", "flush DATA\\"}));
 }
 
-TEST_F(WholeRun, ADoorListThatCannotBeReplacedRecordsNoUse) {
-  const std::string doorList = platform.files["DATA\\tavrell.dat"];
+TEST_F(WholeRun, ADoorListThatCannotBeReplacedRecordsNoUseAndPutsTheMenusBack) {
+  const auto before = platform.files;
   platform.replaceFails.insert("DATA\\tavrell.dat");
   EXPECT_EQ(testing::failureOf([&] { runTavrell(platform, "*01"); }),
-            "cannot replace DATA\\tavrell.dat: Operation not permitted; already replaced: M.RIP, "
-            "M.TXT; left as they were: DATA\\tavrell.dat");
-  EXPECT_EQ(platform.files["DATA\\tavrell.dat"], doorList);
+            "cannot replace DATA\\tavrell.dat: Operation not permitted; replaced and put back: "
+            "M.RIP, M.TXT; left as they were: DATA\\tavrell.dat");
+  EXPECT_EQ(platform.files["DATA\\history.csv"], "");  // made for the use, and cut back
+  platform.files.erase("DATA\\history.csv");
+  EXPECT_EQ(platform.files, before);
   EXPECT_TRUE(platform.locksHeld.empty());
 }
 

@@ -88,6 +88,7 @@ class PosixOutputFile : public OutputFile {
   ~PosixOutputFile() override {
     if (fd_ >= 0) ::close(fd_);
     if (!replaced_) ::unlink(temporary());
+    if (old_ == Old::KEPT) ::unlink(kept_.c_str());
     auto& writing = platform_.filesBeingWritten_;
     writing.erase(std::find(writing.begin(), writing.end(), this));
   }
@@ -114,6 +115,33 @@ class PosixOutputFile : public OutputFile {
       throw RunFailure("cannot replace " + described() + ": " + systemReason());
     }
     replaced_ = true;
+  }
+
+  // A second name for the old file, which the rename over the target leaves
+  // standing. A file system without such names (FAT) keeps nothing.
+  void keepOld() override {
+    kept_.assign(temporary());
+    kept_.replace(kept_.size() - 3, 3, "old");
+    ::unlink(kept_.c_str());  // left by a killed run
+    if (::link(target().data(), kept_.c_str()) == 0) {
+      old_ = Old::KEPT;
+    } else if (errno == ENOENT) {
+      old_ = Old::NONE;
+    } else {
+      old_ = Old::NOT_KEPT;
+      notKept_ = systemReason();
+    }
+  }
+
+  void putBack() override {
+    if (old_ == Old::NOT_KEPT) {
+      throw RunFailure("cannot put back " + described() +
+                       ": its old bytes could not be kept: " + notKept_);
+    }
+    const bool done = old_ == Old::KEPT ? ::rename(kept_.c_str(), target().data()) == 0
+                                        : ::unlink(target().data()) == 0 || errno == ENOENT;
+    if (!done) throw RunFailure("cannot put back " + described() + ": " + systemReason());
+    old_ = Old::NONE;
   }
 
   // A rename is on disk only once its folder is. A file system that cannot
@@ -162,6 +190,9 @@ class PosixOutputFile : public OutputFile {
   int fd_;
   mode_t mode_;
   bool replaced_ = false;
+  enum class Old { NONE, KEPT, NOT_KEPT } old_ = Old::NONE;
+  std::string kept_;
+  std::string notKept_;
 };
 
 namespace {
