@@ -180,33 +180,18 @@ class WindowsOutputFile : public OutputFile {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0) {
       ::SetFileAttributesA(temporary_.c_str(), attributes);
     }
-    if (!platform_.retryWhileHeldOpen(full_, [&] { return moveOver(temporary_); })) {
+    if (!platform_.retryWhileHeldOpen(full_, [&] { return attemptReplace(); })) {
       throw RunFailure("cannot replace " + described_ + ": " + platform_.failureReason(full_));
     }
     replaced_ = true;
   }
 
-  // A second name for the old file, which the move over the target leaves
-  // standing; where the file system has none (FAT), a copy.
+  // The old file is kept as `replace` moves the new one in.
   void keepOld() override {
     kept_ = temporary_;
     kept_.replace(kept_.size() - 3, 3, "old");
     removeTemporary(kept_);  // left by a killed run
-    if (::CreateHardLinkA(kept_.c_str(), full_.c_str(), nullptr)) {
-      old_ = Old::KEPT;
-      return;
-    }
-    const DWORD code = ::GetLastError();
-    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
-      old_ = Old::NONE;
-      return;
-    }
-    if (!platform_.retryWhileHeldOpen(
-            full_, [&] { return ::CopyFileA(full_.c_str(), kept_.c_str(), FALSE) != 0; })) {
-      throw RunFailure("cannot replace " + described_ +
-                       ": cannot keep its old bytes: " + platform_.failureReason(full_));
-    }
-    old_ = Old::KEPT;
+    old_ = Old::WANTED;
   }
 
   void putBack() override {
@@ -229,6 +214,36 @@ class WindowsOutputFile : public OutputFile {
   const std::string& shownName() const override { return target_; }
 
  private:
+  // One attempt: where the old file is to be kept, a second name for it,
+  // which the move leaves standing (a copy where the file system has no
+  // such names, as FAT). A file another program holds open without letting
+  // it be deleted gets no second name: that name could not go again.
+  bool attemptReplace() {
+    if (old_ == Old::WANTED) {
+      HANDLE probe = ::CreateFileA(full_.c_str(), DELETE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+      if (probe == INVALID_HANDLE_VALUE) {
+        const DWORD code = ::GetLastError();
+        if (code != ERROR_FILE_NOT_FOUND) return false;
+        return moveOver(temporary_);  // nothing to keep
+      }
+      ::CloseHandle(probe);
+      if (!::CreateHardLinkA(kept_.c_str(), full_.c_str(), nullptr) &&
+          !::CopyFileA(full_.c_str(), kept_.c_str(), FALSE)) {
+        return false;
+      }
+    }
+    if (moveOver(temporary_)) {
+      if (old_ == Old::WANTED) old_ = Old::KEPT;
+      return true;
+    }
+    const DWORD code = ::GetLastError();
+    if (old_ == Old::WANTED) removeTemporary(kept_);
+    ::SetLastError(code);
+    return false;
+  }
+
   bool moveOver(const std::string& from) const {
     return ::MoveFileExA(from.c_str(), full_.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
@@ -243,7 +258,7 @@ class WindowsOutputFile : public OutputFile {
   std::string folder_;
   HANDLE file_;
   bool replaced_ = false;
-  enum class Old { NONE, KEPT } old_ = Old::NONE;
+  enum class Old { NONE, WANTED, KEPT } old_ = Old::NONE;
   std::string kept_;
 };
 
@@ -532,6 +547,16 @@ std::unique_ptr<RecordFile> WindowsPlatform::openRecordFile(const std::string& p
                                                             const std::string&, bool forAppending,
                                                             std::string_view origin) {
   const std::string shown = withOrigin(path, origin);
+  const std::string opening =
+      "cannot open " +
+      withOrigin(path + (forAppending ? " for appending" : " for reading"), origin) + ": ";
+  // The sysop marked the file to be kept as it is, which not every account
+  // the system lets write it would heed by itself.
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (forAppending && attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    throw RunFailure(opening + READ_ONLY + " (attrib -R " + path + " lets runs append to it)");
+  }
   HANDLE file = INVALID_HANDLE_VALUE;
   const bool opened = retryWhileHeldOpen(path, [&] {
     file =
@@ -540,16 +565,7 @@ std::unique_ptr<RecordFile> WindowsPlatform::openRecordFile(const std::string& p
                       forAppending ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     return file != INVALID_HANDLE_VALUE;
   });
-  if (!opened) {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
-    const bool readOnly =
-        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-    throw RunFailure(
-        "cannot open " +
-        withOrigin(path + (forAppending ? " for appending" : " for reading"), origin) + ": " +
-        (forAppending && readOnly ? std::string(READ_ONLY) + " (attrib -R " + path + ")"
-                                  : failureReason(path)));
-  }
+  if (!opened) throw RunFailure(opening + failureReason(path));
   if (::GetFileType(file) != FILE_TYPE_DISK) {
     ::CloseHandle(file);
     throw RunFailure("cannot open " + shown + ": it is a device, not a regular file");
