@@ -64,6 +64,7 @@ struct OutputSurvey {
   std::string folderFailure;  // the same for making a file in the folder; empty: it could
   bool absent = false;        // nothing stands under the name: the run would make the file
   bool writable = false;      // the file standing there may be written, as appending needs
+  bool readOnly = false;      // it has the read-only attribute, which the run heeds (Windows)
   std::string linkTarget;     // where a symbolic link in its place leads; empty for no link
   std::string mode;           // the file's mode after the run, "0644"; empty where unknown
   std::string owner;          // owner and group now, by name where known; empty where unknown

@@ -151,6 +151,12 @@ std::string ownersText(const OutputSurvey& survey) {
   return text + ", owner " + survey.ownerAfter + ", group " + survey.groupAfter;
 }
 
+// As the run refuses to append to a file with the read-only attribute.
+std::string readOnlyAppendFailure(const Output& output) {
+  return "it has the read-only attribute (attrib -R " + output.path.dosPath +
+         " lets runs append to it)";
+}
+
 // The history is opened and appended to, never replaced: a file that stands
 // there must be writable itself, and only a missing one is made in its
 // folder. Its size is read with the run's own reader.
@@ -166,6 +172,11 @@ void checkAppended(Looking& look, NodeReport& report, const Output& output,
     const std::string& failure = survey.replaceFailure();
     if (!failure.empty()) problem = appending + failure.substr(failure.rfind(": ") + 2);
     text = described + ": a new file, with the door list's mode and group";
+  } else if (survey.readOnly) {
+    fields.push_back({"appendable", false});
+    report.fact(output.what, described + ": cannot be appended to", std::move(fields));
+    report.problems.push_back(appending + readOnlyAppendFailure(output));
+    return;
   } else if (!survey.failure.empty()) {
     problem = survey.failure;
   } else {
@@ -195,6 +206,15 @@ void checkAppended(Looking& look, NodeReport& report, const Output& output,
   report.fact(output.what, text, std::move(fields));
 }
 
+// What to change so that a run may replace the output; a read-only file's
+// failure names its own remedy.
+std::string replaceRemedy(const OutputSurvey& survey, const Output& output) {
+  if (survey.readOnly || output.path.place.empty()) return {};
+  return " (its folder must exist and the run's user must be allowed to write in it; "
+         "or correct the path " +
+         output.path.place + ")";
+}
+
 void checkOutput(Looking& look, NodeReport& report, const Output& output) {
   const OutputSurvey survey =
       look.inspector.surveyOutput(output.path.dosPath, output.path.origin());
@@ -220,14 +240,7 @@ void checkOutput(Looking& look, NodeReport& report, const Output& output) {
   }
   if (!survey.replaceFailure().empty()) {
     report.fact(output.what, described + ": cannot be replaced", std::move(fields));
-    std::string problem = survey.replaceFailure();
-    if (!output.path.place.empty()) {
-      problem +=
-          " (its folder must exist and the run's user must be allowed to write in it; "
-          "or correct the path " +
-          output.path.place + ")";
-    }
-    report.problems.push_back(std::move(problem));
+    report.problems.push_back(survey.replaceFailure() + replaceRemedy(survey, output));
     return;
   }
   std::string text = described + (survey.absent ? ": a new file" : ": replaced");

@@ -384,7 +384,8 @@ OutputSurvey WindowsPlatform::surveyOutput(const std::string& path, std::string_
     const DWORD code = ::GetLastError();
     survey.absent = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
   } else {
-    survey.writable = (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+    survey.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    survey.writable = !survey.readOnly;
   }
   try {
     planOutput(path, origin);

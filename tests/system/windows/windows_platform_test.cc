@@ -254,5 +254,44 @@ TEST_F(WindowsPlatformTest, AReadOnlyFileIsRefusedAndOtherAttributesAreKept) {
   ::SetFileAttributesA(at("history.csv").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// The check says what the run would refuse, and the run refuses it before it
+// changes anything; the files keep their attribute.
+TEST_F(WindowsPlatformTest, ReadOnlyFilesOfAnInstallationAreNamedByTheCheckAndKept) {
+  std::filesystem::copy(std::filesystem::path(TAVRELL_SOURCE_DIR) / "examples" / "bbs", dir.path(),
+                        std::filesystem::copy_options::recursive);
+  ASSERT_EQ(testing::runProgram(TAVRELL_EXE, {}, dir.path()).exitStatus, 0);
+  const std::string text = "MENUS\\DOORS.TXT, the text menu on line 4 of trcfg.001";
+  const std::string history =
+      "DATA\\history.csv for appending, the history in the data folder on line 1 of trcfg.001";
+  const std::string textRefused = "cannot replace " + text +
+                                  ": it has the read-only attribute (attrib -R MENUS\\DOORS.TXT "
+                                  "lets runs replace it)";
+  const std::string historyRefused = "cannot open " + history +
+                                     ": it has the read-only attribute (attrib -R "
+                                     "DATA\\history.csv lets runs append to it)";
+  for (const char* name : {"menus\\DOORS.TXT", "data\\history.csv"}) {
+    ::SetFileAttributesA(at(name).c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+  }
+  const std::vector<std::string> before = {dir.read("menus/DOORS.RIP"), dir.read("menus/DOORS.TXT"),
+                                           dir.read("data/tavrell.dat"),
+                                           dir.read("data/history.csv")};
+  const auto check = testing::runProgram(TAVRELL_EXE, {"--check"}, dir.path());
+  EXPECT_EQ(check.exitStatus, 1);
+  EXPECT_NE(check.out.find("  " + text + ": cannot be replaced\r\n"), std::string::npos);
+  EXPECT_NE(check.out.find("  problem: " + textRefused + "\r\n"), std::string::npos);
+  EXPECT_NE(check.out.find("  problem: " + historyRefused + "\r\n"), std::string::npos);
+  const auto run = testing::runProgram(TAVRELL_EXE, {"*03"}, dir.path());
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "tavrell: " + textRefused + "\r\n");
+  EXPECT_EQ((std::vector<std::string>{dir.read("menus/DOORS.RIP"), dir.read("menus/DOORS.TXT"),
+                                      dir.read("data/tavrell.dat"), dir.read("data/history.csv")}),
+            before);
+  for (const char* name : {"menus\\DOORS.TXT", "data\\history.csv"}) {
+    EXPECT_EQ(::GetFileAttributesA(at(name).c_str()),
+              static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+    ::SetFileAttributesA(at(name).c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
 }  // namespace
 }  // namespace tavrell
