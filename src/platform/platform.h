@@ -129,6 +129,8 @@ class FileReader {
   /// it holds) fails at once, without waiting for data.
   virtual FileContents readFile(const std::string& path, std::size_t maxBytes,
                                 std::string_view origin) = 0;
+  /// The folder a path without one is read from, as the system names it.
+  virtual std::string currentFolder() = 0;
 };
 
 /// Writes files whole, each replacing its target only when committed.

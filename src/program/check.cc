@@ -685,9 +685,9 @@ int runCheck(FileReader& files, FileInspector& inspector, RecordFileOpener& reco
                       "least three digits (trcfg.001), #nn chooses it");
     }
     if (nodes.empty()) {
-      problems.push_back(
-          "no node configuration (trcfg.NNN) in the current folder: a run of "
-          "node 1 reads trcfg.001 here, #nn chooses another node");
+      problems.push_back("no node configuration (trcfg.NNN) in the current folder " +
+                         files.currentFolder() +
+                         ": a run of node 1 reads trcfg.001 here, #nn chooses another node");
     }
   }
 

@@ -223,7 +223,8 @@ TEST(CheckOfNoInstallation, NoNodeConfigurationIsAProblem) {
   FakePlatform platform;
   EXPECT_EQ(runCheck(platform, deriveRunOptions("--check")), EXIT_RUN_FAILED);
   const std::string problem =
-      "no node configuration (trcfg.NNN) in the current folder: a run of node 1 reads trcfg.001 "
+      "no node configuration (trcfg.NNN) in the current folder C:\\BBS: a run of node 1 reads "
+      "trcfg.001 "
       "here, #nn chooses another node";
   EXPECT_EQ(platform.consoleText,
             "problem: " + problem + "\nnot ready: 0 of 0 nodes, and 1 problem\n");

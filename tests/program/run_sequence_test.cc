@@ -31,7 +31,7 @@ TEST(RunSequence, NodeNumberChoosesTheConfigurationFile) {
   FakePlatform platform;
   EXPECT_EQ(testing::failureOf([&] { runTavrell(platform, "*07 #12"); }),
             "cannot open trcfg.012 for reading, the configuration of node 12 in the current "
-            "folder (#nn chooses the node): No such file or directory");
+            "folder C:\\BBS (#nn chooses the node): No such file or directory");
 }
 
 class WholeRun : public ::testing::Test {

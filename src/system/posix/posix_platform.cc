@@ -572,6 +572,16 @@ OutputSurvey PosixPlatform::surveyOutput(const std::string& path, std::string_vi
   return survey;
 }
 
+std::string PosixPlatform::currentFolder() {
+  std::string folder(4096, '\0');
+  while (::getcwd(folder.data(), folder.size()) == nullptr) {
+    if (errno != ERANGE) return ".";
+    folder.resize(folder.size() * 2);
+  }
+  folder.resize(std::strlen(folder.c_str()));
+  return folder;
+}
+
 std::vector<std::string> PosixPlatform::currentFolderNames() {
   std::string entries;
   listFolder("", entries);

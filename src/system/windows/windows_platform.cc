@@ -395,6 +395,8 @@ OutputSurvey WindowsPlatform::surveyOutput(const std::string& path, std::string_
   return survey;
 }
 
+std::string WindowsPlatform::currentFolder() { return fullPath("."); }
+
 std::vector<std::string> WindowsPlatform::currentFolderNames() {
   std::vector<std::string> names;
   WIN32_FIND_DATAA found{};

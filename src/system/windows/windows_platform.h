@@ -26,6 +26,7 @@ class WindowsPlatform : public Platform, public BufferedConsole {
                                      std::string_view folder) override;
   OutputSurvey surveyOutput(const std::string& path, std::string_view origin) override;
   std::vector<std::string> currentFolderNames() override;
+  std::string currentFolder() override;
   std::unique_ptr<RecordFile> openRecordFile(const std::string& path, const std::string& likePath,
                                              bool forAppending, std::string_view origin) override;
   LocalTime now() override;
