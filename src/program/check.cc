@@ -289,6 +289,16 @@ std::string changeText(std::string_view flag, const std::vector<DropFileChange>&
          quoted(drop.line(line)) + ")";
 }
 
+// A drop file too short to hold the caller's name: the host is set to write
+// another kind, or writes it before it knows the caller.
+void reportShortDropFile(NodeReport& report, const DropFile& drop, const std::string& caller,
+                         const std::string& described) {
+  report.problems.push_back(described + ": no caller's name: " + whyNoCallerName(drop, caller) +
+                            " (set the host to write a whole " +
+                            std::string(dropFileKindName(drop.kind)) +
+                            " for the door, or name the drop file it writes)");
+}
+
 // The caller a door run would record from this drop file, and where it is read.
 void reportCaller(NodeReport& report, const DropFile& drop, const DropFileLines& lines,
                   const std::string& described) {
@@ -301,7 +311,9 @@ void reportCaller(NodeReport& report, const DropFile& drop, const DropFileLines&
   }
   report.fact("caller", "caller a door run would record: " + quoted(caller) + " (" + from + ")",
               {{"caller", caller}, {"as_written", drop.callerName}});
-  if (caller.empty()) {
+  if (endsBeforeCallerName(drop)) {
+    reportShortDropFile(report, drop, caller, described);
+  } else if (caller.empty()) {
     report.notes.push_back(described + ": the caller's name (" + from +
                            ") is empty, so a use would be recorded without one");
   }

@@ -463,6 +463,11 @@ DoorTable loadAndRecord(FileReader& files, Clock& clock, Console& console, const
       RecordedUse use{static_cast<int>(door), entry, clock.now()};
       recordUse(table, entry, dropFile, use.when);
       table.recorded = std::move(use);
+      const std::string why = whyNoCallerName(dropFile, entry.lastUser);
+      if (!why.empty()) {
+        console.warning("no caller's name found in " + config.dropFilePath.described() + ": " +
+                        why + "; the use is recorded without one");
+      }
     }
   }
   if (!options.initMode) warnOfNoUse(console, table, options);

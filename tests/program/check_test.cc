@@ -155,6 +155,17 @@ TEST_F(CheckOfAnInstallation, FindingsOfEachFault) {
        "note: N1\\DOOR.SYS, the drop file on line 2 of trcfg.001: the caller's name (line 10) is "
        "empty, so a use would be recorded without one",
        false},
+      {"a DOOR.SYS of blank lines (an empty one is a node without a caller)", "N1\\DOOR.SYS",
+       "\r\n\r\n",
+       "problem: N1\\DOOR.SYS, the drop file on line 2 of trcfg.001: no caller's name: it is "
+       "empty (set the host to write a whole DOOR.SYS for the door, or name the drop file it "
+       "writes)",
+       true},
+      {"a DOOR.SYS of 5 lines", "N1\\DOOR.SYS", "COM1:\r\n38400\r\n8\r\n1\r\n19200\r\n",
+       "problem: N1\\DOOR.SYS, the drop file on line 2 of trcfg.001: no caller's name: it has 5 "
+       "lines, and a DOOR.SYS holds the caller's name on line 10 (set the host to write a whole "
+       "DOOR.SYS for the door, or name the drop file it writes)",
+       true},
       {"a copy of an unknown kind", "trcfg.001",
        "DATA\r\nN1\\DOOR.SYS\r\nM\\D.RIP\r\nM\\D.TXT\r\nAMIGA=M\\D.AMI\r\n",
        "problem: \"AMIGA=M\\D.AMI\" on line 5 of trcfg.001 asks for a menu copy of an unknown kind "

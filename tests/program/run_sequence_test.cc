@@ -75,6 +75,33 @@ TEST_F(WholeRun, ADoorListThatCannotBeReplacedRecordsNoUseAndPutsTheMenusBack) {
   EXPECT_TRUE(platform.locksHeld.empty());
 }
 
+// The use is recorded, and the sysop warned, when the drop file gives no name.
+TEST_F(WholeRun, ADropFileWithoutTheCallersNameIsWarnedOf) {
+  const std::string full = "COM1:\r\n2400\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
+  const struct {
+    std::string bytes;
+    std::string warning;
+  } cases[] = {
+      {"", "it is empty"},
+      {"\r\n\r\n", "it is empty"},
+      {"COM1:\r\n2400\r\n", "it has 2 lines, and a DOOR.SYS holds the caller's name on line 10"},
+      {full + " \r\n0\r\n", "the caller's name, on line 10, is empty"},
+      {full + "ANN SMITH\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    platform.files["DOOR.SYS"] = c.bytes;
+    platform.warnings.clear();
+    runTavrell(platform, "*01");
+    EXPECT_EQ(platform.warnings,
+              c.warning.empty()
+                  ? std::vector<std::string>{}
+                  : std::vector<std::string>{"no caller's name found in the drop file DOOR.SYS on "
+                                             "line 2 of trcfg.001: " +
+                                             c.warning + "; the use is recorded without one"});
+  }
+}
+
 TEST_F(WholeRun, HelpAndVersionTouchNoFile) {
   struct Case {
     std::string tail;
