@@ -17,6 +17,7 @@
 #include "config/node_config.h"
 #include "menu/menu_templates.h"
 #include "menu/menu_writer.h"
+#include "platform/utf8_lines.h"
 #include "program/json_text.h"
 #include "program/run_sequence.h"
 #include "records/door_list.h"
@@ -429,6 +430,27 @@ std::string misreadAfterWrite(const DoorTable& table, const std::string& shownNa
   return {};
 }
 
+// Names typed in UTF-8 (an editor that saves UTF-8, as Notepad does) show
+// as two or three wrong characters a letter in the menus and the history.
+void reportUtf8Names(NodeReport& report, std::string_view bytes, const std::string& shown) {
+  const std::vector<Utf8Line> lines = utf8Lines(bytes);
+  if (lines.empty()) return;
+  std::string numbers;
+  std::string texts;
+  for (const Utf8Line& line : lines) {
+    numbers += (numbers.empty() ? "" : ", ") + std::to_string(line.line);
+    texts += (texts.empty() ? "" : ", ") + quoted(line.text);
+  }
+  const bool one = lines.size() == 1;
+  report.problems.push_back(
+      shown + ": " + (one ? "line " : "lines ") + numbers + " (" + texts + ")" +
+      (one ? " was" : " were") +
+      " saved as UTF-8; the run reads the door list in the DOS code page (CP437), so the menus and "
+      "the "
+      "history would show each letter beyond ASCII as two or three others: save the door list "
+      "in the DOS code page, or write the names in plain ASCII");
+}
+
 std::optional<DoorTable> checkDoorList(Looking& look, NodeReport& report,
                                        const NodeConfig& config) {
   const ConfiguredPath path = doorListPath(config);
@@ -464,6 +486,7 @@ std::optional<DoorTable> checkDoorList(Looking& look, NodeReport& report,
                {"off_line", offLineList},
                {"reads_back", misread.empty()}});
   if (!misread.empty()) report.problems.push_back(shown + ": " + misread);
+  reportUtf8Names(report, table.readBytes(), shown);
   for (const auto& [name, doors] : byName) {
     if (doors.size() < 2) continue;
     std::string list;

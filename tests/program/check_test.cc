@@ -145,6 +145,18 @@ TEST_F(CheckOfAnInstallation, FindingsOfEachFault) {
        "note: DATA\\tavrell.dat: doors 1, 2 have the same name \"Chess\"; callers cannot tell them "
        "apart in the menus",
        false},
+      {"a door list saved as UTF-8 by Notepad", "DATA\\tavrell.dat",
+       "\xEF\xBB\xBF"
+       "Caf\xC3\xA9\r\nBOB\r\n 4 \r\nYes\r\n12-01\r\n10:00\r\n"
+       "Trade\xE2\x84\xA2 Wars\r\n\r\n 0 \r\nNo \r\n\r\n\r\n",
+       "problem: DATA\\tavrell.dat: lines 1, 7 (\"Caf\xC3\xA9\", \"Trade\xE2\x84\xA2 Wars\") were "
+       "saved "
+       "as UTF-8; the run reads the door list in the DOS code page "
+       "(CP437), so the menus and the history would show each letter beyond ASCII as two or "
+       "three others: save the door list in the DOS code page, or write the names in plain ASCII",
+       true},
+      {"a CP437 name", "DATA\\tavrell.dat", "Caf\x82\r\nBOB\r\n 4 \r\nYes\r\n12-01\r\n10:00\r\n",
+       "  DATA\\tavrell.dat: 1 door, 0 off line, reads back whole", false},
       {"a DOOR32.SYS named DOOR.SYS", "N1\\DOOR.SYS",
        "2\r\n5\r\n38400\r\nHost\r\n7\r\nAnn Smith\r\nannie\r\n50\r\n58\r\n1\r\n1\r\n",
        "problem: N1\\DOOR.SYS, the drop file on line 2 of trcfg.001, is by its name a DOOR.SYS but "
