@@ -39,31 +39,64 @@ using namespace tavrell::stats;
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 
-const char* const USAGE =
-    "usage: tavrell-stats [--csv | --json] [--no-color] [--no-callers]\n"
-    "                     [--door N] [--caller NAME] [--node N] [--since DATE] [--until DATE]\n"
-    "                     [--png FILE] [--svg FILE] [--html FILE] [FOLDER | trcfg.NNN]\n"
-    "       tavrell-stats --help | --version\n";
+// The chart options are offered only where the build draws charts.
+std::string usageText() {
+  return std::string(
+             "usage: tavrell-stats [--csv | --json] [--no-color] [--no-callers]\n"
+             "                     [--door N] [--caller NAME] [--node N] [--since DATE] "
+             "[--until DATE]\n") +
+         (chartsDrawn() ? "                     [--png FILE] [--svg FILE] [--html FILE] "
+                          "[FOLDER | trcfg.NNN]\n"
+                        : "                     [--html FILE] [FOLDER | trcfg.NNN]\n") +
+#ifdef _WIN32
+         "       tavrell-stats --help | /? | --version\n";
+#else
+         "       tavrell-stats --help | --version\n";
+#endif
+}
 
-const char* const HELP =
-    "Reports door use from tavrell's door list and its history.csv: per door the\n"
-    "uses in the last 30 and 365 days and in all, distinct callers, last use and\n"
-    "trend; the ten most frequent callers; uses by hour and by weekday.\n"
-    "\n"
-    "  FOLDER          the data folder (tavrell.dat, history.csv); the default is\n"
-    "                  the current folder, or trcfg.001 when it holds no door list\n"
-    "  trcfg.NNN       a node's configuration, for its data folder and HISTORY\n"
-    "  --csv, --json   the same tables as CSV or JSON on standard output\n"
-    "  --png FILE, --svg FILE\n"
-    "                  a chart of uses per door per month, 800 x 500\n"
-    "  --html FILE     one standalone page with the tables and the chart\n"
-    "  --door N, --caller NAME, --node N, --since YYYY-MM-DD, --until YYYY-MM-DD\n"
-    "                  count only those uses; the last 30 and 365 days end at\n"
-    "                  --until, or today\n"
-    "  --no-callers    leave every caller's name out of every output\n"
-    "  --no-color      no colours, even on a terminal\n"
-    "\n"
-    "The manual page tavrell-stats(1) says more.\n";
+std::string helpText() {
+  return std::string(
+             "Reports door use from tavrell's door list and its history.csv: per door the\n"
+             "uses in the last 30 and 365 days and in all, distinct callers, last use and\n"
+             "trend; the ten most frequent callers; uses by hour and by weekday.\n"
+             "\n"
+             "  FOLDER          the data folder (tavrell.dat, history.csv); the default is\n"
+             "                  the current folder, or trcfg.001 when it holds no door list\n"
+             "  trcfg.NNN       a node's configuration, for its data folder and HISTORY\n"
+             "  --csv, --json   the same tables as CSV or JSON on standard output\n") +
+         (chartsDrawn() ? "  --png FILE, --svg FILE\n"
+                          "                  a chart of uses per door per month, 800 x 500\n"
+                          "  --html FILE     one standalone page with the tables and the chart\n"
+                        : "  --html FILE     one standalone page with the tables\n") +
+         "  --door N, --caller NAME, --node N, --since YYYY-MM-DD, --until YYYY-MM-DD\n"
+         "                  count only those uses; the last 30 and 365 days end at\n"
+         "                  --until, or today\n"
+         "  --no-callers    leave every caller's name out of every output\n"
+         "  --no-color      no colours, even on a terminal\n"
+         "\n"
+#ifdef _WIN32
+         "README.txt says more.\n";
+#else
+         "The manual page tavrell-stats(1) says more.\n";
+#endif
+}
+
+// Standard output is binary, so that the bytes are the program's own; on
+// Windows its lines end in CR LF, as every text of the Windows build does.
+std::string forStandardOutput(std::string text) {
+#ifdef _WIN32
+  std::string ended;
+  ended.reserve(text.size() + text.size() / 32);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) ended += '\r';
+    ended += text[i];
+  }
+  return ended;
+#else
+  return text;
+#endif
+}
 
 struct Options {
   bool csv = false;
@@ -252,12 +285,12 @@ void writeFile(const std::string& path, const std::string& bytes) {
 // The report on standard output in the form asked for, then the chart and page files asked for.
 void writeOutputs(const Options& options, const Report& report, const ReportNotes& notes) {
   if (options.json) {
-    std::cout << jsonReport(report, notes);
+    std::cout << forStandardOutput(jsonReport(report, notes));
   } else if (options.csv) {
-    std::cout << csvReport(report);
+    std::cout << forStandardOutput(csvReport(report));
   } else {
     const bool colour = options.colour && isatty(fileno(stdout)) != 0;
-    std::cout << textReport(report, notes, colour);
+    std::cout << forStandardOutput(textReport(report, notes, colour));
   }
   std::cout.flush();
   if (!options.png.empty()) writeFile(options.png, chartPng(report));
@@ -326,19 +359,24 @@ int main(int argc, char* argv[]) {
 #endif
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::cout << USAGE << "\n" << HELP;
+#ifdef _WIN32
+    const bool windowsHelp = arg == "/?";
+#else
+    const bool windowsHelp = false;
+#endif
+    if (arg == "--help" || arg == "-h" || windowsHelp) {
+      std::cout << forStandardOutput(usageText() + "\n" + helpText());
       return 0;
     }
     if (arg == "--version") {
-      std::cout << "tavrell-stats " TAVRELL_VERSION "\n";
+      std::cout << forStandardOutput("tavrell-stats " TAVRELL_VERSION "\n");
       return 0;
     }
   }
   try {
     return report(parseOptions(argc, argv));
   } catch (const UsageError& error) {
-    std::cerr << "tavrell-stats: " << error.text << "\n" << USAGE;
+    std::cerr << "tavrell-stats: " << error.text << "\n" << usageText();
     return EXIT_USAGE;
   } catch (const std::exception& failure) {
     std::cerr << "tavrell-stats: " << failure.what() << "\n";

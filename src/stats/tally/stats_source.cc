@@ -1,5 +1,6 @@
 #include "stats/tally/stats_source.h"
 
+#include "base/dos_path.h"
 #include "config/run_options.h"
 #include "records/drop_file.h"
 
@@ -25,7 +26,10 @@ void readDoorList(FileReader& files, Clock& clock, StatsSource& source) {
 
 }  // namespace
 
-StatsSource sourceFromDataFolder(FileReader& files, Clock& clock, const std::string& folder) {
+StatsSource sourceFromDataFolder(FileReader& files, Clock& clock, const std::string& given) {
+  // "DATA\", as cmd completes a folder's name: its files are named once.
+  std::string folder = given;
+  while (folder.size() > 1 && isDosSeparator(folder.back())) folder.pop_back();
   StatsSource source;
   source.config.dataDir = {folder, "the data folder"};
   source.config.historyPath = {folder + "\\history.csv", "the history in the data folder"};
