@@ -122,8 +122,11 @@ class PosixOutputFile : public OutputFile {
   void keepOld() override {
     kept_.assign(temporary());
     kept_.replace(kept_.size() - 3, 3, "old");
-    ::unlink(kept_.c_str());  // left by a killed run
-    if (::link(target().data(), kept_.c_str()) == 0) {
+    bool linked = ::link(target().data(), kept_.c_str()) == 0;
+    if (!linked && errno == EEXIST && ::unlink(kept_.c_str()) == 0) {  // left by a killed run
+      linked = ::link(target().data(), kept_.c_str()) == 0;
+    }
+    if (linked) {
       old_ = Old::KEPT;
     } else if (errno == ENOENT) {
       old_ = Old::NONE;

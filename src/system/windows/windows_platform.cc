@@ -190,7 +190,6 @@ class WindowsOutputFile : public OutputFile {
   void keepOld() override {
     kept_ = temporary_;
     kept_.replace(kept_.size() - 3, 3, "old");
-    removeTemporary(kept_);  // left by a killed run
     old_ = Old::WANTED;
   }
 
@@ -229,10 +228,12 @@ class WindowsOutputFile : public OutputFile {
         return moveOver(temporary_);  // nothing to keep
       }
       ::CloseHandle(probe);
-      if (!::CreateHardLinkA(kept_.c_str(), full_.c_str(), nullptr) &&
-          !::CopyFileA(full_.c_str(), kept_.c_str(), FALSE)) {
-        return false;
+      bool kept = ::CreateHardLinkA(kept_.c_str(), full_.c_str(), nullptr) != 0;
+      if (!kept && ::GetLastError() == ERROR_ALREADY_EXISTS) {  // left by a killed run
+        removeTemporary(kept_);
+        kept = ::CreateHardLinkA(kept_.c_str(), full_.c_str(), nullptr) != 0;
       }
+      if (!kept && !::CopyFileA(full_.c_str(), kept_.c_str(), FALSE)) return false;
     }
     if (moveOver(temporary_)) {
       if (old_ == Old::WANTED) old_ = Old::KEPT;
