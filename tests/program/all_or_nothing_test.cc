@@ -189,6 +189,11 @@ TEST_F(AllOrNothing, AFileThatCannotBeReplacedLeavesEveryFileAsItWas) {
     const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
     EXPECT_EQ(result.exitStatus, 1);
     std::string diagnostic = c.diagnostic;
+#ifdef _WIN32
+    // The file is held open as a host holds a menu it shows; the run waited.
+    EXPECT_EQ(reasonIn(result.err, c.shown),
+              "another program has the file open, and did not close it within 10000 ms");
+#endif
     diagnostic.replace(diagnostic.find(REASON), REASON.size(), reasonIn(result.err, c.shown));
     EXPECT_EQ(result.err, consoleLines("tavrell: " + diagnostic + "\n"));
     EXPECT_EQ(result.out.substr(result.out.size() - consoleLines(" error\n").size()),
