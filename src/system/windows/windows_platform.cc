@@ -230,7 +230,7 @@ class WindowsOutputFile : public OutputFile {
       ::CloseHandle(probe);
       bool kept = ::CreateHardLinkA(kept_.c_str(), full_.c_str(), nullptr) != 0;
       if (!kept && ::GetLastError() == ERROR_ALREADY_EXISTS) {  // left by a killed run
-        removeTemporary(kept_);
+        ::DeleteFileA(kept_.c_str());
         kept = ::CreateHardLinkA(kept_.c_str(), full_.c_str(), nullptr) != 0;
       }
       if (!kept && !::CopyFileA(full_.c_str(), kept_.c_str(), FALSE)) return false;
@@ -240,7 +240,8 @@ class WindowsOutputFile : public OutputFile {
       return true;
     }
     const DWORD code = ::GetLastError();
-    if (old_ == Old::WANTED) removeTemporary(kept_);
+    // Plainly deleted: the second name's attributes are the target's own.
+    if (old_ == Old::WANTED) ::DeleteFileA(kept_.c_str());
     ::SetLastError(code);
     return false;
   }
