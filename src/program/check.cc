@@ -445,10 +445,9 @@ void reportUtf8Names(NodeReport& report, std::string_view bytes, const std::stri
   report.problems.push_back(
       shown + ": " + (one ? "line " : "lines ") + numbers + " (" + texts + ")" +
       (one ? " was" : " were") +
-      " saved as UTF-8; the run reads the door list in the DOS code page (CP437), so the menus and "
-      "the "
-      "history would show each letter beyond ASCII as two or three others: save the door list "
-      "in the DOS code page, or write the names in plain ASCII");
+      " saved as UTF-8; the run reads the door list in the DOS code page (CP437), so the "
+      "menus and the history would show each letter beyond ASCII as two or three others: save "
+      "the door list in the DOS code page, or write the names in plain ASCII");
 }
 
 std::optional<DoorTable> checkDoorList(Looking& look, NodeReport& report,

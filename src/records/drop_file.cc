@@ -146,8 +146,8 @@ bool isComPort(std::string_view line) {
 // other host's file, would have the caller and the conversions read from the
 // wrong lines. Refused only where the content plainly is the other kind: a
 // DOOR32.SYS begins with its comm type, a lone 0, 1 or 2, and has no more
-// than 11 lines; a DOOR.SYS begins with its COM port. No host writes such a first line into
-// a file of the other kind.
+// than 11 lines; a DOOR.SYS begins with its COM port, and has more lines than
+// a DORINFO. No host writes such a first line into a file of the other kind.
 void refuseTheOtherKind(const DropFile& drop, DropFileKind byName, const std::string& shownName,
                         const ConfiguredPath& path) {
   std::string named;
