@@ -1,6 +1,7 @@
 #include "fake_platform.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "base/configured_path.h"
@@ -28,6 +29,22 @@ class FakeOutputFile : public OutputFile {
     platform_.files[platform_.nameForWrite(path_)] = bytes_;
     platform_.events.push_back("replace " + path_);
   }
+  void keepOld() override {
+    const auto old = platform_.files.find(platform_.nameForWrite(path_));
+    old_ = old == platform_.files.end() ? std::nullopt : std::optional<std::string>(old->second);
+  }
+  void putBack() override {
+    if (platform_.putBackFails.count(path_) != 0) {
+      throw RunFailure("cannot put back " + path_ + ": Operation not permitted");
+    }
+    const std::string name = platform_.nameForWrite(path_);
+    if (old_) {
+      platform_.files[name] = *old_;
+    } else {
+      platform_.files.erase(name);
+    }
+    platform_.events.push_back("put back " + path_);
+  }
   void flushFolder() override { platform_.events.push_back("flush " + folder_); }
   const std::string& folder() const override { return folder_; }
   const std::string& shownName() const override { return path_; }
@@ -38,6 +55,7 @@ class FakeOutputFile : public OutputFile {
   std::string key_;
   std::string folder_;
   std::string bytes_;
+  std::optional<std::string> old_;
 };
 
 class FakeLock : public LockFile {

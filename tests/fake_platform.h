@@ -38,6 +38,7 @@ class FakePlatform : public Platform {
   std::vector<std::string> currentFolderNames() override;
   void lookAs(const std::string& user) override;
   CheckingAccount checkingAccount() override { return account; }
+  std::string currentFolder() override { return "C:\\BBS"; }
   std::unique_ptr<RecordFile> openRecordFile(const std::string& path, const std::string& likePath,
                                              bool forAppending, std::string_view origin) override;
   std::string appendToLog(const std::string& path, std::string_view bytes,
@@ -61,6 +62,7 @@ class FakePlatform : public Platform {
 
   std::set<std::string> openForWrite;  // in upper case, with "\\" between names
   std::set<std::string> replaceFails;  // replacing these fails
+  std::set<std::string> putBackFails;  // putting these back fails
   std::set<std::string> unwritable;    // neither these nor their folders may be written
   std::set<std::string> appendFails;   // appending to these fails, as on a full disk
   std::set<std::string> logFails;      // appending to these logs fails

@@ -12,9 +12,34 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 (cd "$scratch" && cmake -E tar xf "$zip")
-unpacked=$(dirname "$(find "$scratch" -name tavrell.exe | head -1)")
+# Unpacked into a folder, the programs stand in that folder itself.
+unpacked=$scratch
 for wanted in tavrell.exe tavrell-stats.exe README.txt HOSTS.txt example/trcfg.001 example/data/tavrell.dat; do
-  [ -e "$unpacked/$wanted" ] || { echo "the zip lacks $wanted"; exit 1; }
+  [ -e "$unpacked/$wanted" ] || { echo "the zip lacks $wanted at its top"; exit 1; }
+done
+[ -d "$unpacked/example/menus" ] || { echo "the zip lacks the example's menus folder"; exit 1; }
+if find "$unpacked" -name '.*' | grep -q .; then
+  echo "the zip holds hidden files:"; find "$unpacked" -name '.*'; exit 1
+fi
+# README.txt is plain text for Notepad that names only what the zip holds.
+readme=$unpacked/README.txt
+if grep -q $'[^\r]$' "$readme" || ! grep -q $'\r$' "$readme"; then
+  echo "README.txt has lines without CR LF"; exit 1
+fi
+for foreign in '](' '.md' '.png' 'tavrell-view' 'apt-get' '(1)' 'Debian' '/usr/'; do
+  if grep -nF -- "$foreign" "$readme"; then
+    echo "README.txt names $foreign, which the zip lacks"
+    exit 1
+  fi
+done
+for named in $(grep -oE '[A-Za-z][A-Za-z0-9_-]*\.(exe|txt)\b' "$readme" | sort -u); do
+  [ "$named" = lord.exe ] && continue  # the door a batch file starts
+  find "$unpacked" -maxdepth 1 -iname "$named" | grep -q . ||
+    { echo "README.txt names $named, which the zip lacks"; exit 1; }
+done
+for named in $(grep -oE 'example\\[A-Za-z0-9_.\\]*' "$readme" | sort -u); do
+  path=$(printf '%s' "$named" | tr '\\' /)
+  [ -e "$unpacked/$path" ] || { echo "README.txt names $named, which the zip lacks"; exit 1; }
 done
 # The README's links lead to the files beside it in the zip.
 bash "$(dirname "$(realpath "$0")")/installed_links_check.sh" "$unpacked/README.txt" "$unpacked/HOSTS.txt"

@@ -199,6 +199,19 @@ std::string nodeConfigFileName(float nodeNumber) {
 
 namespace {
 
+// A path left empty would name no file, or for the data folder the root's
+// door list: the sysop learns what the line must hold. `rest` begins where
+// the empty value began.
+[[noreturn]] void failEmptyPath(std::string_view rest, std::size_t line,
+                                const std::string& fileName, std::string_view what) {
+  const std::size_t end = rest.find_first_not_of(" \t");
+  const bool blankLine = end == std::string_view::npos || rest[end] == '\r' || rest[end] == '\n' ||
+                         rest[end] == '\x1A';
+  const std::string place = "line " + std::to_string(line) + " of " + fileName;
+  if (blankLine) throw RunFailure(place + " is empty; it must hold the " + std::string(what));
+  throw RunFailure("the " + std::string(what) + " on " + place + " is empty");
+}
+
 // The next value as a path, with the line it stands on, which it returns:
 // with commas between values that need not be the field's number.
 std::size_t readPath(TextReader& file, const std::string& fileName, ConfiguredPath& path,
@@ -206,7 +219,9 @@ std::size_t readPath(TextReader& file, const std::string& fileName, ConfiguredPa
   const std::size_t line = file.lineNumber();
   path.role = role;
   path.place = placeOf(line, fileName);
+  const std::size_t start = file.position();
   path.dosPath = file.readValue(what);
+  if (path.dosPath.empty()) failEmptyPath(file.bytes().substr(start), line, fileName, what);
   return line;
 }
 
@@ -307,13 +322,17 @@ void requireDistinctOutputs(const NodeConfig& config, const std::size_t (&lines)
 // texts would be made for a diagnostic that most runs never show.
 TextReader readConfigFile(FileReader& files, const std::string& fileName, float nodeNumber) {
   static constexpr std::string_view OF_NODE = "the configuration of node ";
-  static constexpr std::string_view WHERE = " in the current folder (#nn chooses the node)";
+  static constexpr std::string_view IN = " in the current folder ";
+  static constexpr std::string_view CHOOSES = " (#nn chooses the node)";
   const std::string number = plainNumberText(nodeNumber);
+  const std::string folder = files.currentFolder();
   std::string origin;
-  origin.reserve(OF_NODE.size() + number.size() + WHERE.size());
+  origin.reserve(OF_NODE.size() + number.size() + IN.size() + folder.size() + CHOOSES.size());
   origin += OF_NODE;
   origin += number;
-  origin += WHERE;
+  origin += IN;
+  origin += folder;
+  origin += CHOOSES;
   return openRead(files, fileName, origin, MAX_NODE_CONFIG_BYTES);
 }
 

@@ -22,6 +22,8 @@ class DoorListCommittingHistory : public OutputFile {
     doorList_->replace();
     line_.complete();
   }
+  void keepOld() override { doorList_->keepOld(); }
+  void putBack() override { doorList_->putBack(); }
   void flushFolder() override { doorList_->flushFolder(); }
   const std::string& folder() const override { return doorList_->folder(); }
   const std::string& shownName() const override { return doorList_->shownName(); }

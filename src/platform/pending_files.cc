@@ -25,14 +25,26 @@ void PendingFiles::add(std::unique_ptr<OutputFile> file) { files_.push_back(std:
 void PendingFiles::commit() {
   if (files_.empty()) return;
   const std::size_t last = files_.size() - 1;
-  // Once one file is replaced, a failure must say where things stand.
   std::size_t replaced = 0;
-  const auto halfDone = [&](const RunFailure& failure) {
+  // Before the last file is replaced nothing is recorded, so the files
+  // already replaced are put back, newest first: the menus never show a use
+  // the door list lacks. The diagnostic says where things stand.
+  const auto putBack = [&](const RunFailure& failure) {
     std::string diagnostic = failure.what();
-    diagnostic += "; already replaced: " + namesOf(files_, 0, replaced);
-    if (replaced < files_.size()) {
-      diagnostic += "; left as they were: " + namesOf(files_, replaced, files_.size());
+    std::size_t standing = replaced;  // replaced and not put back
+    std::string putBackFailure;
+    for (; standing > 0; --standing) {
+      try {
+        files_[standing - 1]->putBack();
+      } catch (const RunFailure& failed) {
+        putBackFailure = failed.what();
+        break;
+      }
     }
+    if (standing > 0) diagnostic += "; already replaced: " + namesOf(files_, 0, standing);
+    diagnostic += "; replaced and put back: " + namesOf(files_, standing, replaced);
+    diagnostic += "; left as they were: " + namesOf(files_, replaced, files_.size());
+    if (!putBackFailure.empty()) diagnostic += "; " + putBackFailure;
     return RunFailure(diagnostic);
   };
   const auto step = [&](auto&& action) {
@@ -40,11 +52,19 @@ void PendingFiles::commit() {
       action();
     } catch (const RunFailure& failure) {
       if (replaced == 0) throw;
-      throw halfDone(failure);
+      if (replaced <= last) throw putBack(failure);
+      // The last file is replaced: the run has recorded its use.
+      throw RunFailure(std::string(failure.what()) +
+                       "; already replaced: " + namesOf(files_, 0, files_.size()));
     }
   };
 
-  for (; replaced < last; ++replaced) step([&] { files_[replaced]->replace(); });
+  for (; replaced < last; ++replaced) {
+    step([&] {
+      files_[replaced]->keepOld();
+      files_[replaced]->replace();
+    });
+  }
   // A folder is flushed once: not where the last file or an earlier one stands.
   const auto flushedAlready = [&](std::size_t i) {
     const std::string& folder = files_[i]->folder();

@@ -35,6 +35,13 @@ class OutputFile {
   virtual void write(std::string_view bytes) = 0;
   /// Replaces the target with what `write` wrote.
   virtual void replace() = 0;
+  /// Called before `replace`: keeps what the target holds now aside (or
+  /// that there is none), so that `putBack` can restore it. What is kept
+  /// goes when the file is destroyed.
+  virtual void keepOld() = 0;
+  /// After `replace`, puts back what `keepOld` kept: the old file, or no
+  /// file where there was none.
+  virtual void putBack() = 0;
   /// Puts the replacement itself on disk: flushes the target's folder.
   virtual void flushFolder() = 0;
   /// The folder the target stands in; one text for one folder.
@@ -68,6 +75,7 @@ struct OutputSurvey {
   std::string folderFailure;  // the same for making a file in the folder; empty: it could
   bool absent = false;        // nothing stands under the name: the run would make the file
   bool writable = false;      // the file standing there may be written, as appending needs
+  bool readOnly = false;      // it has the read-only attribute, which the run heeds (Windows)
   std::string linkTarget;     // where a symbolic link in its place leads; empty for no link
   std::string mode;           // the file's mode after the run, "0644"; empty where unknown
   std::string owner;          // owner and group now, by name where known; empty where unknown
@@ -82,6 +90,10 @@ struct OutputSurvey {
   /// Why a run could not replace the file; empty when it could.
   const std::string& replaceFailure() const { return failure.empty() ? folderFailure : failure; }
 };
+
+/// How long a run waits for another run's lock on the door list, and for
+/// another program to close a file the run must replace or append to.
+inline constexpr std::chrono::milliseconds LOCK_WAIT{10000};
 
 /// A file of records that grows at its end: read at any place, appended to,
 /// cut back. Every failure throws RunFailure naming the file.
@@ -132,6 +144,8 @@ class FileReader {
   /// it holds) fails at once, without waiting for data.
   virtual FileContents readFile(const std::string& path, std::size_t maxBytes,
                                 std::string_view origin) = 0;
+  /// The folder a path without one is read from, as the system names it.
+  virtual std::string currentFolder() = 0;
 };
 
 /// Writes files whole, each replacing its target only when committed.

@@ -23,6 +23,7 @@
 #include "menu/menu_templates.h"
 #include "menu/menu_writer.h"
 #include "program/check/door_list_shape.h"
+#include "platform/utf8_lines.h"
 #include "program/json_text.h"
 #include "program/run_sequence.h"
 #include "records/door_list.h"
@@ -179,6 +180,12 @@ std::string folderHint(const OutputSurvey& survey, const ConfiguredPath& path) {
   return hint + ")";
 }
 
+// As the run refuses to append to a file with the read-only attribute.
+std::string readOnlyAppendFailure(const Output& output) {
+  return "it has the read-only attribute (attrib -R " + output.path.dosPath +
+         " lets runs append to it)";
+}
+
 // The history is opened and appended to, never replaced: a file that stands
 // there must be writable itself, and only a missing one is made in its
 // folder. Its size is read with the run's own reader.
@@ -198,6 +205,11 @@ void checkAppended(Looking& look, NodeReport& report, const Output& output,
     // lines are the sysop's.
     text =
         described + (isLog ? ": a new file" : ": a new file, with the door list's mode and group");
+  } else if (survey.readOnly) {
+    fields.push_back({"appendable", false});
+    report.fact(output.what, described + ": cannot be appended to", std::move(fields));
+    report.problems.push_back(appending + readOnlyAppendFailure(output));
+    return;
   } else if (!survey.failure.empty()) {
     problem = survey.failure;
   } else {
@@ -231,6 +243,17 @@ void checkAppended(Looking& look, NodeReport& report, const Output& output,
   report.fact(output.what, text, std::move(fields));
 }
 
+// What to change so that a run may replace the output; a read-only file's
+// failure names its own remedy.
+std::string replaceRemedy(const OutputSurvey& survey, const Output& output) {
+  if (survey.readOnly) return {};
+  if (survey.folderState != FolderState::PRESENT) return folderHint(survey, output.path);
+  if (output.path.place.empty()) return {};
+  return " (its folder must exist and the run's user must be allowed to write in it; "
+         "or correct the path " +
+         output.path.place + ")";
+}
+
 void checkOutput(Looking& look, NodeReport& report, const Output& output) {
   const OutputSurvey survey =
       look.inspector.surveyOutput(output.path.dosPath, output.path.origin());
@@ -256,16 +279,7 @@ void checkOutput(Looking& look, NodeReport& report, const Output& output) {
   }
   if (!survey.replaceFailure().empty()) {
     report.fact(output.what, described + ": cannot be replaced", std::move(fields));
-    std::string problem = survey.replaceFailure();
-    if (survey.folderState != FolderState::PRESENT) {
-      problem += folderHint(survey, output.path);
-    } else if (!output.path.place.empty()) {
-      problem +=
-          " (its folder must exist and the run's user must be allowed to write in it; "
-          "or correct the path " +
-          output.path.place + ")";
-    }
-    report.problems.push_back(std::move(problem));
+    report.problems.push_back(survey.replaceFailure() + replaceRemedy(survey, output));
     return;
   }
   std::string text = described + (survey.absent ? ": a new file" : ": replaced");
@@ -314,6 +328,16 @@ std::string changeText(std::string_view flag, const std::vector<DropFileChange>&
          quoted(drop.line(line)) + ")";
 }
 
+// A drop file too short to hold the caller's name: the host is set to write
+// another kind, or writes it before it knows the caller.
+void reportShortDropFile(NodeReport& report, const DropFile& drop, const std::string& caller,
+                         const std::string& described) {
+  report.problems.push_back(described + ": no caller's name: " + whyNoCallerName(drop, caller) +
+                            " (set the host to write a whole " +
+                            std::string(dropFileKindName(drop.kind)) +
+                            " for the door, or name the drop file it writes)");
+}
+
 // The caller a door run would record from this drop file, and where it is read.
 void reportCaller(NodeReport& report, const DropFile& drop, const DropFileLines& lines,
                   const std::string& described) {
@@ -326,7 +350,9 @@ void reportCaller(NodeReport& report, const DropFile& drop, const DropFileLines&
   }
   report.fact("caller", "caller a door run would record: " + quoted(caller) + " (" + from + ")",
               {{"caller", caller}, {"as_written", shownAsInMenus(drop.callerName)}});
-  if (caller.empty()) {
+  if (endsBeforeCallerName(drop)) {
+    reportShortDropFile(report, drop, caller, described);
+  } else if (caller.empty()) {
     report.notes.push_back(described + ": the caller's name (" + from +
                            ") is empty, so a use would be recorded without one");
   }
@@ -457,6 +483,26 @@ std::string misreadAfterWrite(const DoorTable& table, const std::string& shownNa
   return {};
 }
 
+// Names typed in UTF-8 (an editor that saves UTF-8, as Notepad does) show
+// as two or three wrong characters a letter in the menus and the history.
+void reportUtf8Names(NodeReport& report, std::string_view bytes, const std::string& shown) {
+  const std::vector<Utf8Line> lines = utf8Lines(bytes);
+  if (lines.empty()) return;
+  std::string numbers;
+  std::string texts;
+  for (const Utf8Line& line : lines) {
+    numbers += (numbers.empty() ? "" : ", ") + std::to_string(line.line);
+    texts += (texts.empty() ? "" : ", ") + quoted(line.text);
+  }
+  const bool one = lines.size() == 1;
+  report.problems.push_back(
+      shown + ": " + (one ? "line " : "lines ") + numbers + " (" + texts + ")" +
+      (one ? " was" : " were") +
+      " saved as UTF-8; the run reads the door list in the DOS code page (CP437), so the "
+      "menus and the history would show each letter beyond ASCII as two or three others: save "
+      "the door list in the DOS code page, or write the names in plain ASCII");
+}
+
 std::optional<DoorTable> checkDoorList(Looking& look, NodeReport& report,
                                        const NodeConfig& config) {
   const ConfiguredPath path = doorListPath(config);
@@ -501,6 +547,7 @@ std::optional<DoorTable> checkDoorList(Looking& look, NodeReport& report,
                {"findings", static_cast<long long>(shape.size())}});
   if (!misread.empty()) report.problems.push_back(shown + ": " + misread);
   report.problems.insert(report.problems.end(), shape.begin(), shape.end());
+  reportUtf8Names(report, table.readBytes(), shown);
   for (const auto& [name, doors] : byName) {
     if (doors.size() < 2) continue;
     std::string list;
@@ -842,9 +889,9 @@ int runCheck(FileReader& files, FileInspector& inspector, RecordFileOpener& reco
                       "least three digits (trcfg.001), #nn chooses it");
     }
     if (nodes.empty()) {
-      problems.push_back(
-          "no node configuration (trcfg.NNN) in the current folder: a run of "
-          "node 1 reads trcfg.001 here, #nn chooses another node");
+      problems.push_back("no node configuration (trcfg.NNN) in the current folder " +
+                         files.currentFolder() +
+                         ": a run of node 1 reads trcfg.001 here, #nn chooses another node");
     }
   }
 

@@ -22,7 +22,6 @@ namespace {
 constexpr std::size_t RIP_FLAG_WIDTH = 3;
 constexpr std::size_t VALUES_PER_ENTRY = 6;
 constexpr std::size_t DATE_TIME_WIDTH = 5;
-constexpr std::chrono::milliseconds LOCK_WAIT{10000};
 
 // "%" begins a code in the Renegade copy of the text menu and in ENiGMA's art.
 bool isMarkupByte(unsigned char c) {
@@ -548,6 +547,11 @@ DoorTable loadAndRecord(FileReader& files, Clock& clock, Console& console, const
       RecordedUse use{static_cast<int>(door), entry, clock.now()};
       recordUse(table, entry, dropFile, use.when);
       table.recorded = std::move(use);
+      const std::string why = whyNoCallerName(dropFile, entry.lastUser);
+      if (!why.empty()) {
+        console.warning("no caller's name found in " + config.dropFilePath.described() + ": " +
+                        why + "; the use is recorded without one");
+      }
     }
   }
   if (!options.initMode) warnOfNoUse(console, table, options);

@@ -121,12 +121,33 @@ DropFileKind kindFromContent(DropFileKind byName, const DropFile& drop) {
   return byName;
 }
 
+// DORINFO's 13 lines and the few some hosts add (IcyBoard writes 16);
+// DOOR.SYS has 52.
+constexpr std::size_t MAX_DORINFO_LINES = 20;
+
+// The lines up to the last that holds anything: a writer may end with blank lines.
+std::size_t linesWritten(const DropFile& drop) {
+  std::size_t count = drop.lines.size();
+  while (count > 0 && trimmedBlanks(drop.line(count)).empty()) --count;
+  return count;
+}
+
+// DOOR.SYS's line 1, "COM1:" or "COM0:" for a local caller. A DORINFO's line
+// 1 is the BBS's name, which may begin with "COM" too ("COMPUTER CORNER").
+bool isComPort(std::string_view line) {
+  if (line.size() < 4 || upperCase(line.substr(0, 3)) != "COM") return false;
+  std::string_view rest = line.substr(3);
+  if (rest.ends_with(':')) rest.remove_suffix(1);
+  return !rest.empty() && rest.size() <= 3 &&
+         std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // A host set to write the other kind of drop file, or a trcfg naming the
 // other host's file, would have the caller and the conversions read from the
 // wrong lines. Refused only where the content plainly is the other kind: a
 // DOOR32.SYS begins with its comm type, a lone 0, 1 or 2, and has no more
-// than 11 lines; a DOOR.SYS begins with its COM port. No host writes such a first line into
-// a file of the other kind.
+// than 11 lines; a DOOR.SYS begins with its COM port, and has more lines than
+// a DORINFO. No host writes such a first line into a file of the other kind.
 void refuseTheOtherKind(const DropFile& drop, DropFileKind byName, const std::string& shownName,
                         const ConfiguredPath& path) {
   std::string named;
@@ -143,6 +164,15 @@ void refuseTheOtherKind(const DropFile& drop, DropFileKind byName, const std::st
     named = "DOOR32.SYS";
     holds = "DOOR.SYS";
     evidence = "its line 1 begins with \"COM\"";
+  } else if (byName == DropFileKind::DORINFO_DEF && isComPort(first)) {
+    named = "DORINFOn.DEF";
+    holds = "DOOR.SYS";
+    evidence = "its line 1 is \"" + std::string(first) + "\", a COM port";
+  } else if (byName == DropFileKind::DORINFO_DEF && linesWritten(drop) > MAX_DORINFO_LINES) {
+    named = "DORINFOn.DEF";
+    holds = "DOOR.SYS";
+    evidence = "it has " + std::to_string(linesWritten(drop)) + " lines, and a DORINFO at most " +
+               std::to_string(MAX_DORINFO_LINES);
   } else {
     return;
   }
@@ -152,6 +182,18 @@ void refuseTheOtherKind(const DropFile& drop, DropFileKind byName, const std::st
                    named + " but holds a " + holds + " (" + evidence +
                    "): set the host's drop-file type to " + named +
                    ", or give the path of the host's " + holds + " " + where);
+}
+
+// "line 10", "lines 7 and 8", "line 7, or 6 when it is empty": where the
+// caller's name is read.
+std::string nameLinesText(const DropFile& drop, const Layout& layout) {
+  std::string lines = "line " + std::to_string(layout.nameLine);
+  if (layout.otherNameLine == 0) return lines;
+  if (drop.kind == DropFileKind::DOOR32_SYS) {
+    return lines + ", or " + std::to_string(layout.otherNameLine) + " when it is empty";
+  }
+  return "lines " + std::to_string(layout.nameLine) + " and " +
+         std::to_string(layout.otherNameLine);
 }
 
 std::string callerNameOf(const DropFile& drop, const Layout& layout) {
@@ -245,6 +287,23 @@ std::string_view dropFileKindName(DropFileKind kind) {
       return "IcyBoard's DORINFOn.DEF";
   }
   return "DOOR.SYS";
+}
+
+bool endsBeforeCallerName(const DropFile& drop) {
+  return drop.lines.size() < layoutOf(drop.kind).nameLine;
+}
+
+std::string whyNoCallerName(const DropFile& drop, std::string_view recordedName) {
+  if (!recordedName.empty()) return {};
+  const Layout layout = layoutOf(drop.kind);
+  const std::string kind(dropFileKindName(drop.kind));
+  if (linesWritten(drop) == 0) return "it is empty";
+  if (endsBeforeCallerName(drop)) {
+    return "it has " + std::to_string(drop.lines.size()) +
+           (drop.lines.size() == 1 ? " line" : " lines") + ", and a " + kind +
+           " holds the caller's name on " + nameLinesText(drop, layout);
+  }
+  return "the caller's name, on " + nameLinesText(drop, layout) + ", is empty";
 }
 
 DropFileLines dropFileLinesOf(DropFileKind kind) {

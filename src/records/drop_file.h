@@ -63,6 +63,15 @@ struct DropFileLines {
 };
 DropFileLines dropFileLinesOf(DropFileKind kind);
 
+/// Why `drop` gives no caller's name, or the empty text when it gives one:
+/// "it has 2 lines, and a DOOR.SYS holds the caller's name on line 10". The
+/// name counts as missing when nothing of it is left to record.
+std::string whyNoCallerName(const DropFile& drop, std::string_view recordedName);
+
+/// True when `drop` ends before the line that holds the caller's name: a
+/// host that writes such a file is set up wrong.
+bool endsBeforeCallerName(const DropFile& drop);
+
 /// Reads the drop file as a door run does, without the console and without
 /// converting it; a file of the other kind than its name says fails.
 DropFile readDropFile(FileReader& reader, const NodeConfig& config);

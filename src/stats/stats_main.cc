@@ -44,36 +44,70 @@ using namespace tavrell::stats;
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 
-const char* const USAGE =
-    "usage: tavrell-stats [--csv | --json] [--no-color] [--no-callers]\n"
-    "                     [--door N] [--caller NAME] [--node N] [--since DATE] [--until DATE]\n"
-    "                     [--png FILE] [--svg FILE] [--html FILE]\n"
-    "                     [FOLDER | trcfg.NNN | HISTORY-FILE]\n"
-    "       tavrell-stats --help | --version\n";
+// The chart options are offered only where the build draws charts.
+std::string usageText() {
+  return std::string(
+             "usage: tavrell-stats [--csv | --json] [--no-color] [--no-callers]\n"
+             "                     [--door N] [--caller NAME] [--node N] [--since DATE] "
+             "[--until DATE]\n") +
+         (chartsDrawn() ? "                     [--png FILE] [--svg FILE] [--html FILE]\n"
+                        : "                     [--html FILE]\n") +
+         "                     [FOLDER | trcfg.NNN | HISTORY-FILE]\n"
+#ifdef _WIN32
+         "       tavrell-stats --help | /? | --version\n";
+#else
+         "       tavrell-stats --help | --version\n";
+#endif
+}
 
-const char* const HELP =
-    "Reports door use from tavrell's door list and its history.csv: per door the\n"
-    "uses in the last 30 and 365 days and in all, distinct callers, last use and\n"
-    "trend; the ten most frequent callers; uses by hour and by weekday.\n"
-    "\n"
-    "  FOLDER          the installation folder (its lowest trcfg.NNN read) or the\n"
-    "                  data folder (tavrell.dat, history.csv), which wins where\n"
-    "                  one folder holds both; the default is the current folder\n"
-    "  trcfg.NNN       a node's configuration, for its data folder and HISTORY\n"
-    "  HISTORY-FILE    a history itself, with the door list beside it if any\n"
-    "  --csv, --json   the same tables as CSV or JSON on standard output\n"
-    "  --png FILE, --svg FILE\n"
-    "                  a chart of uses per door per month, by hour and by\n"
-    "                  weekday, 800 x 800\n"
-    "  --html FILE     one standalone page with the tables and the chart\n"
-    "                  (- for --svg or --html: standard output, not the report)\n"
-    "  --door N, --caller NAME, --node N, --since YYYY-MM-DD, --until YYYY-MM-DD\n"
-    "                  count only those uses; the last 30 and 365 days end at\n"
-    "                  --until, or today\n"
-    "  --no-callers    leave every caller's name out of every output\n"
-    "  --no-color      no colours, even on a terminal\n"
-    "\n"
-    "The manual page tavrell-stats(1) says more.\n";
+std::string helpText() {
+  return std::string(
+             "Reports door use from tavrell's door list and its history.csv: per door the\n"
+             "uses in the last 30 and 365 days and in all, distinct callers, last use and\n"
+             "trend; the ten most frequent callers; uses by hour and by weekday.\n"
+             "\n"
+             "  FOLDER          the installation folder (its lowest trcfg.NNN read) or the\n"
+             "                  data folder (tavrell.dat, history.csv), which wins where\n"
+             "                  one folder holds both; the default is the current folder\n"
+             "  trcfg.NNN       a node's configuration, for its data folder and HISTORY\n"
+             "  HISTORY-FILE    a history itself, with the door list beside it if any\n"
+             "  --csv, --json   the same tables as CSV or JSON on standard output\n") +
+         (chartsDrawn() ? "  --png FILE, --svg FILE\n"
+                          "                  a chart of uses per door per month, by hour and by\n"
+                          "                  weekday, 800 x 800\n"
+                          "  --html FILE     one standalone page with the tables and the chart\n"
+                          "                  (- for --svg or --html: standard output, not the "
+                          "report)\n"
+                        : "  --html FILE     one standalone page with the tables and the chart\n"
+                          "                  (- for standard output, not the report)\n") +
+         "  --door N, --caller NAME, --node N, --since YYYY-MM-DD, --until YYYY-MM-DD\n"
+         "                  count only those uses; the last 30 and 365 days end at\n"
+         "                  --until, or today\n"
+         "  --no-callers    leave every caller's name out of every output\n"
+         "  --no-color      no colours, even on a terminal\n"
+         "\n"
+#ifdef _WIN32
+         "README.txt says more.\n";
+#else
+         "The manual page tavrell-stats(1) says more.\n";
+#endif
+}
+
+// Standard output is binary, so that the bytes are the program's own; on
+// Windows its lines end in CR LF, as every text of the Windows build does.
+std::string forStandardOutput(std::string text) {
+#ifdef _WIN32
+  std::string ended;
+  ended.reserve(text.size() + text.size() / 32);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) ended += '\r';
+    ended += text[i];
+  }
+  return ended;
+#else
+  return text;
+#endif
+}
 
 struct Options {
   bool csv = false;
@@ -442,12 +476,12 @@ void writeOutputs(const Options& options, const Report& report, const ReportNote
   if (options.svg == STANDARD_OUTPUT || options.html == STANDARD_OUTPUT) {
     // Standard output holds that file alone.
   } else if (options.json) {
-    std::cout << jsonReport(report, notes);
+    std::cout << forStandardOutput(jsonReport(report, notes));
   } else if (options.csv) {
-    std::cout << csvReport(report);
+    std::cout << forStandardOutput(csvReport(report));
   } else {
     const bool colour = options.colour && isatty(fileno(stdout)) != 0;
-    std::cout << textReport(report, notes, colour);
+    std::cout << forStandardOutput(textReport(report, notes, colour));
   }
   std::cout.flush();
   if (!options.png.empty()) writeFile(options.png, chartPng(report));
@@ -520,12 +554,17 @@ int main(int argc, char* argv[]) {
 #endif
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::cout << USAGE << "\n" << HELP;
+#ifdef _WIN32
+    const bool windowsHelp = arg == "/?";
+#else
+    const bool windowsHelp = false;
+#endif
+    if (arg == "--help" || arg == "-h" || windowsHelp) {
+      std::cout << forStandardOutput(usageText() + "\n" + helpText());
       return 0;
     }
     if (arg == "--version") {
-      std::cout << "tavrell-stats " TAVRELL_VERSION "\n";
+      std::cout << forStandardOutput("tavrell-stats " TAVRELL_VERSION "\n");
       return 0;
     }
   }
@@ -533,7 +572,7 @@ int main(int argc, char* argv[]) {
     std::string wrong;
     const Options options = parseOptions(argc, argv, wrong);
     if (!wrong.empty()) {
-      std::cerr << "tavrell-stats: " << wrong << "\n" << USAGE;
+      std::cerr << "tavrell-stats: " << wrong << "\n" << usageText();
       return EXIT_USAGE;
     }
     return report(options);

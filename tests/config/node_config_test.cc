@@ -62,10 +62,10 @@ TEST(NodeConfig, PathsComeWithTheLineTheyStandOn) {
        {"the data folder DATA on line 1 of trcfg.002", "the drop file DROP on line 1 of trcfg.002",
         "the RIP menu RIP on line 1 of trcfg.002", "the text menu TXT on line 1 of trcfg.002"}},
       {"\xEF\xBB\xBF"
-       "DATA\r\n\"TWO\r\nLINES\"\r\n  R\r\n,T",
+       "DATA\r\n\"TWO\r\nLINES\"\r\n  R\r\n\tT",
        {"the data folder DATA on line 1 of trcfg.002",
         "the drop file TWO\r\nLINES on line 2 of trcfg.002",
-        "the RIP menu R on line 4 of trcfg.002", "the text menu on line 5 of trcfg.002"}},
+        "the RIP menu R on line 4 of trcfg.002", "the text menu T on line 5 of trcfg.002"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -99,11 +99,35 @@ TEST(NodeConfig, PathOriginsAreNamedWhenTheFilesFail) {
             "such file or directory");
 }
 
+// An empty path would name no file, or the root's door list.
+TEST(NodeConfig, AnEmptyPathSaysWhatItsLineMustHold) {
+  const struct {
+    std::string bytes;
+    std::string diagnostic;
+  } cases[] = {
+      {"\r\nDOOR.SYS\r\nM.RIP\r\nM.TXT\r\n",
+       "line 1 of trcfg.001 is empty; it must hold the data directory (field 1)"},
+      {"DATA\r\n\r\nM.RIP\r\nM.TXT\r\n",
+       "line 2 of trcfg.001 is empty; it must hold the drop file path (field 2)"},
+      {"DATA\r\nDOOR.SYS\r\n  \t\nM.TXT\r\n",
+       "line 3 of trcfg.001 is empty; it must hold the RIP menu path (field 3)"},
+      {"DATA\r\nDOOR.SYS\r\nM.RIP\r\n,Y\r\n",
+       "the text menu path (field 4) on line 4 of trcfg.001 is empty"},
+      {"DATA,\"\",M.RIP,M.TXT\r\n", "the drop file path (field 2) on line 1 of trcfg.001 is empty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    FakePlatform platform;
+    platform.files["trcfg.001"] = c.bytes;
+    EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, platform, 1); }), c.diagnostic);
+  }
+}
+
 TEST(NodeConfig, MissingFileOrFieldFails) {
   FakePlatform platform;
   EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, platform, 12); }),
             "cannot open trcfg.012 for reading, the configuration of node 12 in the current "
-            "folder (#nn chooses the node): No such file or directory");
+            "folder C:\\BBS (#nn chooses the node): No such file or directory");
   platform.files["trcfg.001"] = "DATA\r\nDOOR.SYS\r\nMENU.RIP\r\n";
   EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, platform, 1); }),
             "trcfg.001: text menu path (field 4): the file ends before this value");

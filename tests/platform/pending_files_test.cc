@@ -65,32 +65,57 @@ TEST_F(PendingFilesTest, ReplacesInOrderAndFlushesEachFolderOnceTheLastOneAfterT
   }
 }
 
-TEST_F(PendingFilesTest, AFailedReplacementSaysWhichFilesAreNew) {
+// Until the last file is replaced the files already replaced are put back,
+// newest first; the diagnostic says where each file stands.
+TEST_F(PendingFilesTest, AFailedReplacementPutsBackWhatWasReplaced) {
   struct Case {
     std::string failing;
+    std::string putBackFailing;
     std::string diagnostic;
     std::vector<std::string> newFiles;
   };
   const Case cases[] = {
-      {"M\\A.RIP", "cannot replace M\\A.RIP: Operation not permitted", {}},
+      {"M\\A.RIP", "", "cannot replace M\\A.RIP: Operation not permitted", {}},
       {"M\\A.TXT",
-       "cannot replace M\\A.TXT: Operation not permitted; already replaced: M\\A.RIP; "
+       "",
+       "cannot replace M\\A.TXT: Operation not permitted; replaced and put back: M\\A.RIP; "
        "left as they were: M\\A.TXT, D\\tavrell.dat",
-       {"M\\A.RIP"}},
+       {}},
       {"D\\tavrell.dat",
-       "cannot replace D\\tavrell.dat: Operation not permitted; already replaced: M\\A.RIP, "
+       "",
+       "cannot replace D\\tavrell.dat: Operation not permitted; replaced and put back: M\\A.RIP, "
        "M\\A.TXT; left as they were: D\\tavrell.dat",
-       {"M\\A.RIP", "M\\A.TXT"}},
+       {}},
+      {"D\\tavrell.dat",
+       "M\\A.RIP",
+       "cannot replace D\\tavrell.dat: Operation not permitted; already replaced: M\\A.RIP; "
+       "replaced and put back: M\\A.TXT; left as they were: D\\tavrell.dat; cannot put back "
+       "M\\A.RIP: Operation not permitted",
+       {"M\\A.RIP"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.failing);
+    SCOPED_TRACE(c.failing + " " + c.putBackFailing);
     platform = FakePlatform();
     pending = PendingFiles();
     platform.replaceFails.insert(c.failing);
+    if (!c.putBackFailing.empty()) platform.putBackFails.insert(c.putBackFailing);
     prepare({"M\\A.RIP", "M\\A.TXT", "D\\tavrell.dat"});
     EXPECT_EQ(failureOf([&] { pending.commit(); }), c.diagnostic);
     EXPECT_EQ(newFiles(), c.newFiles);
   }
+}
+
+// A file that was not there before goes again.
+TEST_F(PendingFilesTest, AFileThatWasNotThereIsRemovedAgain) {
+  auto menu = platform.createFile("M\\NEW.RIP", "");
+  menu->write("new");
+  pending.add(std::move(menu));
+  prepare({"D\\tavrell.dat"});
+  platform.replaceFails.insert("D\\tavrell.dat");
+  EXPECT_EQ(failureOf([&] { pending.commit(); }),
+            "cannot replace D\\tavrell.dat: Operation not permitted; replaced and put back: "
+            "M\\NEW.RIP; left as they were: D\\tavrell.dat");
+  EXPECT_EQ(platform.files, (std::map<std::string, std::string>{{"D\\tavrell.dat", "old"}}));
 }
 
 TEST_F(PendingFilesTest, DestroyedUncommittedTheyChangeNothing) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "console_texts.h"
@@ -126,6 +127,41 @@ TYPED_TEST(PlatformContract, AFileIsReplacedWholeAndOnlyWhenCommitted) {
   this->platform.createFile(this->at("menu.txt"), "").reset();
   EXPECT_EQ(this->listing().size(), 1U);
   EXPECT_EQ(this->read("menu.txt"), "new\r\n");
+}
+
+// A file replaced with its old one kept is put back as it was, and a file
+// that was not there goes again; nothing is left beside either. On a system,
+// what a killed run left kept is taken over.
+TYPED_TEST(PlatformContract, AReplacedFileIsPutBackAsItWas) {
+  this->put("menu.txt", "old\r\n");
+  if constexpr (!std::is_same_v<TypeParam, FakeSubject>) this->put(".menu.txt.tavrell-old", "x");
+  auto file = this->platform.createFile(this->at("MENU.TXT"), "");
+  file->write("new\r\n");
+  file->keepOld();
+  file->replace();
+  EXPECT_EQ(this->read("menu.txt"), "new\r\n");
+  file->putBack();
+  EXPECT_EQ(this->read("menu.txt"), "old\r\n");
+  file.reset();
+  EXPECT_EQ(this->listing(), Names{"menu.txt"});
+
+  auto added = this->platform.createFile(this->at("new.txt"), "");
+  added->write("new\r\n");
+  added->keepOld();
+  added->replace();
+  EXPECT_EQ(this->read("new.txt"), "new\r\n");
+  added->putBack();
+  added.reset();
+  EXPECT_EQ(this->listing(), Names{"menu.txt"});
+
+  // Replaced and not put back, the new file stays and the old one goes.
+  auto kept = this->platform.createFile(this->at("menu.txt"), "");
+  kept->write("newer\r\n");
+  kept->keepOld();
+  kept->replace();
+  kept.reset();
+  EXPECT_EQ(this->listing(), Names{"menu.txt"});
+  EXPECT_EQ(this->read("menu.txt"), "newer\r\n");
 }
 
 // A new file takes its name as written, in the folder as it is spelt.

@@ -147,7 +147,9 @@ const std::string TEXT_NAMED = TEXT_SHOWN + ", the text menu on line 4 of trcfg.
 const std::string LIST_NAMED =
     LIST_SHOWN + ", the door list in the data folder on line 1 of trcfg.001";
 
-TEST_F(AllOrNothing, AFileThatCannotBeReplacedSaysWhichFilesAreNew) {
+// Whichever file fails, the menus already replaced are put back: none shows
+// a use the door list lacks.
+TEST_F(AllOrNothing, AFileThatCannotBeReplacedLeavesEveryFileAsItWas) {
   struct Case {
     std::string file;
     std::string shown;
@@ -161,16 +163,21 @@ TEST_F(AllOrNothing, AFileThatCannotBeReplacedSaysWhichFilesAreNew) {
        {"old", "old", "old", "old", "old", "old"}},
       {"menus/DOORS.TXT",
        TEXT_NAMED,
-       "cannot replace " + TEXT_NAMED + ": " + REASON + "; already replaced: " + RIP_SHOWN +
+       "cannot replace " + TEXT_NAMED + ": " + REASON + "; replaced and put back: " + RIP_SHOWN +
            "; left as they were: " + TEXT_SHOWN + ", " + COPIES_SHOWN + ", " + LIST_SHOWN,
-       {"new", "old", "old", "old", "old", "old"}},
+       {"old", "old", "old", "old", "old", "old"}},
       {"data/tavrell.dat",
        LIST_NAMED,
-       "cannot replace " + LIST_NAMED + ": " + REASON + "; already replaced: " + RIP_SHOWN + ", " +
-           TEXT_SHOWN + ", " + COPIES_SHOWN + "; left as they were: " + LIST_SHOWN,
-       {"new", "new", "new", "new", "old", "old"}},
+       "cannot replace " + LIST_NAMED + ": " + REASON + "; replaced and put back: " + RIP_SHOWN +
+           ", " + TEXT_SHOWN + ", " + COPIES_SHOWN + "; left as they were: " + LIST_SHOWN,
+       {"old", "old", "old", "old", "old", "old"}},
   };
   for (const Case& c : cases) {
+#ifdef _WIN32
+    // The file is held open, so each case waits the run's 10 s for it; the
+    // door list's puts back the most.
+    if (c.file != "data/tavrell.dat") continue;
+#endif
     SCOPED_TRACE(c.file);
     dir.write("menus/DOORS.RIP", rip);
     dir.write("menus/DOORS.TXT", text);
@@ -182,6 +189,11 @@ TEST_F(AllOrNothing, AFileThatCannotBeReplacedSaysWhichFilesAreNew) {
     const auto result = runProgram(TAVRELL_EXE, {"*03"}, dir.path());
     EXPECT_EQ(result.exitStatus, 1);
     std::string diagnostic = c.diagnostic;
+#ifdef _WIN32
+    // The file is held open as a host holds a menu it shows; the run waited.
+    EXPECT_EQ(reasonIn(result.err, c.shown),
+              "another program has the file open, and did not close it within 10000 ms");
+#endif
     diagnostic.replace(diagnostic.find(REASON), REASON.size(), reasonIn(result.err, c.shown));
     EXPECT_EQ(result.err, consoleLines("tavrell: " + diagnostic + "\n"));
     EXPECT_EQ(result.out.substr(result.out.size() - consoleLines(" error\n").size()),

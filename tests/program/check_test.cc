@@ -170,6 +170,18 @@ TEST_F(CheckOfAnInstallation, FindingsOfEachFault) {
        "note: DATA\\tavrell.dat: doors 1, 2 have the same name \"Chess\"; callers cannot tell them "
        "apart in the menus",
        false},
+      {"a door list saved as UTF-8 by Notepad", "DATA\\tavrell.dat",
+       "\xEF\xBB\xBF"
+       "Caf\xC3\xA9\r\nBOB\r\n 4 \r\nYes\r\n12-01\r\n10:00\r\n"
+       "Trade\xE2\x84\xA2 Wars\r\n\r\n 0 \r\nNo \r\n\r\n\r\n",
+       "problem: DATA\\tavrell.dat: lines 1, 7 (\"Caf\xC3\xA9\", \"Trade\xE2\x84\xA2 Wars\") were "
+       "saved "
+       "as UTF-8; the run reads the door list in the DOS code page "
+       "(CP437), so the menus and the history would show each letter beyond ASCII as two or "
+       "three others: save the door list in the DOS code page, or write the names in plain ASCII",
+       true},
+      {"a CP437 name", "DATA\\tavrell.dat", "Caf\x82\r\nBOB\r\n 4 \r\nYes\r\n12-01\r\n10:00\r\n",
+       "  DATA\\tavrell.dat: 1 door, 0 off line, reads back whole", false},
       {"a DOOR32.SYS named DOOR.SYS", "N1\\DOOR.SYS",
        "2\r\n5\r\n38400\r\nHost\r\n7\r\nAnn Smith\r\nannie\r\n50\r\n58\r\n1\r\n1\r\n",
        "problem: N1\\DOOR.SYS, the drop file on line 2 of trcfg.001, is by its name a DOOR.SYS but "
@@ -185,6 +197,17 @@ TEST_F(CheckOfAnInstallation, FindingsOfEachFault) {
        "problem: \"Yes\" on line 5 of trcfg.001 is not Y or N: a run takes only Y, in either case, "
        "for a clear screen, so each menu page starts without one; write Y for a clear screen, or N "
        "for none",
+       true},
+      {"a DOOR.SYS of blank lines (an empty one is a node without a caller)", "N1\\DOOR.SYS",
+       "\r\n\r\n",
+       "problem: N1\\DOOR.SYS, the drop file on line 2 of trcfg.001: no caller's name: it is "
+       "empty (set the host to write a whole DOOR.SYS for the door, or name the drop file it "
+       "writes)",
+       true},
+      {"a DOOR.SYS of 5 lines", "N1\\DOOR.SYS", "COM1:\r\n38400\r\n8\r\n1\r\n19200\r\n",
+       "problem: N1\\DOOR.SYS, the drop file on line 2 of trcfg.001: no caller's name: it has 5 "
+       "lines, and a DOOR.SYS holds the caller's name on line 10 (set the host to write a whole "
+       "DOOR.SYS for the door, or name the drop file it writes)",
        true},
       {"a copy of an unknown kind", "trcfg.001",
        "DATA\r\nN1\\DOOR.SYS\r\nM\\D.RIP\r\nM\\D.TXT\r\nAMIGA=M\\D.AMI\r\n",
@@ -438,7 +461,8 @@ TEST(CheckOfNoInstallation, NoNodeConfigurationIsAProblem) {
   FakePlatform platform;
   EXPECT_EQ(runCheck(platform, deriveRunOptions("--check")), EXIT_RUN_FAILED);
   const std::string problem =
-      "no node configuration (trcfg.NNN) in the current folder: a run of node 1 reads trcfg.001 "
+      "no node configuration (trcfg.NNN) in the current folder C:\\BBS: a run of node 1 reads "
+      "trcfg.001 "
       "here, #nn chooses another node";
   EXPECT_EQ(platform.consoleText, "checked as user sysop, group sysop\nproblem: " + problem +
                                       "\nnot ready: 0 of 0 nodes, and 1 problem\n");

@@ -242,7 +242,6 @@ TEST_F(EndToEnd, AMenuPathThatCannotBeWrittenChangesNeitherMenu) {
   const std::vector<Case> cases = {
       {"text menu in a missing folder", fine, "NOWHERE\\DOORS.TXT"},
       {"text menu path names a folder", fine, "MENUS"},
-      {"text menu path empty", fine, ""},
       {"text menu path ends in a separator", fine, "MENUS\\"},
       {"text menu name too long", fine, "MENUS\\" + std::string(300, 'N')},
       {"RIP menu in a missing folder", "NOWHERE\\DOORS.RIP", "MENUS\\DOORS.TXT"},
@@ -304,8 +303,9 @@ TEST_F(EndToEnd, MissingConfigurationEndsThroughTheErrorExit) {
   const auto result = runProgram(TAVRELL_EXE, {"*07", "#4"}, dir.path());
   EXPECT_EQ(result.out, consoleLines(BANNER + " error\n"));
   EXPECT_EQ(result.err, consoleLines("tavrell: cannot open trcfg.004 for reading, the "
-                                     "configuration of node 4 in the current folder (#nn chooses "
-                                     "the node): No such file or directory\n"));
+                                     "configuration of node 4 in the current folder " +
+                                     dir.path().string() +
+                                     " (#nn chooses the node): No such file or directory\n"));
   EXPECT_EQ(result.exitStatus, 1);
 }
 
@@ -317,8 +317,9 @@ TEST_F(EndToEnd, TheConsoleComesBeforeTheDiagnosticInOneStream) {
                                  dir.path() / "node1");
   EXPECT_EQ(result.out, BANNER + " error\n" +
                             "tavrell: cannot open trcfg.001 for reading, the configuration of "
-                            "node 1 in the current folder (#nn chooses the node): No such file "
-                            "or directory\n");
+                            "node 1 in the current folder " +
+                            (dir.path() / "node1").string() +
+                            " (#nn chooses the node): No such file or directory\n");
   EXPECT_EQ(result.exitStatus, 1);
 }
 #endif

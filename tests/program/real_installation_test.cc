@@ -38,8 +38,10 @@ const std::string DOOR_LIST_SHOWN = "DATA\\tavrell.dat";
 const std::string DOOR_LIST_SHOWN = "data/tavrell.dat (from DATA\\tavrell.dat)";
 #endif
 const std::string DOOR_LIST_ORIGIN = ", the door list in the data folder on line 1 of trcfg.001";
-const std::string CONFIG_DESCRIBED =
-    "trcfg.001, the configuration of node 1 in the current folder (#nn chooses the node)";
+std::string configDescribed(const ScratchDir& dir) {
+  return "trcfg.001, the configuration of node 1 in the current folder " + dir.path().string() +
+         " (#nn chooses the node)";
+}
 const std::string DROP_ORIGIN = ", the drop file on line 2 of trcfg.001";
 
 std::string replacedFirst(std::string text, const std::string& from, const std::string& to) {
@@ -119,7 +121,7 @@ TEST_F(RealInstallation, InputsFarLargerThanTheirKindEndTheRunAtOnce) {
   const std::string drop = "node1/door.sys (from NODE1\\DOOR.SYS)";
 #endif
   const Case cases[] = {
-      {"trcfg.001", CONFIG_DESCRIBED, 64 * 1024, ""},
+      {"trcfg.001", configDescribed(dir), 64 * 1024, ""},
       {"node1/door.sys", drop + DROP_ORIGIN, 64 * 1024, ".."},
       {"data/tavrell.dat", DOOR_LIST_SHOWN + DOOR_LIST_ORIGIN, 256 * 1024,
        ".." + std::string(52, '.')},
@@ -167,7 +169,7 @@ TEST_F(RealInstallation, InputsThatAreNotRegularFilesEndTheRunAtOnce) {
     std::string console;
   };
   const Case cases[] = {
-      {"trcfg.001", CONFIG_DESCRIBED, true, ""},
+      {"trcfg.001", configDescribed(dir), true, ""},
       {"node1/door.sys", "node1/door.sys (from NODE1\\DOOR.SYS)" + DROP_ORIGIN, true, ".."},
       {"node1/door.sys", "node1/door.sys (from NODE1\\DOOR.SYS)" + DROP_ORIGIN, false, ".."},
       {"data/tavrell.dat", DOOR_LIST_SHOWN + DOOR_LIST_ORIGIN, true, ".." + std::string(52, '.')},

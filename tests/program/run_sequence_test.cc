@@ -31,7 +31,7 @@ TEST(RunSequence, NodeNumberChoosesTheConfigurationFile) {
   FakePlatform platform;
   EXPECT_EQ(testing::failureOf([&] { runTavrell(platform, "*07 #12"); }),
             "cannot open trcfg.012 for reading, the configuration of node 12 in the current "
-            "folder (#nn chooses the node): No such file or directory");
+            "folder C:\\BBS (#nn chooses the node): No such file or directory");
 }
 
 // The host's user is for the check: a run with it reads and writes nothing.
@@ -77,14 +77,43 @@ TEST_F(WholeRun, TheDoorListIsReplacedLastAfterTheMenusFolder) {
           "flush ", "replace DATA\\tavrell.dat", "append DATA\\history.csv", "flush DATA\\"}));
 }
 
-TEST_F(WholeRun, ADoorListThatCannotBeReplacedRecordsNoUse) {
-  const std::string doorList = platform.files["DATA\\tavrell.dat"];
+TEST_F(WholeRun, ADoorListThatCannotBeReplacedRecordsNoUseAndPutsTheMenusBack) {
+  const auto before = platform.files;
   platform.replaceFails.insert("DATA\\tavrell.dat");
   EXPECT_EQ(testing::failureOf([&] { runTavrell(platform, "*01"); }),
-            "cannot replace DATA\\tavrell.dat: Operation not permitted; already replaced: M.RIP, "
-            "M.TXT; left as they were: DATA\\tavrell.dat");
-  EXPECT_EQ(platform.files["DATA\\tavrell.dat"], doorList);
+            "cannot replace DATA\\tavrell.dat: Operation not permitted; replaced and put back: "
+            "M.RIP, M.TXT; left as they were: DATA\\tavrell.dat");
+  EXPECT_EQ(platform.files["DATA\\history.csv"], "");  // made for the use, and cut back
+  platform.files.erase("DATA\\history.csv");
+  EXPECT_EQ(platform.files, before);
   EXPECT_TRUE(platform.locksHeld.empty());
+}
+
+// The use is recorded, and the sysop warned, when the drop file gives no name.
+TEST_F(WholeRun, ADropFileWithoutTheCallersNameIsWarnedOf) {
+  const std::string full = "COM1:\r\n2400\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
+  const struct {
+    std::string bytes;
+    std::string warning;
+  } cases[] = {
+      {"", "it is empty"},
+      {"\r\n\r\n", "it is empty"},
+      {"COM1:\r\n2400\r\n", "it has 2 lines, and a DOOR.SYS holds the caller's name on line 10"},
+      {full + " \r\n0\r\n", "the caller's name, on line 10, is empty"},
+      {full + "ANN SMITH\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    platform.files["DOOR.SYS"] = c.bytes;
+    platform.warnings.clear();
+    runTavrell(platform, "*01");
+    EXPECT_EQ(platform.warnings,
+              c.warning.empty()
+                  ? std::vector<std::string>{}
+                  : std::vector<std::string>{"no caller's name found in the drop file DOOR.SYS on "
+                                             "line 2 of trcfg.001: " +
+                                             c.warning + "; the use is recorded without one"});
+  }
 }
 
 TEST_F(WholeRun, HelpAndVersionTouchNoFile) {
@@ -165,6 +194,10 @@ TEST_F(WholeRun, AnUnknownOptionIsRefusedAndTouchesNoFile) {
 
 // Words a host passes that hold no letters-only switch run the door as before.
 TEST_F(WholeRun, TheHostsWordsKeepTheirMeaning) {
+  // A drop file that names its caller, so that no warning but the command
+  // line's could show.
+  platform.files["DOOR.SYS"] =
+      "COM1:\r\n2400\r\n8\r\n1\r\n19200\r\nY\r\nY\r\nY\r\nY\r\nJOHN DOE\r\n";
   for (const std::string tail : {"*01 /NR /BD", "*01 #1 /nr", "*01 -1", "*01 /N1", "*01 -", "*01 /",
                                  "*01 --*", "*01 /BD/NR"}) {
     SCOPED_TRACE(tail);
@@ -172,7 +205,7 @@ TEST_F(WholeRun, TheHostsWordsKeepTheirMeaning) {
     platform.warnings.clear();
     EXPECT_EQ(runTavrell(platform, tail), EXIT_RUN_OK);
     EXPECT_NE(platform.consoleText.find(COMPLETE), std::string::npos);
-    EXPECT_TRUE(platform.warnings.empty());
+    EXPECT_EQ(platform.warnings, std::vector<std::string>{});
   }
 }
 

@@ -317,8 +317,12 @@ TEST_F(SysopRun, DiagnosticsPointAtTheCause) {
       {"no configuration for the node",
        "",
        {"*03", "#7"},
-       "cannot open trcfg.007 for reading, the configuration of node 7 in the current folder "
-       "(#nn chooses the node): No such file or directory"},
+       "cannot open trcfg.007 for reading, the configuration of node 7 in the current folder " +
+           dir.path().string() + " (#nn chooses the node): No such file or directory"},
+      {"an empty line where the drop file should be",
+       "DATA\r\n\r\nM.RIP\r\nM.TXT\r\n",
+       {"*03"},
+       "line 2 of trcfg.001 is empty; it must hold the drop file path (field 2)"},
   };
 #ifndef _WIN32
   cases.push_back({"a drive letter on Linux",

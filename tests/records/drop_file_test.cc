@@ -522,8 +522,8 @@ TEST(DropFile, AFileOfTheOtherKindIsRefusedAndNoHostsOwnFileIs) {
     // kind is read in the layout its host wrote (IcyBoard's included).
     std::optional<DropFileKind> outcome[3];
   };
-  // A DORINFO name takes any content: the refusal covers only the two kinds
-  // that hosts confuse.
+  // A DORINFO name takes a DOOR32.SYS's content, which has no mark of its
+  // own that a DORINFO could not have.
   const Name names[] = {
       {"DOOR.SYS",
        DropFileKind::DOOR_SYS,
@@ -536,7 +536,7 @@ TEST(DropFile, AFileOfTheOtherKindIsRefusedAndNoHostsOwnFileIs) {
        {REFUSED, DropFileKind::DOOR32_SYS, DropFileKind::DOOR32_SYS}},
       {"DORINFO1.DEF",
        DropFileKind::DORINFO_DEF,
-       {DropFileKind::DORINFO_DEF, DropFileKind::DORINFO_DEF, DropFileKind::DORINFO_DEF}},
+       {REFUSED, DropFileKind::DORINFO_DEF, DropFileKind::DORINFO_DEF}},
   };
   struct Case {
     std::string name;
@@ -585,6 +585,20 @@ TEST(DropFile, AFileOfTheOtherKindIsRefusedAndNoHostsOwnFileIs) {
       {"a lone \"0\", named door.sys", "door.sys", "0\r\n", REFUSED, ""},
       {"a DOOR.SYS with \"com1:\", named DOOR32.SYS", "DOOR32.SYS",
        testing::joinedLines(testing::withLine(shortDoorSys, 1, "com1:"), "\r\n"), REFUSED, ""},
+      // A DORINFO's line 1 is the board's name, which may begin with COM.
+      {"a DOOR.SYS of 10 lines, named DORINFO1.DEF", "DORINFO1.DEF",
+       testing::joinedLines(shortDoorSys, "\r\n"), REFUSED, ""},
+      {"a DORINFO of a board named COMPUTER CORNER", "DORINFO1.DEF",
+       "COMPUTER CORNER\r\nSYS\r\nOP\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nANN\r\nSMITH\r\n",
+       DropFileKind::DORINFO_DEF, "ANN SMITH"},
+      {"a DORINFO of a board named COM2", "DORINFO1.DEF",
+       "COM2 BBS\r\nSYS\r\nOP\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nANN\r\nSMITH\r\n",
+       DropFileKind::DORINFO_DEF, "ANN SMITH"},
+      {"20 lines and blank ones after, named DORINFO1.DEF", "DORINFO1.DEF",
+       testing::joinedLines(std::vector<std::string>(20, "X"), "\r\n") + "\r\n\r\n  \r\n",
+       DropFileKind::DORINFO_DEF, ""},
+      {"21 lines, named DORINFO1.DEF", "DORINFO1.DEF",
+       testing::joinedLines(std::vector<std::string>(21, "X"), "\r\n"), REFUSED, ""},
   };
   cases.insert(cases.end(), edges.begin(), edges.end());
 
@@ -631,6 +645,15 @@ TEST(DropFile, ARefusalNamesTheFileBothKindsAndWhatToChange) {
        "NODE1\\DOOR32.SYS, the drop file on line 2 of trcfg.001, is by its name a DOOR32.SYS but "
        "holds a DOOR.SYS (its line 1 begins with \"COM\"): set the host's drop-file type to "
        "DOOR32.SYS, or give the path of the host's DOOR.SYS on line 2 of trcfg.001"},
+      {"NODE1\\DORINFO1.DEF", "COM1:\r\n38400\r\n",
+       "NODE1\\DORINFO1.DEF, the drop file on line 2 of trcfg.001, is by its name a DORINFOn.DEF "
+       "but holds a DOOR.SYS (its line 1 is \"COM1:\", a COM port): set the host's drop-file type "
+       "to DORINFOn.DEF, or give the path of the host's DOOR.SYS on line 2 of trcfg.001"},
+      {"NODE1\\DORINFO1.DEF", testing::joinedLines(std::vector<std::string>(52, "0"), "\r\n"),
+       "NODE1\\DORINFO1.DEF, the drop file on line 2 of trcfg.001, is by its name a DORINFOn.DEF "
+       "but holds a DOOR.SYS (it has 52 lines, and a DORINFO at most 20): set the host's "
+       "drop-file type to DORINFOn.DEF, or give the path of the host's DOOR.SYS on line 2 of "
+       "trcfg.001"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fileName);

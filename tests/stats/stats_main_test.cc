@@ -95,12 +95,12 @@ TEST_F(StatsRun, TheFormsHoldTheSameNumbers) {
 
   const auto text = stats({});
   ASSERT_EQ(text.exitStatus, 0) << text.err;
-  EXPECT_NE(
-      text.out.find("  2  Chess                               2         2         2        2  "
-                    "2026-12-05 09:00  new\n"
-                    "Trend: the last 30 days against the 30 before them; new where those had "
-                    "none.\n"),
-      std::string::npos)
+  EXPECT_NE(text.out.find(testing::consoleLines(
+                "  2  Chess                               2         2         2        2  "
+                "2026-12-05 09:00  new\n"
+                "Trend: the last 30 days against the 30 before them; new where those had "
+                "none.\n")),
+            std::string::npos)
       << text.out;
   EXPECT_EQ(text.out.find('\x1b'), std::string::npos);  // no colours into a pipe
 }
@@ -149,11 +149,13 @@ TEST_F(StatsRun, WithoutAHistoryTheDoorListAloneAndHowToGetOne) {
   std::filesystem::remove(dir.path() / "data/history.csv");
   const auto result = stats({});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_NE(result.out.find("No history yet (" + inData("history.csv") +
-                            "): tavrell appends each use to it from its next door run on.\n"),
+  EXPECT_NE(result.out.find(testing::consoleLines(
+                "No history yet (" + inData("history.csv") +
+                "): tavrell appends each use to it from its next door run on.\n")),
             std::string::npos)
       << result.out;
-  EXPECT_NE(result.out.find("  2  Chess                                9  12-05 09:00  Y\n"),
+  EXPECT_NE(result.out.find(testing::consoleLines(
+                "  2  Chess                                9  12-05 09:00  Y\n")),
             std::string::npos)
       << result.out;
 
@@ -180,6 +182,55 @@ TEST_F(StatsRun, WithoutAHistoryTheDoorListsDateAndTimeAreFilteredLikeTheNames) 
             std::string::npos)
       << text.out;
   EXPECT_EQ(text.out.find('\x1B'), std::string::npos);
+}
+
+// A folder given as cmd completes it, with a separator at its end, names
+// its files once; the JSON's lines end as the text's do.
+TEST_F(StatsRun, AFolderEndingInASeparatorNamesItsFilesOnce) {
+#ifdef _WIN32
+  const std::string data = "data\\";
+#else
+  const std::string data = "data/";
+#endif
+  const auto text = runProgram(TAVRELL_STATS_EXE, {"--until", "2026-12-06", data}, dir.path());
+  ASSERT_EQ(text.exitStatus, 0) << text.err;
+  const std::string files = hostForm("data\\tavrell.dat", "data/tavrell.dat") + " and " +
+                            hostForm("data\\history.csv", "data/history.csv");
+  EXPECT_EQ(text.out.substr(0, text.out.find('\n') + 1),
+            testing::consoleLines("Door use, " + files +
+                                  ": 3 uses, 2026-12-04 to 2026-12-06; the last 30 days end "
+                                  "2026-12-06\n"));
+  const auto json = runProgram(TAVRELL_STATS_EXE, {"--json", data}, dir.path());
+  ASSERT_EQ(json.exitStatus, 0) << json.err;
+  EXPECT_EQ(json.out.substr(0, testing::consoleLines("{\n").size()), testing::consoleLines("{\n"));
+  EXPECT_NE(json.out.find("\"source\": \"" +
+                          hostForm("data\\\\tavrell.dat and data\\\\history.csv",
+                                   "data/tavrell.dat and data/history.csv") +
+                          ": 3 uses"),
+            std::string::npos)
+      << json.out;
+}
+
+// The help offers what this build can do, and on Windows "/?" asks for it.
+TEST_F(StatsRun, TheHelpOffersWhatTheBuildCanDo) {
+  const auto help = runProgram(TAVRELL_STATS_EXE, {"--help"}, dir.path());
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_EQ(help.out.find("usage: tavrell-stats "), 0U) << help.out;
+  EXPECT_EQ(help.out.find("--png") != std::string::npos, bool(TAVRELL_STATS_CHARTS));
+  EXPECT_EQ(help.out.find("--svg") != std::string::npos, bool(TAVRELL_STATS_CHARTS));
+  EXPECT_NE(help.out.find(testing::consoleLines(
+                "  --html FILE     one standalone page with the tables and the chart\n")),
+            std::string::npos)
+      << help.out;
+#ifdef _WIN32
+  EXPECT_EQ(help.out.find('\n'), help.out.find("\r\n") + 1);  // every line ends in CR LF
+  EXPECT_EQ(help.out.find("\n\n"), std::string::npos);
+  EXPECT_NE(help.out.find("README.txt says more.\r\n"), std::string::npos);
+  EXPECT_EQ(help.out.find("(1)"), std::string::npos);  // no manual page on Windows
+  const auto asked = runProgram(TAVRELL_STATS_EXE, {"/?"}, dir.path());
+  EXPECT_EQ(asked.exitStatus, 0);
+  EXPECT_EQ(asked.out, help.out);
+#endif
 }
 
 TEST_F(StatsRun, AMissingFileOrABadOptionEndsIt) {

@@ -101,7 +101,10 @@ std::optional<int> nodeOfConfigName(const std::string& name) {
   return std::stoi(name.substr(6));
 }
 
-StatsSource sourceFromDataFolder(FileReader& files, Clock& clock, const std::string& folder) {
+StatsSource sourceFromDataFolder(FileReader& files, Clock& clock, const std::string& given) {
+  // "DATA\", as cmd completes a folder's name: its files are named once.
+  std::string folder = given;
+  while (folder.size() > 1 && isDosSeparator(folder.back())) folder.pop_back();
   StatsSource source;
   source.config.dataDir = {folder, "the data folder"};
   source.config.historyPath = {hostPathIn(folder, "history.csv"), "the history in the data folder"};

@@ -94,6 +94,7 @@ class PosixOutputFile : public OutputFile {
   ~PosixOutputFile() override {
     if (fd_ >= 0) ::close(fd_);
     if (!replaced_) ::unlink(temporary());
+    if (old_ == Old::KEPT) ::unlink(kept_.c_str());
     auto& writing = platform_.filesBeingWritten_;
     writing.erase(std::find(writing.begin(), writing.end(), this));
   }
@@ -120,6 +121,36 @@ class PosixOutputFile : public OutputFile {
       throw RunFailure("cannot replace " + described() + ": " + systemReason());
     }
     replaced_ = true;
+  }
+
+  // A second name for the old file, which the rename over the target leaves
+  // standing. A file system without such names (FAT) keeps nothing.
+  void keepOld() override {
+    kept_.assign(temporary());
+    kept_.replace(kept_.size() - 3, 3, "old");
+    bool linked = ::link(target().data(), kept_.c_str()) == 0;
+    if (!linked && errno == EEXIST && ::unlink(kept_.c_str()) == 0) {  // left by a killed run
+      linked = ::link(target().data(), kept_.c_str()) == 0;
+    }
+    if (linked) {
+      old_ = Old::KEPT;
+    } else if (errno == ENOENT) {
+      old_ = Old::NONE;
+    } else {
+      old_ = Old::NOT_KEPT;
+      notKept_ = systemReason();
+    }
+  }
+
+  void putBack() override {
+    if (old_ == Old::NOT_KEPT) {
+      throw RunFailure("cannot put back " + described() +
+                       ": its old bytes could not be kept: " + notKept_);
+    }
+    const bool done = old_ == Old::KEPT ? ::rename(kept_.c_str(), target().data()) == 0
+                                        : ::unlink(target().data()) == 0 || errno == ENOENT;
+    if (!done) throw RunFailure("cannot put back " + described() + ": " + systemReason());
+    old_ = Old::NONE;
   }
 
   // A rename is on disk only once its folder is. A file system that cannot
@@ -168,6 +199,9 @@ class PosixOutputFile : public OutputFile {
   int fd_;
   mode_t mode_;
   bool replaced_ = false;
+  enum class Old { NONE, KEPT, NOT_KEPT } old_ = Old::NONE;
+  std::string kept_;
+  std::string notKept_;
 };
 
 namespace {
@@ -583,6 +617,16 @@ CheckingAccount PosixPlatform::checkingAccount() {
   }
   account.superuser = ::geteuid() == 0;
   return account;
+}
+
+std::string PosixPlatform::currentFolder() {
+  std::string folder(4096, '\0');
+  while (::getcwd(folder.data(), folder.size()) == nullptr) {
+    if (errno != ERANGE) return ".";
+    folder.resize(folder.size() * 2);
+  }
+  folder.resize(std::strlen(folder.c_str()));
+  return folder;
 }
 
 std::vector<std::string> PosixPlatform::currentFolderNames() {

@@ -33,6 +33,7 @@ class PosixPlatform : public Platform, public BufferedConsole {
   std::vector<std::string> currentFolderNames() override;
   void lookAs(const std::string& user) override;
   CheckingAccount checkingAccount() override;
+  std::string currentFolder() override;
   std::unique_ptr<RecordFile> openRecordFile(const std::string& path, const std::string& likePath,
                                              bool forAppending, std::string_view origin) override;
   std::string appendToLog(const std::string& path, std::string_view bytes,

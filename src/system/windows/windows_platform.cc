@@ -48,6 +48,59 @@ std::string fullPath(const std::string& path) {
   return std::string(buffer, length);
 }
 
+// Whether `code`, met on `path`, says another program has the file open: a
+// sharing violation, or a denied access where the file itself may be
+// deleted by this run, so that only a handle open on it stands in the way.
+bool heldOpenByAnother(DWORD code, const std::string& path) {
+  if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) return true;
+  if (code != ERROR_ACCESS_DENIED) return false;
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    return false;
+  }
+  HANDLE probe =
+      ::CreateFileA(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_SHARING_VIOLATION;
+  ::CloseHandle(probe);
+  return true;
+}
+
+}  // namespace
+
+// A host shows a menu to a caller, a spreadsheet shows the history: the
+// program holding the file lets go in a moment, so an attempt refused for
+// that is made again after short, growing pauses, up to the platform's wait.
+// The attempt returns true when done, false with the last error set.
+template <class Attempt>
+bool WindowsPlatform::retryWhileHeldOpen(const std::string& path, Attempt&& attempt) {
+  const auto end = std::chrono::steady_clock::now() + heldOpenWait_;
+  auto pause = std::chrono::milliseconds(2);
+  for (;;) {
+    if (attempt()) return true;
+    const DWORD code = ::GetLastError();
+    if (!heldOpenByAnother(code, path) || std::chrono::steady_clock::now() >= end) {
+      ::SetLastError(code);
+      return false;
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(200));
+  }
+}
+
+// Why an attempt that `retryWhileHeldOpen` gave up on failed.
+std::string WindowsPlatform::failureReason(const std::string& path) const {
+  const DWORD code = ::GetLastError();
+  if (heldOpenByAnother(code, path)) {
+    return "another program has the file open, and did not close it within " +
+           std::to_string(heldOpenWait_.count()) + " ms";
+  }
+  return systemReason(code);
+}
+
+namespace {
+
 void writeAll(HANDLE file, std::string_view bytes) {
   while (!bytes.empty()) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
@@ -69,6 +122,19 @@ void writeStream(DWORD stream, std::string_view text) {
   }
 }
 
+std::string temporaryBeside(const std::string& full) {
+  const std::size_t slash = full.find_last_of("\\/");  // npos + 1 is 0: no folder part
+  return full.substr(0, slash + 1) + temporaryNameFor(full.substr(slash + 1));
+}
+
+// Even read-only; a symbolic link goes itself, unfollowed.
+void removeTemporary(const std::string& temporary) {
+  if (!::DeleteFileA(temporary.c_str()) && ::GetLastError() == ERROR_ACCESS_DENIED &&
+      ::SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL)) {
+    ::DeleteFileA(temporary.c_str());
+  }
+}
+
 void writeConsole(std::string_view text) { writeStream(STD_OUTPUT_HANDLE, text); }
 void writeWarnings(std::string_view text) { writeStream(STD_ERROR_HANDLE, text); }
 
@@ -79,10 +145,11 @@ void writeWarnings(std::string_view text) { writeStream(STD_ERROR_HANDLE, text);
 class WindowsOutputFile : public OutputFile {
  public:
   WindowsOutputFile(WindowsPlatform& platform, std::string key, std::string target,
-                    std::string described, std::string temporary, HANDLE file)
+                    std::string full, std::string described, std::string temporary, HANDLE file)
       : platform_(platform),
         key_(std::move(key)),
         target_(std::move(target)),
+        full_(std::move(full)),
         described_(std::move(described)),
         temporary_(std::move(temporary)),
         folder_(upperCase(temporary_.substr(0, temporary_.find_last_of("\\/") + 1))),
@@ -91,6 +158,7 @@ class WindowsOutputFile : public OutputFile {
   ~WindowsOutputFile() override {
     if (file_ != INVALID_HANDLE_VALUE) ::CloseHandle(file_);
     if (!replaced_) ::DeleteFileA(temporary_.c_str());
+    if (old_ == Old::KEPT) ::DeleteFileA(kept_.c_str());
     platform_.filesBeingWritten_.erase(key_);
   }
 
@@ -109,15 +177,34 @@ class WindowsOutputFile : public OutputFile {
 
   void replace() override {
     // The old file's attributes stay with the name.
-    const DWORD attributes = ::GetFileAttributesA(target_.c_str());
+    const DWORD attributes = ::GetFileAttributesA(full_.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0) {
       ::SetFileAttributesA(temporary_.c_str(), attributes);
     }
-    if (!::MoveFileExA(temporary_.c_str(), target_.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      throw RunFailure("cannot replace " + described_ + ": " + systemReason());
+    if (!platform_.retryWhileHeldOpen(full_, [&] { return attemptReplace(); })) {
+      throw RunFailure("cannot replace " + described_ + ": " + platform_.failureReason(full_));
     }
     replaced_ = true;
+  }
+
+  // The old file is kept as `replace` moves the new one in.
+  void keepOld() override {
+    kept_ = temporary_;
+    kept_.replace(kept_.size() - 3, 3, "old");
+    old_ = Old::WANTED;
+  }
+
+  void putBack() override {
+    const bool done =
+        old_ == Old::KEPT
+            ? platform_.retryWhileHeldOpen(full_, [&] { return moveOver(kept_); })
+            : platform_.retryWhileHeldOpen(full_, [&] {
+                return ::DeleteFileA(full_.c_str()) || ::GetLastError() == ERROR_FILE_NOT_FOUND;
+              });
+    if (!done) {
+      throw RunFailure("cannot put back " + described_ + ": " + platform_.failureReason(full_));
+    }
+    old_ = Old::NONE;
   }
 
   // The move was written through to disk, the folder's entry with it.
@@ -127,25 +214,70 @@ class WindowsOutputFile : public OutputFile {
   const std::string& shownName() const override { return target_; }
 
  private:
+  // One attempt: where the old file is to be kept, a second name for it,
+  // which the move leaves standing (a copy where the file system has no
+  // such names, as FAT). A file another program holds open without letting
+  // it be deleted gets no second name: that name could not go again.
+  bool attemptReplace() {
+    if (old_ == Old::WANTED) {
+      HANDLE probe = ::CreateFileA(full_.c_str(), DELETE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+      if (probe == INVALID_HANDLE_VALUE) {
+        const DWORD code = ::GetLastError();
+        if (code != ERROR_FILE_NOT_FOUND) return false;
+        return moveOver(temporary_);  // nothing to keep
+      }
+      ::CloseHandle(probe);
+      bool kept = ::CreateHardLinkA(kept_.c_str(), full_.c_str(), nullptr) != 0;
+      if (!kept && ::GetLastError() == ERROR_ALREADY_EXISTS) {  // left by a killed run
+        ::DeleteFileA(kept_.c_str());
+        kept = ::CreateHardLinkA(kept_.c_str(), full_.c_str(), nullptr) != 0;
+      }
+      if (!kept && !::CopyFileA(full_.c_str(), kept_.c_str(), FALSE)) return false;
+    }
+    if (moveOver(temporary_)) {
+      if (old_ == Old::WANTED) old_ = Old::KEPT;
+      return true;
+    }
+    const DWORD code = ::GetLastError();
+    // Plainly deleted: the second name's attributes are the target's own.
+    if (old_ == Old::WANTED) ::DeleteFileA(kept_.c_str());
+    ::SetLastError(code);
+    return false;
+  }
+
+  bool moveOver(const std::string& from) const {
+    return ::MoveFileExA(from.c_str(), full_.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  }
+
   WindowsPlatform& platform_;
   std::string key_;
   std::string target_;
+  std::string full_;
   std::string described_;
   std::string temporary_;
   std::string folder_;
   HANDLE file_;
   bool replaced_ = false;
+  enum class Old { NONE, WANTED, KEPT } old_ = Old::NONE;
+  std::string kept_;
 };
 
 FileContents WindowsPlatform::readFile(const std::string& path, std::size_t maxBytes,
                                        std::string_view origin) {
   FileContents contents{{}, path};
   const std::string shown = withOrigin(path, origin);
-  HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  const bool opened = retryWhileHeldOpen(path, [&] {
+    file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file != INVALID_HANDLE_VALUE;
+  });
+  if (!opened) {
     throw RunFailure("cannot open " + withOrigin(path + " for reading", origin) + ": " +
-                     systemReason());
+                     failureReason(path));
   }
   // A device (CON, NUL, COM1) or a pipe would wait for data, holding the run.
   LARGE_INTEGER size{};
@@ -180,19 +312,6 @@ FileContents WindowsPlatform::readFile(const std::string& path, std::size_t maxB
 
 namespace {
 
-std::string temporaryBeside(const std::string& full) {
-  const std::size_t slash = full.find_last_of("\\/");  // npos + 1 is 0: no folder part
-  return full.substr(0, slash + 1) + temporaryNameFor(full.substr(slash + 1));
-}
-
-// Even read-only; a symbolic link goes itself, unfollowed.
-void removeTemporary(const std::string& temporary) {
-  if (!::DeleteFileA(temporary.c_str()) && ::GetLastError() == ERROR_ACCESS_DENIED &&
-      ::SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL)) {
-    ::DeleteFileA(temporary.c_str());
-  }
-}
-
 HANDLE createTemporary(const std::string& temporary) {
   // Writers of one file take turns, so whatever stands under this name was
   // left by a crashed run. It goes first.
@@ -209,6 +328,8 @@ void WindowsPlatform::removeLeftover(const std::string& path) {
 
 namespace {
 
+const char* const READ_ONLY = "it has the read-only attribute";
+
 // Everything that would stop the move shows here, before a byte is written;
 // the path in full, as the system takes it.
 std::string planOutput(const std::string& path, std::string_view origin) {
@@ -224,6 +345,11 @@ std::string planOutput(const std::string& path, std::string_view origin) {
   }
   if (attributes == INVALID_FILE_ATTRIBUTES && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
     throw RunFailure("cannot create " + shown + ": " + systemReason());
+  }
+  // The sysop marked the file to be kept as it is.
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    throw RunFailure("cannot replace " + shown + ": " + READ_ONLY + " (attrib -R " + path +
+                     " lets runs replace it)");
   }
   return full;
 }
@@ -247,7 +373,8 @@ std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path,
     throw RunFailure("cannot create " + shown + ": " + systemReason());
   }
   filesBeingWritten_.insert(key);
-  return std::make_unique<WindowsOutputFile>(*this, std::move(key), path, shown, temporary, file);
+  return std::make_unique<WindowsOutputFile>(*this, std::move(key), path, full, shown, temporary,
+                                             file);
 }
 
 // Windows gives a file its folder's permissions, and the folder's own are
@@ -268,7 +395,8 @@ OutputSurvey WindowsPlatform::surveyOutput(const std::string& path, std::string_
                                : FolderState::MISSING;
     }
   } else {
-    survey.writable = (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+    survey.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    survey.writable = !survey.readOnly;
   }
   try {
     planOutput(path, origin);
@@ -305,6 +433,7 @@ CheckingAccount WindowsPlatform::checkingAccount() {
       std::string(RUN_AS_HOST);
   return account;
 }
+std::string WindowsPlatform::currentFolder() { return fullPath("."); }
 
 std::vector<std::string> WindowsPlatform::currentFolderNames() {
   std::vector<std::string> names;
@@ -459,15 +588,25 @@ std::unique_ptr<RecordFile> WindowsPlatform::openRecordFile(const std::string& p
                                                             const std::string&, bool forAppending,
                                                             std::string_view origin) {
   const std::string shown = withOrigin(path, origin);
-  HANDLE file =
-      ::CreateFileA(path.c_str(), forAppending ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    forAppending ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    throw RunFailure("cannot open " +
-                     withOrigin(path + (forAppending ? " for appending" : " for reading"), origin) +
-                     ": " + systemReason());
+  const std::string opening =
+      "cannot open " +
+      withOrigin(path + (forAppending ? " for appending" : " for reading"), origin) + ": ";
+  // The sysop marked the file to be kept as it is, which not every account
+  // the system lets write it would heed by itself.
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (forAppending && attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    throw RunFailure(opening + READ_ONLY + " (attrib -R " + path + " lets runs append to it)");
   }
+  HANDLE file = INVALID_HANDLE_VALUE;
+  const bool opened = retryWhileHeldOpen(path, [&] {
+    file =
+        ::CreateFileA(path.c_str(), forAppending ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      forAppending ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file != INVALID_HANDLE_VALUE;
+  });
+  if (!opened) throw RunFailure(opening + failureReason(path));
   if (::GetFileType(file) != FILE_TYPE_DISK) {
     ::CloseHandle(file);
     throw RunFailure("cannot open " + shown + ": it is a device, not a regular file");
@@ -537,8 +676,9 @@ bool isConsole(DWORD stream) {
 
 }  // namespace
 
-WindowsPlatform::WindowsPlatform()
+WindowsPlatform::WindowsPlatform(std::chrono::milliseconds heldOpenWait)
     : BufferedConsole(writeConsole, writeWarnings, "\r\n",
-                      isConsole(STD_OUTPUT_HANDLE) && isConsole(STD_ERROR_HANDLE)) {}
+                      isConsole(STD_OUTPUT_HANDLE) && isConsole(STD_ERROR_HANDLE)),
+      heldOpenWait_(heldOpenWait) {}
 
 }  // namespace tavrell

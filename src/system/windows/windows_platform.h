@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <set>
 #include <string>
 
@@ -13,7 +14,9 @@ namespace tavrell {
 /// Paths go to the system as the files give them, as bytes.
 class WindowsPlatform : public Platform, public BufferedConsole {
  public:
-  WindowsPlatform();
+  /// `heldOpenWait`: how long an attempt on a file that another program
+  /// holds open is repeated before the run gives up on it.
+  explicit WindowsPlatform(std::chrono::milliseconds heldOpenWait = LOCK_WAIT);
   WindowsPlatform(const WindowsPlatform&) = delete;
   WindowsPlatform& operator=(const WindowsPlatform&) = delete;
   FileContents readFile(const std::string& path, std::size_t maxBytes,
@@ -25,6 +28,7 @@ class WindowsPlatform : public Platform, public BufferedConsole {
   std::vector<std::string> currentFolderNames() override;
   void lookAs(const std::string& user) override;
   CheckingAccount checkingAccount() override;
+  std::string currentFolder() override;
   std::unique_ptr<RecordFile> openRecordFile(const std::string& path, const std::string& likePath,
                                              bool forAppending, std::string_view origin) override;
   std::string appendToLog(const std::string& path, std::string_view bytes,
@@ -35,7 +39,12 @@ class WindowsPlatform : public Platform, public BufferedConsole {
 
  private:
   friend class WindowsOutputFile;
+  template <class Attempt>
+  bool retryWhileHeldOpen(const std::string& path, Attempt&& attempt);
+  std::string failureReason(const std::string& path) const;
+
   std::set<std::string> filesBeingWritten_;
+  std::chrono::milliseconds heldOpenWait_;
 };
 
 }  // namespace tavrell

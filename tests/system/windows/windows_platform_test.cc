@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <thread>
 
 #include "base/run_failure.h"
 #include "console_texts.h"
@@ -15,6 +19,52 @@ namespace {
 
 using testing::failureOf;
 using testing::ScratchDir;
+using namespace std::chrono_literals;
+
+// The ways other programs hold a file open: a host showing a menu to a
+// caller, a reader that shares reading alone, a spreadsheet.
+struct Hold {
+  const char* what;
+  DWORD access;
+  DWORD sharing;
+};
+const Hold SHOWN_BY_A_HOST = {"read and written, shared but for deleting",
+                              GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE};
+const Hold READ_SHARED = {"read, shared for reading alone", GENERIC_READ, FILE_SHARE_READ};
+const Hold EXCLUSIVE = {"read and written, not shared", GENERIC_READ | GENERIC_WRITE, 0};
+
+// A file held open with a Win32 sharing mode, from now until `after` has
+// passed (a thread closes it then) or until destroyed.
+class HeldOpen {
+ public:
+  HeldOpen(const std::string& path, const Hold& hold,
+           std::chrono::milliseconds after = std::chrono::milliseconds::max()) {
+    const std::wstring wide = std::filesystem::path(path).wstring();
+    file_ = ::CreateFileW(wide.c_str(), hold.access, hold.sharing, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(file_, INVALID_HANDLE_VALUE) << "cannot hold " << path;
+    if (after != std::chrono::milliseconds::max()) {
+      closer_ = std::thread([this, after] {
+        std::this_thread::sleep_for(after);
+        close();
+      });
+    }
+  }
+  ~HeldOpen() {
+    if (closer_.joinable()) closer_.join();
+    close();
+  }
+  HeldOpen(const HeldOpen&) = delete;
+  HeldOpen& operator=(const HeldOpen&) = delete;
+
+ private:
+  void close() {
+    if (file_ != INVALID_HANDLE_VALUE) ::CloseHandle(std::exchange(file_, INVALID_HANDLE_VALUE));
+  }
+
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+  std::thread closer_;
+};
 
 class WindowsPlatformTest : public ::testing::Test {
  protected:
@@ -99,6 +149,170 @@ TEST_F(WindowsPlatformTest, FailuresNameWhereThePathCameFrom) {
        [&] { platform.openLock(at("NODATA\\tavrell.lck"), at("tavrell.dat"), folder); },
        folder + " does not exist"},
   });
+}
+
+// What a run does to a file another program may hold open: the menu
+// replaced, the history appended to, the door list read.
+struct HeldOpenCase {
+  const Hold& hold;
+  const char* action;
+  bool blocks;  // the hold stops the action until it ends
+};
+const HeldOpenCase HELD_OPEN_CASES[] = {
+    {SHOWN_BY_A_HOST, "replace", true}, {READ_SHARED, "replace", true},
+    {EXCLUSIVE, "replace", true},       {SHOWN_BY_A_HOST, "append", false},
+    {READ_SHARED, "append", true},      {EXCLUSIVE, "append", true},
+    {SHOWN_BY_A_HOST, "read", false},   {READ_SHARED, "read", false},
+    {EXCLUSIVE, "read", true},
+};
+
+class HeldOpenTest : public WindowsPlatformTest {
+ protected:
+  // Does `action` to FILE, which holds "old\r\n"; what FILE holds after.
+  std::string act(WindowsPlatform& on, const std::string& action) {
+    const std::string path = at("FILE");
+    if (std::string(action) == "replace") {
+      on.createFile(path, "")->commit("new\r\n");
+    } else if (std::string(action) == "append") {
+      on.openRecordFile(path, {}, true, "")->append("new\r\n");
+    } else {
+      EXPECT_EQ(on.readFile(path, 1000, "").bytes, "old\r\n");
+    }
+    return dir.read("FILE");
+  }
+};
+
+TEST_F(HeldOpenTest, AFileHeldOpenForLessThanTheWaitIsWaitedFor) {
+  for (const HeldOpenCase& c : HELD_OPEN_CASES) {
+    SCOPED_TRACE(std::string(c.action) + ", " + c.hold.what);
+    dir.write("FILE", "old\r\n");
+    WindowsPlatform patient(5s);
+    std::string after;
+    {
+      const HeldOpen held(at("FILE"), c.hold, 200ms);
+      after = act(patient, c.action);
+    }
+    const std::string action = c.action;
+    EXPECT_EQ(after, action == "replace"  ? "new\r\n"
+                     : action == "append" ? "old\r\nnew\r\n"
+                                          : "old\r\n");
+    EXPECT_EQ(dir.listing(), std::vector<std::string>{"FILE"});
+  }
+}
+
+TEST_F(HeldOpenTest, AFileHeldOpenLongerThanTheWaitFailsNamingIt) {
+  const std::map<std::string, std::string> doing = {
+      {"replace", "cannot replace "}, {"append", "cannot open "}, {"read", "cannot open "}};
+  const std::map<std::string, std::string> as = {
+      {"replace", ""}, {"append", " for appending"}, {"read", " for reading"}};
+  for (const HeldOpenCase& c : HELD_OPEN_CASES) {
+    SCOPED_TRACE(std::string(c.action) + ", " + c.hold.what);
+    dir.write("FILE", "old\r\n");
+    WindowsPlatform impatient(200ms);
+    std::string failure;
+    {
+      const HeldOpen held(at("FILE"), c.hold);
+      failure = failureOf([&] { act(impatient, c.action); });
+    }
+    if (!c.blocks) {
+      EXPECT_EQ(failure, "no failure");
+      continue;
+    }
+    EXPECT_EQ(failure,
+              doing.at(c.action) + at("FILE") + as.at(c.action) +
+                  ": another program has the file open, and did not close it within 200 ms");
+    EXPECT_EQ(dir.read("FILE"), "old\r\n");
+    EXPECT_EQ(dir.listing(), std::vector<std::string>{"FILE"});
+  }
+}
+
+// The host shows DOORS.ANS to a caller on another node while a door run
+// replaces it: the run waits, and the use counts.
+TEST_F(WindowsPlatformTest, ADoorRunWaitsForAMenuAHostShowsForAMoment) {
+  std::filesystem::copy(std::filesystem::path(TAVRELL_SOURCE_DIR) / "examples" / "bbs", dir.path(),
+                        std::filesystem::copy_options::recursive);
+  ASSERT_EQ(testing::runProgram(TAVRELL_EXE, {}, dir.path()).exitStatus, 0);
+  const std::string history = dir.read("data/history.csv");
+  testing::ProcessResult run;
+  {
+    const HeldOpen held(at("menus\\DOORS.ANS"), SHOWN_BY_A_HOST, 500ms);
+    run = testing::runProgram(TAVRELL_EXE, {"*03"}, dir.path());
+  }
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(dir.read("menus/DOORS.ANS").find(" 413 "), std::string::npos);
+  EXPECT_NE(dir.read("data/tavrell.dat").find("JOHN Q CALLER\r\n 413 \r\n"), std::string::npos);
+  EXPECT_GT(dir.read("data/history.csv").size(), history.size());
+}
+
+// The sysop's "attrib +R" keeps the file as it is; the other attributes go
+// on to the replacement.
+TEST_F(WindowsPlatformTest, AReadOnlyFileIsRefusedAndOtherAttributesAreKept) {
+  dir.write("DOORS.TXT", "old\r\n");
+  dir.write("HIDDEN.TXT", "old\r\n");
+  dir.write("history.csv", "old\r\n");
+  ::SetFileAttributesA(at("DOORS.TXT").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+  ::SetFileAttributesA(at("HIDDEN.TXT").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+  ::SetFileAttributesA(at("history.csv").c_str(), FILE_ATTRIBUTE_READONLY);
+  const std::string menu = "the text menu on line 4 of trcfg.001";
+  EXPECT_EQ(failureOf([&] { platform.createFile(at("DOORS.TXT"), menu); }),
+            "cannot replace " + at("DOORS.TXT") + ", " + menu +
+                ": it has the read-only attribute (attrib -R " + at("DOORS.TXT") +
+                " lets runs replace it)");
+  EXPECT_EQ(platform.surveyOutput(at("DOORS.TXT"), menu).failure,
+            "cannot replace " + at("DOORS.TXT") + ", " + menu +
+                ": it has the read-only attribute (attrib -R " + at("DOORS.TXT") +
+                " lets runs replace it)");
+  EXPECT_EQ(failureOf([&] { platform.openRecordFile(at("history.csv"), {}, true, ""); }),
+            "cannot open " + at("history.csv") +
+                " for appending: it has the read-only attribute (attrib -R " + at("history.csv") +
+                " lets runs append to it)");
+  platform.createFile(at("HIDDEN.TXT"), "")->commit("new\r\n");
+  EXPECT_EQ(dir.read("DOORS.TXT"), "old\r\n");
+  EXPECT_EQ(dir.read("HIDDEN.TXT"), "new\r\n");
+  EXPECT_EQ(::GetFileAttributesA(at("HIDDEN.TXT").c_str()),
+            static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+  ::SetFileAttributesA(at("DOORS.TXT").c_str(), FILE_ATTRIBUTE_NORMAL);
+  ::SetFileAttributesA(at("history.csv").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The check says what the run would refuse, and the run refuses it before it
+// changes anything; the files keep their attribute.
+TEST_F(WindowsPlatformTest, ReadOnlyFilesOfAnInstallationAreNamedByTheCheckAndKept) {
+  std::filesystem::copy(std::filesystem::path(TAVRELL_SOURCE_DIR) / "examples" / "bbs", dir.path(),
+                        std::filesystem::copy_options::recursive);
+  ASSERT_EQ(testing::runProgram(TAVRELL_EXE, {}, dir.path()).exitStatus, 0);
+  const std::string text = "MENUS\\DOORS.TXT, the text menu on line 4 of trcfg.001";
+  const std::string history =
+      "DATA\\history.csv for appending, the history in the data folder on line 1 of trcfg.001";
+  const std::string textRefused = "cannot replace " + text +
+                                  ": it has the read-only attribute (attrib -R MENUS\\DOORS.TXT "
+                                  "lets runs replace it)";
+  const std::string historyRefused = "cannot open " + history +
+                                     ": it has the read-only attribute (attrib -R "
+                                     "DATA\\history.csv lets runs append to it)";
+  for (const char* name : {"menus\\DOORS.TXT", "data\\history.csv"}) {
+    ::SetFileAttributesA(at(name).c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+  }
+  const std::vector<std::string> before = {dir.read("menus/DOORS.RIP"), dir.read("menus/DOORS.TXT"),
+                                           dir.read("data/tavrell.dat"),
+                                           dir.read("data/history.csv")};
+  const auto check = testing::runProgram(TAVRELL_EXE, {"--check"}, dir.path());
+  EXPECT_EQ(check.exitStatus, 1);
+  EXPECT_NE(check.out.find("  " + text + ": cannot be replaced\r\n"), std::string::npos);
+  EXPECT_NE(check.out.find("  problem: " + textRefused + "\r\n"), std::string::npos);
+  EXPECT_NE(check.out.find("  problem: " + historyRefused + "\r\n"), std::string::npos);
+  const auto run = testing::runProgram(TAVRELL_EXE, {"*03"}, dir.path());
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "tavrell: " + textRefused + "\r\n");
+  EXPECT_EQ((std::vector<std::string>{dir.read("menus/DOORS.RIP"), dir.read("menus/DOORS.TXT"),
+                                      dir.read("data/tavrell.dat"), dir.read("data/history.csv")}),
+            before);
+  for (const char* name : {"menus\\DOORS.TXT", "data\\history.csv"}) {
+    EXPECT_EQ(::GetFileAttributesA(at(name).c_str()),
+              static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+    ::SetFileAttributesA(at(name).c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
 }
 
 }  // namespace
