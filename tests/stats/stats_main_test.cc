@@ -177,8 +177,8 @@ TEST_F(StatsRun, WithoutAHistoryTheDoorListsDateAndTimeAreFilteredLikeTheNames) 
             "1,Chess,3,\"'=HYPERLINK(\"\"x\"\") \xE2\x86\x90[2J\xC2\xA2\",X\r\n");
   const auto text = stats({});
   ASSERT_EQ(text.exitStatus, 0) << text.err;
-  EXPECT_NE(text.out.find("  1  Chess                                3  =HYPERLINK(\"x\") "
-                          "\xE2\x86\x90[2J\xC2\xA2  X\n"),
+  EXPECT_NE(text.out.find(testing::consoleLines("  1  Chess                                3  "
+                                                "=HYPERLINK(\"x\") \xE2\x86\x90[2J\xC2\xA2  X\n")),
             std::string::npos)
       << text.out;
   EXPECT_EQ(text.out.find('\x1B'), std::string::npos);
@@ -256,7 +256,12 @@ TEST_F(StatsRun, AMissingFileOrABadOptionEndsIt) {
 }
 
 // The first line of a plain report, which names the files read.
-std::string headingOf(const std::string& out) { return out.substr(0, out.find('\n')); }
+// The first line, without its line end (CR LF on Windows).
+std::string headingOf(const std::string& out) {
+  std::string line = out.substr(0, out.find('\n'));
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
 
 TEST_F(StatsRun, EveryPlaceASysopNamesIsRead) {
   dir.write("trcfg.001", "DATA\r\nNODE1\\DOOR.SYS\r\nM.RIP\r\nM.TXT\r\n");
@@ -392,13 +397,14 @@ TEST_F(StatsRun, AHistoryWhoseFolderIsMissingIsSaidToFailEveryDoorRun) {
             "DATA\r\nNODE1\\DOOR.SYS\r\nM.RIP\r\nM.TXT\r\nHISTORY=LOGS\\history.csv\r\n");
   const auto result = runProgram(TAVRELL_STATS_EXE, {"trcfg.001"}, dir.path());
   ASSERT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_EQ(result.out.substr(0, result.out.find("\n\n")),
-            "Door use, " + hostForm("DATA\\tavrell.dat", "data/tavrell.dat") +
+  EXPECT_EQ(result.out.substr(0, result.out.find(testing::consoleLines("\n\n"))),
+            testing::consoleLines(
+                "Door use, " + hostForm("DATA\\tavrell.dat", "data/tavrell.dat") +
                 " of trcfg.001: the door list alone\n"
                 "No history: the folder LOGS of the history " +
                 hostForm("LOGS\\history.csv", "LOGS/history.csv") +
                 " on line 5 of trcfg.001 does not exist, so every door run fails until it is "
-                "made.");
+                "made."));
 }
 
 TEST_F(StatsRun, AWrappedCountIsShownAsTheMenusShowIt) {
@@ -411,7 +417,8 @@ TEST_F(StatsRun, AWrappedCountIsShownAsTheMenusShowIt) {
   ASSERT_EQ(text.exitStatus, 0) << text.err;
   const std::string doorList = (dir.path() / "data" / "tavrell.dat").string();
   EXPECT_EQ(text.out.substr(text.out.find('\n') + 1),
-            "No history yet (" + (dir.path() / "data" / "history.csv").string() +
+            testing::consoleLines(
+                "No history yet (" + (dir.path() / "data" / "history.csv").string() +
                 "): tavrell appends each use to it from its next door run on.\n"
                 "The use counts of doors 1, 2 have passed 32767 and gone on from -32768, as a "
                 "door run counts; shown as the menus show them (Reset from -10000 on), since "
@@ -422,7 +429,7 @@ TEST_F(StatsRun, AWrappedCountIsShownAsTheMenusShowIt) {
                 "  #  Door                              Uses  Last use     Last caller\n"
                 "  1  Chess                            Reset  12-05 09:00  A\n"
                 "  2  Go                               -9999  12-05 09:00  B\n"
-                "  3  Dice                            32,767  12-05 09:00  C\n");
+                "  3  Dice                            32,767  12-05 09:00  C\n"));
   const auto csv = stats({"--csv"});
   EXPECT_EQ(csv.out,
             "door,name,uses_all,last_use,last_caller\r\n"
