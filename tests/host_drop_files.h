@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "records/drop_file.h"
+#include "records/drop_file/drop_file.h"
 
 namespace tavrell::testing {
 

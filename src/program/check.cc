@@ -27,7 +27,7 @@
 #include "program/json_text.h"
 #include "program/run_sequence.h"
 #include "records/door_list.h"
-#include "records/drop_file.h"
+#include "records/drop_file/drop_file.h"
 
 namespace tavrell {
 namespace {

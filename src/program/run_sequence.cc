@@ -11,7 +11,7 @@
 #include "platform/pending_files.h"
 #include "program/run_log.h"
 #include "records/door_list.h"
-#include "records/drop_file.h"
+#include "records/drop_file/drop_file.h"
 #include "system/shell_texts.h"
 
 namespace tavrell {

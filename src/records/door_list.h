@@ -14,7 +14,7 @@
 #include "config/node_config.h"
 #include "config/run_options.h"
 #include "platform/platform.h"
-#include "records/drop_file.h"
+#include "records/drop_file/drop_file.h"
 
 namespace tavrell {
 

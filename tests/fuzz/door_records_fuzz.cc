@@ -15,7 +15,7 @@
 #include "program/check.h"
 #include "program/run_sequence.h"
 #include "records/door_list.h"
-#include "records/drop_file.h"
+#include "records/drop_file/drop_file.h"
 
 namespace {
 

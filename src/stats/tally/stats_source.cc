@@ -7,7 +7,7 @@
 #include "base/dos_path.h"
 #include "base/run_failure.h"
 #include "config/run_options.h"
-#include "records/drop_file.h"
+#include "records/drop_file/drop_file.h"
 
 namespace tavrell::stats {
 namespace {

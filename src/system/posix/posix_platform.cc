@@ -27,7 +27,7 @@
 #include "base/dos_path.h"
 #include "base/run_failure.h"
 #include "base/values.h"
-#include "system/posix/posix_accounts.h"
+#include "system/posix_accounts/posix_accounts.h"
 
 namespace tavrell {
 namespace {

@@ -1,4 +1,4 @@
-#include "records/drop_file.h"
+#include "records/drop_file/drop_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "system/posix/posix_accounts.h"
+#include "system/posix_accounts/posix_accounts.h"
 
 #include <grp.h>
 #include <unistd.h>
