@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/values.h"
+#include "config/word_slips.h"
 
 namespace tavrell {
 namespace {
@@ -67,23 +68,6 @@ bool looksLikeSwitch(std::string_view word) {
   return std::all_of(word.begin() + 1, word.end(), [](char c) { return isLetter(c) || c == '?'; });
 }
 
-// Edits between two short words, a swap of neighbours counting as one.
-std::size_t editsBetween(std::string_view a, std::string_view b) {
-  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-      }
-    }
-  }
-  return d[a.size()][b.size()];
-}
-
 // The option an unknown word is a slip of, or empty: in the DOS form for a
 // word that begins with "/", as --help shows it otherwise.
 std::string suggestionFor(std::string_view upperWord) {
@@ -92,7 +76,7 @@ std::string suggestionFor(std::string_view upperWord) {
   const std::string_view letters = upperWord.substr(start);
   for (const std::string_view suggestion : SUGGESTIONS) {
     const std::string name = upperCase(suggestion.substr(suggestion.find_first_not_of("-/")));
-    if (editsBetween(letters, name) > std::max<std::size_t>(1, name.size() / 3)) continue;
+    if (editDistance(letters, name) > std::max<std::size_t>(1, name.size() / 3)) continue;
     if (upperWord.front() == '/') return "/" + name;
     return std::string(suggestion);
   }
