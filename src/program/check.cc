@@ -621,7 +621,11 @@ void checkHistoryTail(Looking& look, NodeReport& report, const NodeConfig& confi
   } catch (const RunFailure&) {
     return;  // missing, or told as the history's output
   }
-  const std::string name = withOrigin(file->shownName(), config.historyPath.origin());
+  // Named as the history's output is, whatever the file calls itself.
+  const std::string name = withOrigin(
+      look.inspector.surveyOutput(config.historyPath.dosPath, config.historyPath.origin())
+          .shownName,
+      config.historyPath.origin());
   const std::string tail = tailNote(findHistoryTail(*file, table));
   if (!tail.empty()) report.notes.push_back(name + ": " + tail);
   static constexpr std::string_view WHAT_RUNS_DO =
