@@ -1,4 +1,4 @@
-#include "program/json_text.h"
+#include "program/check/report/json_text.h"
 
 #include <gtest/gtest.h>
 
