@@ -365,8 +365,8 @@ class Machine {
   }
 
   // Commands pasted into a root shell (or the tests' own user's).
-  testing::ProcessResult pasted(const std::string& commands) const {
-    return runProgram("/bin/sh", {"-ec", here(commands)}, dir_.path());
+  testing::ProcessResult pasted(const std::string& commands, bool stopOnFailure = true) const {
+    return runProgram("/bin/sh", {stopOnFailure ? "-ec" : "-c", here(commands)}, dir_.path());
   }
 
  private:
@@ -518,6 +518,10 @@ TEST(HostRecipes, EachRecipeFromAnEmptyMachineServesTwoDoorsOnTwoNodesAtOnce) {
       if (recipe.host.starts_with("Synchronet")) {
         EXPECT_LE(word.size(), 100U) << word;
       }
+      if (recipe.host == "Synchronet") {
+        EXPECT_NE(section.find("line above has " + std::to_string(word.size()) + " with"),
+                  std::string::npos);
+      }
     }
 
     Machine machine(user);
@@ -647,6 +651,12 @@ TEST(HostRecipes, EachRecipeFromAnEmptyMachineServesTwoDoorsOnTwoNodesAtOnce) {
       }
     }
     EXPECT_EQ(machine.dir().read("bbs/tavrell/tavrell.log"), "");
+    // The first steps pasted again keep the door list and its counts.
+    const std::string counted = machine.dir().read("bbs/tavrell/data/tavrell.dat");
+    std::string again;
+    for (const std::string& box : firstSteps) again += box;
+    machine.pasted(again, false);
+    EXPECT_EQ(machine.dir().read("bbs/tavrell/data/tavrell.dat"), counted);
     for (const std::string& menu : recipe.written) {
       EXPECT_TRUE(machine.dir().exists(menu)) << menu;
     }
