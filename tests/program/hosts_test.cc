@@ -726,7 +726,7 @@ TEST(HostRecipes, TheBatchFilesOfADosOrWindowsHostServeTwoDoorsOnTwoNodes) {
   const std::size_t configAt = doc.find(configStart);
   ASSERT_NE(configAt, std::string::npos);
   std::string config = doc.substr(configAt, doc.find("\n\n", configAt) - configAt + 1);
-  config = replacedAll(config.substr(6), "\n      ", "\r\n");
+  config = replacedAll(config.substr(6), "\n      ", "\n");
   config = replacedAll(config, "\n", "\r\n");
   config = replacedAll(config, "C:\\BBS\\TAVRELL", root + "\\bbs\\tavrell");
   config = replacedAll(config, "C:\\BBS\\NODE1", root + "\\bbs\\node1");
