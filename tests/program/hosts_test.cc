@@ -651,12 +651,6 @@ TEST(HostRecipes, EachRecipeFromAnEmptyMachineServesTwoDoorsOnTwoNodesAtOnce) {
       }
     }
     EXPECT_EQ(machine.dir().read("bbs/tavrell/tavrell.log"), "");
-    // The first steps pasted again keep the door list and its counts.
-    const std::string counted = machine.dir().read("bbs/tavrell/data/tavrell.dat");
-    std::string again;
-    for (const std::string& box : firstSteps) again += box;
-    machine.pasted(again, false);
-    EXPECT_EQ(machine.dir().read("bbs/tavrell/data/tavrell.dat"), counted);
     for (const std::string& menu : recipe.written) {
       EXPECT_TRUE(machine.dir().exists(menu)) << menu;
     }
@@ -685,6 +679,14 @@ TEST(HostRecipes, EachRecipeFromAnEmptyMachineServesTwoDoorsOnTwoNodesAtOnce) {
     EXPECT_TRUE(log.ends_with("\r\n")) << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
     EXPECT_EQ(machine.dir().read("bbs/tavrell/data/tavrell.dat"), list);
+
+    // The first steps pasted again keep the door list with its counts, and
+    // the log.
+    std::string again;
+    for (const std::string& box : firstSteps) again += box;
+    machine.pasted(again, false);
+    EXPECT_EQ(machine.dir().read("bbs/tavrell/data/tavrell.dat"), list);
+    EXPECT_EQ(machine.dir().read("bbs/tavrell/tavrell.log"), log);
   }
 }
 
