@@ -364,9 +364,9 @@ class Machine {
     return std::make_unique<RunningProgram>("/usr/bin/setpriv", words, folder);
   }
 
-  // Commands pasted into a root shell (or the tests' own user's).
+  // Commands pasted into a root shell (or the tests' own user's): bash, as Debian gives root.
   testing::ProcessResult pasted(const std::string& commands, bool stopOnFailure = true) const {
-    return runProgram("/bin/sh", {stopOnFailure ? "-ec" : "-c", here(commands)}, dir_.path());
+    return runProgram("/bin/bash", {stopOnFailure ? "-ec" : "-c", here(commands)}, dir_.path());
   }
 
  private:
