@@ -107,7 +107,7 @@ std::string_view strokedFace(int font) {
     case 6:
       return "rowmans";  // simplex: Roman simplex
     case 7:
-      return "scriptc";  // triplex script: complex script
+      return "timesi";  // triplex script: the triplex italic
     case 8:
       return "rowmand";  // complex: Roman duplex, the double-stroked Roman
     case 9:

@@ -68,6 +68,9 @@ void polygon(TerminalState& t, const std::vector<int>& n, bool closed, bool isFi
     }
     t.draw(std::move(p));
   }
+  // Callers' terminals leave a filled polygon in colour 0 without its
+  // outline; art relies on it to lay borderless shapes.
+  if (isFilled && t.colour == 0) return;
   for (std::size_t i = 1; i < count; ++i) {
     t.line(n[2 * i - 1], n[2 * i], n[2 * i + 1], n[2 * i + 2]);
   }

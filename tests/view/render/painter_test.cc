@@ -375,6 +375,67 @@ TEST_F(Paint, EachDrawingCommandLandsOnTheExpectedPixels) {
   }
 }
 
+struct PictureCase {
+  const char* what;
+  std::string script;
+  int x0, y0;                     // the picture's top left corner on the screen
+  std::vector<std::string> rows;  // a colour digit a pixel, '.' for the background
+};
+
+// What the callers' terminal draws for a few commands, pixel for pixel,
+// where the 1.54 standard leaves the rasterising open.
+TEST_F(Paint, ShapesLandOnTheTerminalsPixels) {
+  const PictureCase cases[] = {
+      {"a line's pixels are the same whichever end comes first",
+       "!|*|c0F|L" + M(5) + M(4) + M(2) + M(0) + "|L" + M(8) + M(4) + M(11) + M(0) + "|L" + M(14) +
+           M(0) + M(18) + M(3) + "|L" + M(26) + M(3) + M(22) + M(0),
+       0,
+       0,
+       {
+           "..F........F..F.......F......",
+           "...F......F....F.......F.....",
+           "....F....F......FF......FF...",
+           "....F....F........F.......F..",
+           ".....F..F....................",
+           ".............................",
+       }},
+      {"filled polygon: rows from the top vertex to above the bottom one, from the "
+       "pixel under each left crossing to the one the right crossing reaches; in colour 0 "
+       "without its outline",
+       "!|*|c00|S0104|p03" + M(2) + M(2) + M(12) + M(3) + M(7) + M(9) + "|c0F|S0102|p03" + M(16) +
+           M(2) + M(26) + M(3) + M(21) + M(9),
+       0,
+       0,
+       {
+           ".............................",
+           ".............................",
+           "..4.............FFFFF........",
+           "..44444444444...2F222FFFFFF..",
+           "...4444444444....F2222222F2..",
+           "....44444444......F22222F2...",
+           "....4444444.......2F222F2....",
+           ".....44444.........2F22F.....",
+           "......444...........F2F......",
+           ".....................F.......",
+           ".............................",
+       }},
+  };
+  for (const PictureCase& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ": " + c.script);
+    const Canvas canvas = paint(c.script);
+    std::vector<std::string> drawn;
+    for (std::size_t row = 0; row < c.rows.size(); ++row) {
+      std::string line;
+      for (std::size_t column = 0; column < c.rows[row].size(); ++column) {
+        const int colour = canvas.at(c.x0 + static_cast<int>(column), c.y0 + static_cast<int>(row));
+        line += colour == 0 ? '.' : "0123456789ABCDEF"[colour];
+      }
+      drawn.push_back(line);
+    }
+    EXPECT_EQ(drawn, c.rows);
+  }
+}
+
 // A stroked text's capitals stay within the box the interpreter gave it.
 // (Descenders may not: some Hershey faces reach deeper than RIPscrip's
 // metrics for the font.)
