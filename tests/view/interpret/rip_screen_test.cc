@@ -124,14 +124,17 @@ TEST(RipScreen, TheHotkeyIsHighlightedAndUnderlinedBelowItsDescender) {
   EXPECT_EQ(label[2].colour, 14);
 }
 
-TEST(RipScreen, AVerticalTextStandsUpwardsFromItsPoint) {
-  const RipScreen screen = interpretRip("!|*|Y01010200|@1E5AUp", [](int, int, std::string_view t) {
-    return 20 * static_cast<int>(t.size());
-  });
-  const Primitive& text = screen.primitives.back();
-  EXPECT_TRUE(text.vertical);
-  // From (50, 190) up by its advance; across by the 25 rows of triplex 2.
-  EXPECT_EQ(text.rect, (Rect{50, 151, 74, 190}));
+TEST(RipScreen, AVerticalTextReadsUpwardsToItsPoint) {
+  const auto cellOf = [](const std::string& script) {
+    const RipScreen screen = interpretRip(
+        script, [](int, int, std::string_view t) { return 20 * static_cast<int>(t.size()); });
+    EXPECT_TRUE(screen.primitives.back().vertical);
+    return screen.primitives.back().rect;
+  };
+  // Its advance below (50, 190), across by the 25 rows of triplex 2.
+  EXPECT_EQ(cellOf("!|*|Y01010200|@1E5AUp"), (Rect{50, 191, 74, 230}));
+  // The 8 x 8 font from the point's row down, its 8 rows left of it.
+  EXPECT_EQ(cellOf("!|*|Y00010100|@1E5AUp"), (Rect{42, 190, 49, 205}));
 }
 
 TEST(RipScreen, WhatCannotBeDrawnIsNamedOnceAndTheRestIsDrawn) {

@@ -309,21 +309,11 @@ TEST_F(Paint, EachDrawingCommandLandsOnTheExpectedPixels) {
        {{8, 0, 15}, {15, 7, 15}},
        15,
        128},
-      {"vertical 8 x 8 text reads upwards from its point",
+      {"vertical 8 x 8 text reads upwards to end on its point's row, left of it",
        "!|*|c0F|Y00010100|@" + M(100) + M(100) + "\xDB\xDB",
-       {{100, 100, 15}, {107, 85, 15}, {100, 84, 0}, {108, 100, 0}},
+       {{92, 100, 15}, {99, 115, 15}, {100, 100, 0}, {92, 116, 0}, {92, 99, 0}},
        15,
        128},
-      {"stroked text: sans serif L at size 4, the BGI's own size",
-       "!|*|c0F|Y03000400|@" + M(100) + M(100) + "L",
-       {{103, 111, 15}, {103, 132, 15}, {114, 132, 15}, {103, 110, 0}},
-       15,
-       33},
-      {"vertical stroked text turns a quarter anticlockwise and reads upwards from its point",
-       "!|*|c0F|Y03010400|@" + M(100) + M(200) + "L",
-       {{111, 197, 15}, {132, 197, 15}, {132, 186, 15}, {110, 197, 0}, {103, 111, 0}},
-       15,
-       33},
       {"text region: lines from its corner, one cell apart; what falls below is dropped",
        "!|*|c0F|Y00000100|1T" + M(10) + M(10) + M(100) + M(25) + "00|1t0\xDB|1t0\xDB|1t0\xDB|1E",
        {{10, 10, 15}, {10, 18, 15}, {10, 26, 0}},
@@ -419,6 +409,42 @@ TEST_F(Paint, ShapesLandOnTheTerminalsPixels) {
            ".....................F.......",
            ".............................",
        }},
+      {"triplex at size 4 as its file gives it, from its ink",
+       "!|*|c0F|Y01000400|@" + M(100) + M(100) + "L",
+       99,
+       109,
+       {
+           "..................", ".FFFFFFFFF........", "...FFFFF..........", "....FFF...........",
+           "....FFF...........", "....FFF...........", "....FFF...........", "....FFF...........",
+           "....FFF...........", "....FFF...........", "....FFF...........", "....FFF...........",
+           "....FFF...........", "....FFF...........", "....FFF...........", "....FFF...........",
+           "....FFF.........F.", "....FFF.........F.", "....FFF.........F.", "....FFF........FF.",
+           "....FFF........FF.", "...FFFFF......FFF.", ".FFFFFFFFFFFFFFFF.", "..................",
+       }},
+      {"vertical stroked text reads upwards to end just below its point, its cell's top at x",
+       "!|*|c0F|Y01010400|@" + M(200) + M(200) + "L",
+       209,
+       200,
+       {
+           "........................",
+           "................FFFFFFF.",
+           "...................FFFF.",
+           ".....................FF.",
+           "......................F.",
+           "......................F.",
+           "......................F.",
+           "......................F.",
+           ".F....................F.",
+           ".F....................F.",
+           ".FF..................FF.",
+           ".FFFFFFFFFFFFFFFFFFFFFF.",
+           ".FFFFFFFFFFFFFFFFFFFFFF.",
+           ".FFFFFFFFFFFFFFFFFFFFFF.",
+           ".FF..................FF.",
+           ".F....................F.",
+           ".F....................F.",
+           "........................",
+       }},
   };
   for (const PictureCase& c : cases) {
     SCOPED_TRACE(std::string(c.what) + ": " + c.script);
@@ -477,29 +503,33 @@ TEST_F(Paint, EachStrokedFontScalesByTheSizeTable) {
     return std::make_pair(screen.primitives.back(), paintRip(screen, font_, strokedFonts_));
   };
   for (int font = 1; font <= LAST_FONT; ++font) {
-    const int atFour = strokedFonts_.width(font, 4, "HHHHHHHHHH");
+    const int atFour = strokedFonts_.width(font, 4, "H");
     for (const int size : {1, 4, 10}) {
       SCOPED_TRACE("font " + std::to_string(font) + " size " + std::to_string(size));
       const auto [text, canvas] = draw(font, size);
       const FontMetric m = fontMetric(font, size);
       EXPECT_EQ(text.rect.y1 - text.rect.y0, m.drop);
+      // Each glyph advances by whole pixels, cut as the BGI cuts them.
+      const int one = strokedFonts_.width(font, size, "H");
+      EXPECT_EQ(text.rect.x1 - text.rect.x0 + 1, 10 * one);
       const double expected = size == 1 ? atFour * 3.0 / 5 : size == 10 ? atFour * 4.0 : atFour;
-      EXPECT_NEAR(text.rect.x1 - text.rect.x0 + 1, expected, 2.0);
+      // Less the pixel cut at size 4, times the size's fraction.
+      EXPECT_NEAR(one, expected, size == 10 ? 4.0 : 1.0);
       int top = SCREEN_HEIGHT, bottom = -1;
       for (int y = 0; y < SCREEN_HEIGHT; ++y) {
         for (int x = 0; x < SCREEN_WIDTH; ++x) {
           if (canvas.at(x, y) == 15) top = std::min(top, y), bottom = std::max(bottom, y);
         }
       }
-      EXPECT_NEAR(top, 10 + m.top, 1);
-      EXPECT_EQ(bottom, 10 + m.base);
+      EXPECT_NEAR(top, 10 + m.top + strokedMetric(font).lower, 1);
+      EXPECT_EQ(bottom, 10 + m.base + strokedMetric(font).lower);
     }
   }
 }
 
 // The width the original terminal's triplex gives "Tav Rell" at size 2.
-TEST_F(Paint, TheTitleIsAsWideAsTheOriginalTerminalsWithinAPixel) {
-  EXPECT_NEAR(strokedFonts_.width(1, 2, "Tav Rell"), 79, 1);
+TEST_F(Paint, TheTitleIsAsWideAsTheOriginalTerminals) {
+  EXPECT_EQ(strokedFonts_.width(1, 2, "Tav Rell"), 79);
 }
 
 }  // namespace
