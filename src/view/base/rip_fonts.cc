@@ -108,7 +108,7 @@ std::string_view strokedFace(int font) {
     case 6:
       return "futural";  // simplex: the single-stroked sans serif
     case 7:
-      return "timesi";  // triplex script: the triplex italic
+      return "timesib";  // triplex script: the triplex italic
     case 8:
       return "timesr";  // complex: the Roman complex
     case 9:

@@ -223,6 +223,12 @@ TEST_F(Paint, EachDrawingCommandLandsOnTheExpectedPixels) {
        {},
        2,
        0},
+      {"flood fill: seeded on a stroke of the triplex script, whose strokes are three, fills "
+       "nothing",
+       "!|*|c03|Y07000600|@" + M(10) + M(10) + " 007|S0104|F" + M(111) + M(45) + "03",
+       {{111, 45, 3}, {110, 44, 3}, {109, 44, 0}},
+       4,
+       0},
       {"flood fill: without a border, to the viewport's edges",
        "!|*|v" + M(0) + M(0) + M(9) + M(9) + "|S0102|F" + M(5) + M(5) + "0F",
        {{0, 0, 2}, {9, 9, 2}, {10, 10, 0}},
