@@ -92,8 +92,9 @@ void recess(TerminalState& t, const Rect& outer) {
 }
 
 // The groove: a dark line at the inset the button's height gives, with a
-// bright line one pixel below and right of it as its shadow, the dark drawn
-// last where the two meet.
+// bright line one pixel below and right of it as its shadow over it; the
+// dark top and left edges are drawn last, a pixel longer, as callers'
+// terminals leave them.
 void chisel(TerminalState& t, const Rect& r) {
   const int height = r.y1 - r.y0 + 1;
   ChiselInset inset = CHISEL_INSETS[0];
@@ -103,8 +104,10 @@ void chisel(TerminalState& t, const Rect& r) {
   const Rect groove{r.x0 + inset.x, r.y0 + inset.y, r.x1 - inset.x - 1, r.y1 - inset.y - 1};
   if (groove.x1 <= groove.x0 || groove.y1 <= groove.y0) return;
   const ButtonStyle& s = t.buttonStyle;
-  frame(t, Rect{groove.x0 + 1, groove.y0 + 1, groove.x1 + 1, groove.y1 + 1}, s.bright, s.bright);
   frame(t, groove, s.dark, s.dark);
+  frame(t, Rect{groove.x0 + 1, groove.y0 + 1, groove.x1 + 1, groove.y1 + 1}, s.bright, s.bright);
+  t.fill(Rect{groove.x0, groove.y0, groove.x1 + 1, groove.y0}, s.dark);
+  t.fill(Rect{groove.x0, groove.y0, groove.x0, groove.y1 + 1}, s.dark);
 }
 
 // Where a label `width` pixels wide starts, by the style's orientation:
@@ -113,11 +116,12 @@ Point labelPlace(const TerminalState& t, const Rect& r, const Rect& outer, int w
   const ButtonStyle& s = t.buttonStyle;
   const FontMetric m = fontMetric(t.font, t.fontSize);
   const int height = m.drop + 1;
-  // Centred between the button's corners as given (one past the surface's
-  // right and bottom edges), on the capitals from their top to the
-  // baseline; with the adjusting flag, to the lowest descender.
+  // Across, centred between the button's corners as given (one past the
+  // surface's right edge); down, the capitals from their top to the
+  // baseline (with the adjusting flag, to the lowest descender) centred on
+  // the surface's rows, the odd row below.
   const int bottom = (s.flags & button::ADJUST_CENTRING) ? m.drop : m.base;
-  Point at{(r.x0 + r.x1 + 2 - width) / 2, (r.y0 + r.y1 + 1 - (m.top + bottom)) / 2};
+  Point at{(r.x0 + r.x1 + 2 - width) / 2, (r.y0 + r.y1 - (m.top + bottom)) / 2};
   switch (s.orientation) {
     case 0:
       at.y = outer.y0 - height - 1;
@@ -143,8 +147,10 @@ Point labelPlace(const TerminalState& t, const Rect& r, const Rect& outer, int w
 }
 
 // The first hotkey character of the label (either case) drawn again in the
-// underline colour, and underlined in it: below the baseline, or below the
-// descender for a character that has one.
+// underline colour, and underlined in it, a pixel short of its advance, as
+// callers' terminals draw it: two rows below a descender, or, for the 8 x 8
+// font, a row below the cell's bottom, for a stroked font three rows below
+// its baseline.
 void hotkeyMarks(TerminalState& t, const std::string& label, int hotkey, int x, int y) {
   const ButtonStyle& s = t.buttonStyle;
   const bool highlight = (s.flags2 & button::HIGHLIGHT_HOTKEY) != 0;
@@ -159,9 +165,11 @@ void hotkeyMarks(TerminalState& t, const std::string& label, int hotkey, int x, 
     if (highlight) drawText(t, left, y, character, s.underlineColour);
     if (underline) {
       const FontMetric m = fontMetric(t.font, t.fontSize);
-      const int row = y + (hasDescender(c) ? m.drop : m.base) + 1;
-      const Point a = t.absolute(left, row);
-      t.fill(Rect{a.x, a.y, a.x + t.textWidth(character) - 1, a.y}, s.underlineColour);
+      const int below = hasDescender(c)         ? m.drop + 3
+                        : t.font == BITMAP_FONT ? m.drop + 2
+                                                : m.base + 3;
+      const Point a = t.absolute(left, y + below);
+      t.fill(Rect{a.x, a.y, a.x + t.textWidth(character) - 2, a.y}, s.underlineColour);
     }
     return;
   }

@@ -68,17 +68,20 @@ TEST(Buttons, EffectsAndImages) {
       {"sunken: dark and bright lines just inside the surface",
        "!|*" + style(32768, 0) + "|1U" + M(10) + M(10) + M(20) + M(20) + "0000<><>",
        {{10, 10, 19, 19}, {11, 11, 18, 11}, {11, 11, 11, 18}, {11, 18, 18, 18}, {18, 11, 18, 18}}},
-      {"chisel: a bright groove, then the dark one up and left of it",
+      {"chisel: a dark groove, the bright one down and right of it over it, the dark top and "
+       "left again a pixel longer",
        "!|*" + style(8, 0) + "|1U" + M(0) + M(0) + M(100) + M(20) + "0000<><>",
        {{0, 0, 99, 19},
+        {3, 2, 95, 2},
+        {3, 2, 3, 16},
+        {3, 16, 95, 16},
+        {95, 2, 95, 16},
         {4, 3, 96, 3},
         {4, 3, 4, 17},
         {4, 17, 96, 17},
         {96, 3, 96, 17},
-        {3, 2, 95, 2},
-        {3, 2, 3, 16},
-        {3, 16, 95, 16},
-        {95, 2, 95, 16}}},
+        {3, 2, 96, 2},
+        {3, 2, 3, 17}}},
       {"a fixed size: the button's far corner is ignored",
        "!|*|1B0A0A02" + M(256, 4) + "000F00" + "0F080700000F03000000|1U" + M(30) + M(40) + "0000" +
            "0000<><>",
@@ -134,8 +137,8 @@ std::vector<Primitive> ofKind(const RipScreen& screen, Primitive::Kind kind) {
 
 // The label "Go" (16 x 8 in the 8 x 8 font, capitals to the baseline 7
 // rows) of a plain button from (100, 100) to (200, 150), whose surface is
-// (100, 100) to (199, 149): centred on the surface, or beside the whole
-// image, bevel included, with one pixel between.
+// (100, 100) to (199, 149): centred on the surface (the odd row below), or
+// beside the whole image, bevel included, with one pixel between.
 TEST(Buttons, TheLabelStandsWhereTheStylesOrientationPutsIt) {
   struct Case {
     const char* what;
@@ -145,14 +148,14 @@ TEST(Buttons, TheLabelStandsWhereTheStylesOrientationPutsIt) {
   };
   const Case cases[] = {
       {"above", 0, 0, {142, 91, 157, 98}},
-      {"to the left", 1, 0, {83, 122, 98, 129}},
-      {"in the centre", 2, 0, {142, 122, 157, 129}},
-      {"to the right", 3, 0, {201, 122, 216, 129}},
+      {"to the left", 1, 0, {83, 121, 98, 128}},
+      {"in the centre", 2, 0, {142, 121, 157, 128}},
+      {"to the right", 3, 0, {201, 121, 216, 128}},
       {"below", 4, 0, {142, 151, 157, 158}},
       {"above a bevel of 3", 0, 3, {142, 88, 157, 95}},
-      {"to the left of a bevel of 3", 1, 3, {80, 122, 95, 129}},
-      {"centred within a bevel of 3", 2, 3, {142, 122, 157, 129}},
-      {"to the right of a bevel of 3", 3, 3, {204, 122, 219, 129}},
+      {"to the left of a bevel of 3", 1, 3, {80, 121, 95, 128}},
+      {"centred within a bevel of 3", 2, 3, {142, 121, 157, 128}},
+      {"to the right of a bevel of 3", 3, 3, {204, 121, 219, 128}},
       {"below a bevel of 3", 4, 3, {142, 154, 157, 161}},
   };
   for (const Case& c : cases) {
