@@ -241,38 +241,29 @@ class Painter {
   }
 
   // Even-odd, as the BGI scans: each row y from the top vertex down to the
-  // row above the bottom one meets the edges with y0 <= y < y1, and is
-  // filled between pairs of crossings from the pixel under the left one to
-  // the pixel the right one reaches, both taken whole.
+  // row above the bottom one meets the edges with y0 <= y < y1, each where
+  // a step from its upper end, cut towards that end, puts it; the row is
+  // filled between pairs of crossings, both ends included.
   void polygon(const Primitive& p) {
     const std::vector<Point>& v = p.points;
     int top = v[0].y, bottom = v[0].y;
     for (const Point& q : v) top = std::min(top, q.y), bottom = std::max(bottom, q.y);
     top = std::max(top, 0);
     bottom = std::min(bottom, SCREEN_HEIGHT);
-    const auto floorDiv = [](long n, long d) {
-      return n / d - ((n % d != 0) && ((n < 0) != (d < 0)));
-    };
     for (int y = top; y < bottom; ++y) {
-      // Crossings as (numerator, denominator) of x, compared exactly.
-      std::vector<std::pair<long, long>> crossings;
+      std::vector<int> crossings;
       for (std::size_t i = 0; i < v.size(); ++i) {
         Point a = v[i], b = v[(i + 1) % v.size()];
         if (a.y == b.y) continue;
         if (a.y > b.y) std::swap(a, b);
         if (y < a.y || y >= b.y) continue;
-        crossings.emplace_back(
-            static_cast<long>(a.x) * (b.y - a.y) + static_cast<long>(y - a.y) * (b.x - a.x),
-            b.y - a.y);
+        const long step = static_cast<long>(y - a.y) * (b.x - a.x) / (b.y - a.y);
+        crossings.push_back(a.x + static_cast<int>(step));
       }
-      std::sort(crossings.begin(), crossings.end(), [](const auto& l, const auto& r) {
-        return l.first * r.second < r.first * l.second;
-      });
+      std::sort(crossings.begin(), crossings.end());
       for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
-        const auto [ln, ld] = crossings[i];
-        const auto [rn, rd] = crossings[i + 1];
-        const int from = std::max(0L, floorDiv(ln, ld));
-        const int to = static_cast<int>(std::min<long>(SCREEN_WIDTH - 1, -floorDiv(-rn, rd)));
+        const int from = std::max(0, crossings[i]);
+        const int to = std::min(SCREEN_WIDTH - 1, crossings[i + 1]);
         for (int x = from; x <= to; ++x) plotPattern(x, y, p, p.colour);
       }
     }

@@ -395,9 +395,8 @@ TEST_F(Paint, ShapesLandOnTheTerminalsPixels) {
            ".....F..F....................",
            ".............................",
        }},
-      {"filled polygon: rows from the top vertex to above the bottom one, from the "
-       "pixel under each left crossing to the one the right crossing reaches; in colour 0 "
-       "without its outline",
+      {"filled polygon: rows from the top vertex to above the bottom one; in colour 0 without "
+       "its outline",
        "!|*|c00|S0104|p03" + M(2) + M(2) + M(12) + M(3) + M(7) + M(9) + "|c0F|S0102|p03" + M(16) +
            M(2) + M(26) + M(3) + M(21) + M(9),
        0,
@@ -414,6 +413,22 @@ TEST_F(Paint, ShapesLandOnTheTerminalsPixels) {
            "......444...........F2F......",
            ".....................F.......",
            ".............................",
+       }},
+      {"filled polygon: each edge's crossing a whole step from its upper end, cut towards it",
+       "!|*|c00|S0104|p04" + M(2) + M(1) + M(10) + M(1) + M(14) + M(9) + M(6) + M(9),
+       0,
+       0,
+       {
+           ".................",
+           "..444444444......",
+           "..444444444......",
+           "...444444444.....",
+           "...444444444.....",
+           "....444444444....",
+           "....444444444....",
+           ".....444444444...",
+           ".....444444444...",
+           ".................",
        }},
       {"chiselled button: the groove's dark top and left over its bright shadow, the label's "
        "rows centred with the odd row below",
