@@ -59,7 +59,7 @@ StrokedMetric strokedMetric(int font) {
   // As the callers' terminal draws "H" and the small letters at size 4.
   switch (std::clamp(font, 1, LAST_FONT)) {
     case 2:
-      return {6, 1.0, 4, 0};  // small
+      return {6, 1.0, 0, 0, 21};  // small: 6 pixels a glyph at size 4
     case 3:
       return {21, 1.0, 2, 0};  // sans serif
     case 7:

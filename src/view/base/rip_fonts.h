@@ -50,6 +50,9 @@ struct StrokedMetric {
   double across = 1.0;
   int spacing = 0;
   int lower = 0;
+  /// When set, a font of near fixed width: each glyph advances this many
+  /// units (a narrow one five sixths of it), its ink squeezed to fit.
+  int cell = 0;
 };
 StrokedMetric strokedMetric(int font);
 

@@ -37,12 +37,36 @@ int bearingOf(const hershey_glyph& glyph) {
   return glyph.paths == nullptr ? 0 : left;
 }
 
+// Where a glyph's ink ends, in units from its left edge.
+int inkEndOf(const hershey_glyph& glyph) {
+  int right = 0;
+  for (const hershey_path* path = glyph.paths; path != nullptr; path = path->next) {
+    for (unsigned i = 0; i < path->nverts; ++i) right = std::max<int>(right, path->verts[i].x);
+  }
+  return right;
+}
+
+// Hershey faces narrower than this many units stand for the narrow glyphs
+// of a font of near fixed width.
+constexpr int NARROW_FACE = 16;
+
 // A glyph's advance in pixels: its ink and right bearing, and the font's
-// spacing; a space keeps its whole width.
+// spacing; a space keeps its whole width. In a font of near fixed width,
+// its cell.
 int advanceOf(const hershey_glyph& glyph, int font, int size) {
-  const int units =
-      glyph.width - bearingOf(glyph) + (glyph.paths ? strokedMetric(font).spacing : 0);
+  const StrokedMetric m = strokedMetric(font);
+  double units = glyph.width - bearingOf(glyph) + (glyph.paths ? m.spacing : 0);
+  if (m.cell > 0) units = glyph.width < NARROW_FACE ? m.cell * 5.0 / 6 : m.cell;
   return static_cast<int>(std::floor(units * acrossOf(font, size)));
+}
+
+// How much a glyph's ink is squeezed across: in a font of near fixed
+// width, to leave a sixth of the cell free.
+double squeezeOf(const hershey_glyph& glyph, int font) {
+  const StrokedMetric m = strokedMetric(font);
+  const int ink = inkEndOf(glyph) - bearingOf(glyph);
+  if (m.cell == 0 || ink <= 0) return 1.0;
+  return std::min(1.0, m.cell * 4.0 / 6 / ink);
 }
 
 }  // namespace
@@ -94,11 +118,13 @@ void StrokedFonts::draw(int font, int size, bool vertical, std::string_view text
   for (unsigned char c : text) {
     const hershey_glyph* glyph = hershey_font_glyph(&hf, c);
     const int bearing = bearingOf(*glyph);
+    const double squeeze = squeezeOf(*glyph, font);
     for (const hershey_path* path = glyph->paths; path != nullptr; path = path->next) {
       for (unsigned i = 1; i < path->nverts; ++i) {
         int x0, y0, x1, y1;
-        point(path->verts[i - 1].x - bearing, base - path->verts[i - 1].y * scale, x0, y0);
-        point(path->verts[i].x - bearing, base - path->verts[i].y * scale, x1, y1);
+        point((path->verts[i - 1].x - bearing) * squeeze, base - path->verts[i - 1].y * scale, x0,
+              y0);
+        point((path->verts[i].x - bearing) * squeeze, base - path->verts[i].y * scale, x1, y1);
         line(x0, y0, x1, y1);
       }
     }

@@ -571,9 +571,25 @@ TEST_F(Paint, EachStrokedFontScalesByTheSizeTable) {
   }
 }
 
-// The width the original terminal's triplex gives "Tav Rell" at size 2.
-TEST_F(Paint, TheTitleIsAsWideAsTheOriginalTerminals) {
-  EXPECT_EQ(strokedFonts_.width(1, 2, "Tav Rell"), 79);
+// How far callers' terminals move on after a text (where a text drawn next
+// starts). Where the Hershey face stands in for a design of the BGI's own,
+// its advances come within a pixel or two.
+TEST_F(Paint, StrokedTextsAdvanceAsCallersTerminalsDo) {
+  struct Case {
+    int font, size;
+    const char* text;
+    int width, slack;
+  };
+  const Case cases[] = {
+      {1, 2, "Tav Rell", 79, 0},      {1, 4, "Hamburgefons", 223, 0},
+      {2, 4, "SysOps: Stone", 76, 0}, {5, 4, "Hamburgefons", 187, 0},
+      {7, 6, " 007", 119, 1},         {3, 1, "Door Name", 96, 1},
+      {8, 3, "Hamburg", 117, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.font) + " at " + std::to_string(c.size) + ": " + c.text);
+    EXPECT_NEAR(strokedFonts_.width(c.font, c.size, c.text), c.width, c.slack);
+  }
 }
 
 }  // namespace
