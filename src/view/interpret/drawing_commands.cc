@@ -145,11 +145,12 @@ void drawBezier(TerminalState& t, const RipCommand& c) {
     return u * u * u * n[first] + 3 * s * u * u * n[first + 2] + 3 * s * s * u * n[first + 4] +
            s * s * s * n[first + 6];
   };
+  // Each point cut to whole pixels, as callers' terminals take them.
   int lastX = n[0], lastY = n[1];
   for (int i = 1; i <= segments; ++i) {
     const double s = static_cast<double>(i) / segments;
-    const int x = static_cast<int>(std::lround(at(s, 0)));
-    const int y = static_cast<int>(std::lround(at(s, 1)));
+    const int x = static_cast<int>(at(s, 0));
+    const int y = static_cast<int>(at(s, 1));
     t.line(lastX, lastY, x, y);
     lastX = x;
     lastY = y;
