@@ -7,8 +7,8 @@ namespace tavrell::view {
 namespace {
 
 // The EGA's pixels are taller than wide: the BGI draws a circle of radius r
-// with r * 7750 / 10000 rows above and below its centre.
-int circleRows(int radius) { return (radius * 7750 + 5000) / 10000; }
+// with r * 7750 / 10000 rows above and below its centre, cut to whole rows.
+int circleRows(int radius) { return radius * 7750 / 10000; }
 
 // An ellipse's part at (x, y) in the viewport, from angle `start` to `end`.
 Primitive ellipse(const TerminalState& t, Primitive::Kind kind, int x, int y, int start, int end,
@@ -45,10 +45,12 @@ void filledArc(TerminalState& t, int x, int y, int start, int end, int rx, int r
   t.linePattern = 0xFFFF;
   arc(t, x, y, start, end, rx, ry);
   if (pie) {
+    // The ends a whole pixel short of the exact ones, to the left and
+    // downwards, as callers' terminals cut them.
     const auto endPoint = [&](int angle) {
       const double radians = angle * M_PI / 180.0;
-      return Point{x + static_cast<int>(std::lround(rx * std::cos(radians))),
-                   y - static_cast<int>(std::lround(ry * std::sin(radians)))};
+      return Point{x + static_cast<int>(std::floor(rx * std::cos(radians))),
+                   y - static_cast<int>(std::floor(ry * std::sin(radians)))};
     };
     const Point a = endPoint(start);
     const Point b = endPoint(end);
