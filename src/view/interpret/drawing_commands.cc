@@ -35,15 +35,18 @@ void arc(TerminalState& t, int x, int y, int start, int end, int rx, int ry) {
   t.draw(ellipse(t, Primitive::Kind::Arc, x, y, start, end, rx, ry));
 }
 
+// A pie slice whose angles run backwards, or meet, has its sides alone.
 void filledArc(TerminalState& t, int x, int y, int start, int end, int rx, int ry, bool pie) {
   if (!t.viewportOn) return;
-  Primitive inside = filled(t, ellipse(t, Primitive::Kind::FilledArc, x, y, start, end, rx, ry));
-  inside.pie = pie;
-  t.draw(std::move(inside));
+  if (!pie || start < end) {
+    Primitive inside = filled(t, ellipse(t, Primitive::Kind::FilledArc, x, y, start, end, rx, ry));
+    inside.pie = pie;
+    t.draw(std::move(inside));
+  }
   // The outline in the drawing colour; solid, for arcs take no line pattern.
   const std::uint16_t pattern = t.linePattern;
   t.linePattern = 0xFFFF;
-  arc(t, x, y, start, end, rx, ry);
+  if (!pie || start < end) arc(t, x, y, start, end, rx, ry);
   if (pie) {
     // The ends a whole pixel short of the exact ones, to the left and
     // downwards, as callers' terminals cut them.
@@ -129,9 +132,12 @@ void drawArc(TerminalState& t, const RipCommand& c) {
   arc(t, n[0], n[1], n[2], n[3], n[4], circleRows(n[4]));
 }
 
+// Callers' terminals take a pie slice's angles the other way round when
+// the start is past the end (an oval pie slice's they do not).
 void drawPieSlice(TerminalState& t, const RipCommand& c) {
   const std::vector<int>& n = c.numbers;
-  filledArc(t, n[0], n[1], n[2], n[3], n[4], circleRows(n[4]), true);
+  filledArc(t, n[0], n[1], std::min(n[2], n[3]), std::max(n[2], n[3]), n[4], circleRows(n[4]),
+            true);
 }
 
 void drawOvalPieSlice(TerminalState& t, const RipCommand& c) {
