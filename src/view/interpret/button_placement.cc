@@ -72,16 +72,24 @@ bool buttonImage(TerminalState& t, Rect& r, const std::string& iconName) {
 }
 
 // The bevel stands outside the base image: bright above and to the left,
-// dark below and to the right, the corners between them in the corner
-// colour.
+// dark below and to the right, mitred at the corners, where a diagonal in
+// the corner colour parts them, as callers' terminals draw it.
 void bevel(TerminalState& t, const Rect& r, const Rect& outer) {
   const ButtonStyle& s = t.buttonStyle;
-  t.fill(Rect{outer.x0, outer.y0, outer.x1, r.y0 - 1}, s.bright);
-  t.fill(Rect{outer.x0, r.y0, r.x0 - 1, r.y1}, s.bright);
-  t.fill(Rect{outer.x0, r.y1 + 1, outer.x1, outer.y1}, s.dark);
-  t.fill(Rect{r.x1 + 1, r.y0, outer.x1, r.y1}, s.dark);
-  t.fill(Rect{r.x1 + 1, outer.y0, outer.x1, r.y0 - 1}, s.cornerColour);
-  t.fill(Rect{outer.x0, r.y1 + 1, r.x0 - 1, outer.y1}, s.cornerColour);
+  const int size = r.y0 - outer.y0;
+  for (int i = 0; i < size; ++i) {
+    const int x0 = outer.x0 + i, y0 = outer.y0 + i, x1 = outer.x1 - i, y1 = outer.y1 - i;
+    t.fill(Rect{x0, y0, x1, y0}, s.bright);
+    t.fill(Rect{x0, y0, x0, y1}, s.bright);
+    t.fill(Rect{x0, y1, x1, y1}, s.dark);
+    t.fill(Rect{x1, y0, x1, y1}, s.dark);
+  }
+  for (int i = 0; i < size; ++i) {
+    const int x0 = outer.x0 + i, y0 = outer.y0 + i, x1 = outer.x1 - i, y1 = outer.y1 - i;
+    for (const Point corner : {Point{x0, y0}, Point{x1, y0}, Point{x0, y1}, Point{x1, y1}}) {
+      t.fill(Rect{corner.x, corner.y, corner.x, corner.y}, s.cornerColour);
+    }
+  }
 }
 
 // A black outline round the whole image, and round that an inverted bevel:

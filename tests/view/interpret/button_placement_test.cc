@@ -27,24 +27,25 @@ std::vector<Primitive> fills(const RipScreen& screen) {
   return found;
 }
 
-// Measured in a screenshot of the original DOS terminal: the button
-// (5,5)-(634,328) with a bevel of 5 has its surface at x 5 to 633 and y 5 to
-// 327, its bright bevel at x and y 0 to 4, its dark bevel at x 634 to 638
-// and y 328 to 332.
-TEST(Buttons, FollowTheOriginalTerminalsGeometry) {
+// As callers' terminals draw it: the button (5,5)-(634,328) with a bevel of
+// 5 has its surface at x 5 to 633 and y 5 to 327; each of the bevel's five
+// rings is bright above and to the left, dark below and to the right, with
+// its four corners in the corner colour, mitring the bevel.
+TEST(Buttons, FollowCallersTerminalsGeometry) {
   const RipScreen screen =
       interpretRip("!|*" + style(512, 5) + "|1U" + M(5) + M(5) + M(634) + M(328) + "0000<><>");
   const std::vector<Primitive> f = fills(screen);
-  ASSERT_EQ(f.size(), 8U);  // the screen's reset, the surface, six bevel parts
+  ASSERT_EQ(f.size(), 2U + 4 * 5 + 4 * 5);  // the screen's reset, the surface, rings, corners
   EXPECT_EQ(f[1].rect, (Rect{5, 5, 633, 327}));
   EXPECT_EQ(f[1].colour, 7);
-  const Rect bevel[] = {{0, 0, 638, 4},     {0, 5, 4, 327},   {0, 328, 638, 332},
-                        {634, 5, 638, 327}, {634, 0, 638, 4}, {0, 328, 4, 332}};
-  const int colours[] = {15, 15, 8, 8, 3, 3};
-  for (std::size_t i = 0; i < 6; ++i) {
-    EXPECT_EQ(f[i + 2].rect, bevel[i]) << i;
+  const Rect outerRing[] = {{0, 0, 638, 0}, {0, 0, 0, 332}, {0, 332, 638, 332}, {638, 0, 638, 332}};
+  const int colours[] = {15, 15, 8, 8};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(f[i + 2].rect, outerRing[i]) << i;
     EXPECT_EQ(f[i + 2].colour, colours[i]) << i;
   }
+  EXPECT_EQ(f.back().rect, (Rect{634, 328, 634, 328}));  // the innermost ring's last corner
+  EXPECT_EQ(f.back().colour, 3);
 }
 
 TEST(Buttons, EffectsAndImages) {
@@ -183,10 +184,12 @@ TEST(Buttons, AMissingIconLeavesItsAreaEmptyAndIsNamedOnce) {
   EXPECT_EQ(screen.skipped, (std::vector<std::string>{"icon GONE is missing"}));
   EXPECT_TRUE(ofKind(screen, Primitive::Kind::Image).empty());
   const std::vector<Primitive> f = fills(screen);
-  ASSERT_EQ(f.size(), 13U);                      // the screen's reset, six bevel parts a button
-  EXPECT_EQ(f[1].rect, (Rect{48, 58, 91, 59}));  // the bright top of the first bevel
+  // The screen's reset, and a button's bevel of 2: two rings of four edges
+  // and their eight corners.
+  ASSERT_EQ(f.size(), 1U + 2 * 16);
+  EXPECT_EQ(f[1].rect, (Rect{48, 58, 91, 58}));  // the bright top of the first bevel
   EXPECT_EQ(f[1].colour, 15);
-  EXPECT_EQ(f[3].rect, (Rect{48, 80, 91, 81}));  // its dark bottom
+  EXPECT_EQ(f[3].rect, (Rect{48, 81, 91, 81}));  // its dark bottom
   const std::vector<Primitive> texts = ofKind(screen, Primitive::Kind::Text);
   ASSERT_EQ(texts.size(), 2U);
   EXPECT_EQ(texts[0].rect, (Rect{62, 83, 77, 90}));  // below the bevel
