@@ -123,22 +123,26 @@ void chisel(TerminalState& t, const Rect& r) {
 Point labelPlace(const TerminalState& t, const Rect& r, const Rect& outer, int width) {
   const ButtonStyle& s = t.buttonStyle;
   const FontMetric m = fontMetric(t.font, t.fontSize);
-  const int height = m.drop + 1;
   // Across, centred between the button's corners as given (one past the
   // surface's right edge); down, the capitals from their top to the
   // baseline (with the adjusting flag, to the lowest descender) centred on
   // the surface's rows, the odd row below.
   const int bottom = (s.flags & button::ADJUST_CENTRING) ? m.drop : m.base;
   Point at{(r.x0 + r.x1 + 2 - width) / 2, (r.y0 + r.y1 - (m.top + bottom)) / 2};
+  // Beside the button, callers' terminals leave seven clear pixels to the
+  // left and to the right, a row lower than a centred label, seven rows
+  // above the baseline, and a row below.
   switch (s.orientation) {
     case 0:
-      at.y = outer.y0 - height - 1;
+      at.y = outer.y0 - 7 - m.base;
       break;  // above
     case 1:
-      at.x = outer.x0 - width - 1;
+      at.x = outer.x0 - 8 - width;
+      ++at.y;
       break;  // to the left
     case 3:
-      at.x = outer.x1 + 2;
+      at.x = outer.x1 + 8;
+      ++at.y;
       break;  // to the right
     case 4:
       at.y = outer.y1 + 2;

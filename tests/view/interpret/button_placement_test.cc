@@ -138,8 +138,10 @@ std::vector<Primitive> ofKind(const RipScreen& screen, Primitive::Kind kind) {
 
 // The label "Go" (16 x 8 in the 8 x 8 font, capitals to the baseline 7
 // rows) of a plain button from (100, 100) to (200, 150), whose surface is
-// (100, 100) to (199, 149): centred on the surface (the odd row below), or
-// beside the whole image, bevel included, with one pixel between.
+// (100, 100) to (199, 149), as callers' terminals place it: centred on the
+// surface (the odd row below), or beside the whole image, bevel included:
+// seven pixels clear of it to the left and right (a row lower), the
+// baseline seven rows above it, or a row below it.
 TEST(Buttons, TheLabelStandsWhereTheStylesOrientationPutsIt) {
   struct Case {
     const char* what;
@@ -148,21 +150,21 @@ TEST(Buttons, TheLabelStandsWhereTheStylesOrientationPutsIt) {
     Rect label;
   };
   const Case cases[] = {
-      {"above", 0, 0, {142, 91, 157, 98}},
-      {"to the left", 1, 0, {83, 121, 98, 128}},
+      {"above", 0, 0, {142, 87, 157, 94}},
+      {"to the left", 1, 0, {76, 122, 91, 129}},
       {"in the centre", 2, 0, {142, 121, 157, 128}},
-      {"to the right", 3, 0, {201, 121, 216, 128}},
+      {"to the right", 3, 0, {207, 122, 222, 129}},
       {"below", 4, 0, {142, 151, 157, 158}},
-      {"above a bevel of 3", 0, 3, {142, 88, 157, 95}},
-      {"to the left of a bevel of 3", 1, 3, {80, 121, 95, 128}},
+      {"above a bevel of 3", 0, 3, {142, 84, 157, 91}},
+      {"to the left of a bevel of 3", 1, 3, {73, 122, 88, 129}},
       {"centred within a bevel of 3", 2, 3, {142, 121, 157, 128}},
-      {"to the right of a bevel of 3", 3, 3, {204, 121, 219, 128}},
+      {"to the right of a bevel of 3", 3, 3, {210, 122, 225, 129}},
       {"below a bevel of 3", 4, 3, {142, 154, 157, 161}},
   };
   for (const Case& c : cases) {
-    const std::string script = "!|*|1B0000" + M(c.orientation) + M(256 | 512, 4) + M(c.bevel) +
-                               "0F00" + "0F08070000000F03000000|1U" + M(100) + M(100) + M(200) +
-                               M(150) + "0000<>Go<>";
+    const std::string script =
+        "!|*|1B0000" + M(c.orientation) + M(256 | (c.bevel > 0 ? 512 : 0), 4) + M(c.bevel) +
+        "0F00" + "0F08070000000F03000000|1U" + M(100) + M(100) + M(200) + M(150) + "0000<>Go<>";
     SCOPED_TRACE(std::string(c.what) + ": " + script);
     const std::vector<Primitive> texts = ofKind(interpretRip(script), Primitive::Kind::Text);
     ASSERT_EQ(texts.size(), 1U);
