@@ -39,10 +39,10 @@ struct SizeRatio {
 };
 SizeRatio sizeRatio(int size);
 
-/// A stroked font as the BGI draws it at size 4, and how its Hershey face
-/// compares: the height of its capitals in pixels, how much wider across
-/// than tall the original draws the face's strokes, and the units it adds
-/// to each glyph's advance, and the rows its baseline stands below
+/// A stroked font as callers' terminals draw it at size 4, and how its
+/// Hershey face compares: the height of its capitals in pixels, how much
+/// wider across than tall they draw the face's strokes, the units they add
+/// to each glyph's advance, and the rows their baseline stands below
 /// RIPscrip's. The BGI's glyphs start at their ink, without the left
 /// bearing Hershey's have, and keep the right one.
 struct StrokedMetric {
