@@ -6,10 +6,11 @@ namespace tavrell::view {
 namespace {
 
 // Top, bow, base and drop of fonts 0 to 10 at sizes 1 to 10, as RIPscrip
-// 1.54 gives them, but for two misprints that its other rows contradict:
-// the small font's baseline at size 7 (printed 13, above its bow) and the
-// European font's at size 6 (printed 96); both are the BGI's size 4 rows
-// scaled by its size table.
+// 1.54 gives them, but for three misprints that its other rows contradict:
+// the small font's baseline at size 7 (printed 13, above its bow), the
+// European font's at size 6 (printed 96), both the BGI's size 4 rows scaled
+// by its size table, and the sans serif's size 10 (printed 30 rows low;
+// callers' terminals draw it as these rows say).
 // clang-format off
 constexpr FontMetric METRICS[11][10] = {
     {{0, 2, 6, 7}, {0, 4, 13, 15}, {0, 6, 20, 23}, {0, 8, 27, 31}, {0, 10, 34, 39},
@@ -21,7 +22,7 @@ constexpr FontMetric METRICS[11][10] = {
      {6, 10, 18, 22}, {7, 12, 22, 27}, {9, 15, 27, 33}, {12, 20, 36, 44}},
     {{7, 11, 19, 23}, {7, 12, 21, 25}, {9, 14, 24, 29}, {11, 18, 32, 39}, {14, 24, 42, 51},
      {18, 30, 53, 64}, {22, 36, 64, 78}, {28, 45, 80, 97}, {33, 54, 96, 117},
-     {74, 102, 158, 186}},
+     {44, 72, 128, 156}},
     {{7, 11, 19, 23}, {7, 12, 21, 25}, {9, 14, 24, 29}, {11, 18, 32, 39}, {14, 24, 42, 51},
      {18, 30, 53, 64}, {22, 36, 64, 78}, {28, 45, 80, 97}, {33, 54, 96, 117},
      {44, 72, 128, 156}},
@@ -50,27 +51,27 @@ constexpr FontMetric METRICS[11][10] = {
 constexpr SizeRatio SIZE_RATIOS[10] = {{3, 5}, {2, 3}, {3, 4}, {1, 1}, {4, 3},
                                        {5, 3}, {2, 1}, {5, 2}, {3, 1}, {4, 1}};
 
-// The original terminal's triplex sets "Tav Rell" at size 2 in 79 pixels;
-// its Hershey face's advances come to 139 units, 92.7 pixels at that size.
-// The BGI's fonts drawn from Hershey's data share that trimming of the side
-// bearings; the small, European and bold fonts are designs of its own, and
-// their stand-ins keep their own advances. Only triplex was measured.
-constexpr double HERSHEY_NARROWING = 79.0 / (139.0 * 2 / 3);
-
 }  // namespace
 
 SizeRatio sizeRatio(int size) { return SIZE_RATIOS[std::clamp(size, 1, LARGEST_FONT_SIZE) - 1]; }
 
 StrokedMetric strokedMetric(int font) {
+  // As the callers' terminal draws "H" and the small letters at size 4.
   switch (std::clamp(font, 1, LAST_FONT)) {
     case 2:
-      return {6, 1.0};  // small
+      return {6, 1.0, 0, 0, 21};  // small: 6 pixels a glyph at size 4
+    case 3:
+      return {21, 1.0, 2, 0};  // sans serif
+    case 7:
+      return {21, 1.0, 1, 1};  // triplex script
+    case 8:
+      return {21, 1.0, 3, 1};  // complex
     case 9:
-      return {42, 1.0};  // European
+      return {42, 0.96, 0, 1};  // European
     case 10:
-      return {40, 1.0};  // bold
+      return {40, 0.86, 0, 1};  // bold
     default:
-      return {21, HERSHEY_NARROWING};
+      return {21, 1.0, 0, 0};
   }
 }
 
@@ -99,21 +100,21 @@ std::string_view strokedFace(int font) {
     case 2:
       return "rowmans";  // small: Roman simplex, drawn small
     case 3:
-      return "futural";  // sans serif: the plain sans serif face
+      return "futuram";  // sans serif: the double-stroked sans serif
     case 4:
       return "gothiceng";  // gothic (Old English)
     case 5:
       return "scripts";  // script: simplex script
     case 6:
-      return "rowmans";  // simplex: Roman simplex
+      return "futural";  // simplex: the single-stroked sans serif
     case 7:
-      return "scriptc";  // triplex script: complex script
+      return "timesib";  // triplex script: the triplex italic
     case 8:
-      return "rowmand";  // complex: Roman duplex, the double-stroked Roman
+      return "timesr";  // complex: the Roman complex
     case 9:
-      return "futuram";  // european: the heavier sans serif
+      return "futural";  // european: the sans serif, tall and narrow
     default:
-      return "timesrb";  // bold: Times bold
+      return "futuram";  // bold: the double-stroked sans serif
   }
 }
 

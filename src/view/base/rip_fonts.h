@@ -39,13 +39,20 @@ struct SizeRatio {
 };
 SizeRatio sizeRatio(int size);
 
-/// A stroked font as the BGI draws it at size 4, and how its Hershey face
-/// compares: the height of its capitals in pixels (RIPscrip's base less
-/// top at size 4), and how much narrower than the Hershey face's advances,
-/// scaled to that height, the original's advances are.
+/// A stroked font as callers' terminals draw it at size 4, and how its
+/// Hershey face compares: the height of its capitals in pixels, how much
+/// wider across than tall they draw the face's strokes, the units they add
+/// to each glyph's advance, and the rows their baseline stands below
+/// RIPscrip's. The BGI's glyphs start at their ink, without the left
+/// bearing Hershey's have, and keep the right one.
 struct StrokedMetric {
   int capitals = 21;
-  double narrowing = 1.0;
+  double across = 1.0;
+  int spacing = 0;
+  int lower = 0;
+  /// When set, a font of near fixed width: each glyph advances this many
+  /// units (a narrow one five sixths of it), its ink squeezed to fit.
+  int cell = 0;
 };
 StrokedMetric strokedMetric(int font);
 

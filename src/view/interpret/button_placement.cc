@@ -72,16 +72,24 @@ bool buttonImage(TerminalState& t, Rect& r, const std::string& iconName) {
 }
 
 // The bevel stands outside the base image: bright above and to the left,
-// dark below and to the right, the corners between them in the corner
-// colour.
+// dark below and to the right, mitred at the corners, where a diagonal in
+// the corner colour parts them, as callers' terminals draw it.
 void bevel(TerminalState& t, const Rect& r, const Rect& outer) {
   const ButtonStyle& s = t.buttonStyle;
-  t.fill(Rect{outer.x0, outer.y0, outer.x1, r.y0 - 1}, s.bright);
-  t.fill(Rect{outer.x0, r.y0, r.x0 - 1, r.y1}, s.bright);
-  t.fill(Rect{outer.x0, r.y1 + 1, outer.x1, outer.y1}, s.dark);
-  t.fill(Rect{r.x1 + 1, r.y0, outer.x1, r.y1}, s.dark);
-  t.fill(Rect{r.x1 + 1, outer.y0, outer.x1, r.y0 - 1}, s.cornerColour);
-  t.fill(Rect{outer.x0, r.y1 + 1, r.x0 - 1, outer.y1}, s.cornerColour);
+  const int size = r.y0 - outer.y0;
+  for (int i = 0; i < size; ++i) {
+    const int x0 = outer.x0 + i, y0 = outer.y0 + i, x1 = outer.x1 - i, y1 = outer.y1 - i;
+    t.fill(Rect{x0, y0, x1, y0}, s.bright);
+    t.fill(Rect{x0, y0, x0, y1}, s.bright);
+    t.fill(Rect{x0, y1, x1, y1}, s.dark);
+    t.fill(Rect{x1, y0, x1, y1}, s.dark);
+  }
+  for (int i = 0; i < size; ++i) {
+    const int x0 = outer.x0 + i, y0 = outer.y0 + i, x1 = outer.x1 - i, y1 = outer.y1 - i;
+    for (const Point corner : {Point{x0, y0}, Point{x1, y0}, Point{x0, y1}, Point{x1, y1}}) {
+      t.fill(Rect{corner.x, corner.y, corner.x, corner.y}, s.cornerColour);
+    }
+  }
 }
 
 // A black outline round the whole image, and round that an inverted bevel:
@@ -92,8 +100,9 @@ void recess(TerminalState& t, const Rect& outer) {
 }
 
 // The groove: a dark line at the inset the button's height gives, with a
-// bright line one pixel below and right of it as its shadow, the dark drawn
-// last where the two meet.
+// bright line one pixel below and right of it as its shadow over it; the
+// dark top and left edges are drawn last, a pixel longer, as callers'
+// terminals leave them.
 void chisel(TerminalState& t, const Rect& r) {
   const int height = r.y1 - r.y0 + 1;
   ChiselInset inset = CHISEL_INSETS[0];
@@ -103,8 +112,10 @@ void chisel(TerminalState& t, const Rect& r) {
   const Rect groove{r.x0 + inset.x, r.y0 + inset.y, r.x1 - inset.x - 1, r.y1 - inset.y - 1};
   if (groove.x1 <= groove.x0 || groove.y1 <= groove.y0) return;
   const ButtonStyle& s = t.buttonStyle;
-  frame(t, Rect{groove.x0 + 1, groove.y0 + 1, groove.x1 + 1, groove.y1 + 1}, s.bright, s.bright);
   frame(t, groove, s.dark, s.dark);
+  frame(t, Rect{groove.x0 + 1, groove.y0 + 1, groove.x1 + 1, groove.y1 + 1}, s.bright, s.bright);
+  t.fill(Rect{groove.x0, groove.y0, groove.x1 + 1, groove.y0}, s.dark);
+  t.fill(Rect{groove.x0, groove.y0, groove.x0, groove.y1 + 1}, s.dark);
 }
 
 // Where a label `width` pixels wide starts, by the style's orientation:
@@ -112,21 +123,26 @@ void chisel(TerminalState& t, const Rect& r) {
 Point labelPlace(const TerminalState& t, const Rect& r, const Rect& outer, int width) {
   const ButtonStyle& s = t.buttonStyle;
   const FontMetric m = fontMetric(t.font, t.fontSize);
-  const int height = m.drop + 1;
-  // Centred between the button's corners as given (one past the surface's
-  // right and bottom edges), on the capitals from their top to the
-  // baseline; with the adjusting flag, to the lowest descender.
+  // Across, centred between the button's corners as given (one past the
+  // surface's right edge); down, the capitals from their top to the
+  // baseline (with the adjusting flag, to the lowest descender) centred on
+  // the surface's rows, the odd row below.
   const int bottom = (s.flags & button::ADJUST_CENTRING) ? m.drop : m.base;
-  Point at{(r.x0 + r.x1 + 2 - width) / 2, (r.y0 + r.y1 + 1 - (m.top + bottom)) / 2};
+  Point at{(r.x0 + r.x1 + 2 - width) / 2, (r.y0 + r.y1 - (m.top + bottom)) / 2};
+  // Beside the button, callers' terminals leave seven clear pixels to the
+  // left and to the right, a row lower than a centred label, seven rows
+  // above the baseline, and a row below.
   switch (s.orientation) {
     case 0:
-      at.y = outer.y0 - height - 1;
+      at.y = outer.y0 - 7 - m.base;
       break;  // above
     case 1:
-      at.x = outer.x0 - width - 1;
+      at.x = outer.x0 - 8 - width;
+      ++at.y;
       break;  // to the left
     case 3:
-      at.x = outer.x1 + 2;
+      at.x = outer.x1 + 8;
+      ++at.y;
       break;  // to the right
     case 4:
       at.y = outer.y1 + 2;
@@ -143,8 +159,10 @@ Point labelPlace(const TerminalState& t, const Rect& r, const Rect& outer, int w
 }
 
 // The first hotkey character of the label (either case) drawn again in the
-// underline colour, and underlined in it: below the baseline, or below the
-// descender for a character that has one.
+// underline colour, and underlined in it, a pixel short of its advance, as
+// callers' terminals draw it: two rows below a descender, or, for the 8 x 8
+// font, a row below the cell's bottom, for a stroked font three rows below
+// its baseline.
 void hotkeyMarks(TerminalState& t, const std::string& label, int hotkey, int x, int y) {
   const ButtonStyle& s = t.buttonStyle;
   const bool highlight = (s.flags2 & button::HIGHLIGHT_HOTKEY) != 0;
@@ -159,9 +177,11 @@ void hotkeyMarks(TerminalState& t, const std::string& label, int hotkey, int x, 
     if (highlight) drawText(t, left, y, character, s.underlineColour);
     if (underline) {
       const FontMetric m = fontMetric(t.font, t.fontSize);
-      const int row = y + (hasDescender(c) ? m.drop : m.base) + 1;
-      const Point a = t.absolute(left, row);
-      t.fill(Rect{a.x, a.y, a.x + t.textWidth(character) - 1, a.y}, s.underlineColour);
+      const int below = hasDescender(c)         ? m.drop + 3
+                        : t.font == BITMAP_FONT ? m.drop + 2
+                                                : m.base + 3;
+      const Point a = t.absolute(left, y + below);
+      t.fill(Rect{a.x, a.y, a.x + t.textWidth(character) - 2, a.y}, s.underlineColour);
     }
     return;
   }

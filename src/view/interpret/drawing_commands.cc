@@ -7,8 +7,8 @@ namespace tavrell::view {
 namespace {
 
 // The EGA's pixels are taller than wide: the BGI draws a circle of radius r
-// with r * 7750 / 10000 rows above and below its centre.
-int circleRows(int radius) { return (radius * 7750 + 5000) / 10000; }
+// with r * 7750 / 10000 rows above and below its centre, cut to whole rows.
+int circleRows(int radius) { return radius * 7750 / 10000; }
 
 // An ellipse's part at (x, y) in the viewport, from angle `start` to `end`.
 Primitive ellipse(const TerminalState& t, Primitive::Kind kind, int x, int y, int start, int end,
@@ -35,20 +35,25 @@ void arc(TerminalState& t, int x, int y, int start, int end, int rx, int ry) {
   t.draw(ellipse(t, Primitive::Kind::Arc, x, y, start, end, rx, ry));
 }
 
+// A pie slice whose angles run backwards, or meet, has its sides alone.
 void filledArc(TerminalState& t, int x, int y, int start, int end, int rx, int ry, bool pie) {
   if (!t.viewportOn) return;
-  Primitive inside = filled(t, ellipse(t, Primitive::Kind::FilledArc, x, y, start, end, rx, ry));
-  inside.pie = pie;
-  t.draw(std::move(inside));
+  if (!pie || start < end) {
+    Primitive inside = filled(t, ellipse(t, Primitive::Kind::FilledArc, x, y, start, end, rx, ry));
+    inside.pie = pie;
+    t.draw(std::move(inside));
+  }
   // The outline in the drawing colour; solid, for arcs take no line pattern.
   const std::uint16_t pattern = t.linePattern;
   t.linePattern = 0xFFFF;
-  arc(t, x, y, start, end, rx, ry);
+  if (!pie || start < end) arc(t, x, y, start, end, rx, ry);
   if (pie) {
+    // The ends a whole pixel short of the exact ones, to the left and
+    // downwards, as callers' terminals cut them.
     const auto endPoint = [&](int angle) {
       const double radians = angle * M_PI / 180.0;
-      return Point{x + static_cast<int>(std::lround(rx * std::cos(radians))),
-                   y - static_cast<int>(std::lround(ry * std::sin(radians)))};
+      return Point{x + static_cast<int>(std::floor(rx * std::cos(radians))),
+                   y - static_cast<int>(std::floor(ry * std::sin(radians)))};
     };
     const Point a = endPoint(start);
     const Point b = endPoint(end);
@@ -68,6 +73,9 @@ void polygon(TerminalState& t, const std::vector<int>& n, bool closed, bool isFi
     }
     t.draw(std::move(p));
   }
+  // Callers' terminals leave a filled polygon in colour 0 without its
+  // outline; art relies on it to lay borderless shapes.
+  if (isFilled && t.colour == 0) return;
   for (std::size_t i = 1; i < count; ++i) {
     t.line(n[2 * i - 1], n[2 * i], n[2 * i + 1], n[2 * i + 2]);
   }
@@ -124,9 +132,12 @@ void drawArc(TerminalState& t, const RipCommand& c) {
   arc(t, n[0], n[1], n[2], n[3], n[4], circleRows(n[4]));
 }
 
+// Callers' terminals take a pie slice's angles the other way round when
+// the start is past the end (an oval pie slice's they do not).
 void drawPieSlice(TerminalState& t, const RipCommand& c) {
   const std::vector<int>& n = c.numbers;
-  filledArc(t, n[0], n[1], n[2], n[3], n[4], circleRows(n[4]), true);
+  filledArc(t, n[0], n[1], std::min(n[2], n[3]), std::max(n[2], n[3]), n[4], circleRows(n[4]),
+            true);
 }
 
 void drawOvalPieSlice(TerminalState& t, const RipCommand& c) {
@@ -142,11 +153,12 @@ void drawBezier(TerminalState& t, const RipCommand& c) {
     return u * u * u * n[first] + 3 * s * u * u * n[first + 2] + 3 * s * s * u * n[first + 4] +
            s * s * s * n[first + 6];
   };
+  // Each point cut to whole pixels, as callers' terminals take them.
   int lastX = n[0], lastY = n[1];
   for (int i = 1; i <= segments; ++i) {
     const double s = static_cast<double>(i) / segments;
-    const int x = static_cast<int>(std::lround(at(s, 0)));
-    const int y = static_cast<int>(std::lround(at(s, 1)));
+    const int x = static_cast<int>(at(s, 0));
+    const int y = static_cast<int>(at(s, 1));
     t.line(lastX, lastY, x, y);
     lastX = x;
     lastY = y;

@@ -130,11 +130,14 @@ void writeCell(TerminalState& t, unsigned char c) {
 }
 
 // The cell `text` takes at (x, y): as wide as its advance, as tall as the
-// font's drop; a vertical text stands upwards from (x, y).
+// font's drop. A vertical text reads upwards and ends at (x, y), as callers'
+// terminals draw it: a stroked one just below the point, its cell's top at
+// x; an 8 x 8 one from the point's row down, its cell left of x.
 Rect textBox(const TerminalState& t, int x, int y, std::string_view text) {
   const int width = std::max(1, t.textWidth(text));
   const int height = fontMetric(t.font, t.fontSize).drop + 1;
-  if (t.vertical) return Rect{x, y - width + 1, x + height - 1, y};
+  if (t.vertical && t.font == BITMAP_FONT) return Rect{x - height, y, x - 1, y + width - 1};
+  if (t.vertical) return Rect{x, y + 1, x + height - 1, y + width};
   return Rect{x, y, x + width - 1, y + height - 1};
 }
 

@@ -163,6 +163,9 @@ class Painter {
   // Bresenham, every pixel once, ends included; the pattern's most
   // significant bit at the start. A thick line is three side by side.
   void line(const Primitive& p, Point a, Point b) {
+    // Drawn from the upper end, so a line's pixels do not depend on the
+    // order of its ends.
+    if (b.y < a.y) std::swap(a, b);
     const bool shallow = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
     for (int offset = p.thickness >= 3 ? -1 : 0; offset <= (p.thickness >= 3 ? 1 : 0); ++offset) {
       int x0 = a.x + (shallow ? 0 : offset), y0 = a.y + (shallow ? offset : 0);
@@ -237,27 +240,30 @@ class Painter {
     }
   }
 
-  // Even-odd: a row is filled between pairs of the edges it crosses.
+  // Even-odd, as the BGI scans: each row y from the top vertex down to the
+  // row above the bottom one meets the edges with y0 <= y < y1, each where
+  // a step from its upper end, cut towards that end, puts it; the row is
+  // filled between pairs of crossings, both ends included.
   void polygon(const Primitive& p) {
     const std::vector<Point>& v = p.points;
     int top = v[0].y, bottom = v[0].y;
     for (const Point& q : v) top = std::min(top, q.y), bottom = std::max(bottom, q.y);
     top = std::max(top, 0);
-    bottom = std::min(bottom, SCREEN_HEIGHT - 1);
-    for (int y = top; y <= bottom; ++y) {
-      std::vector<double> crossings;
+    bottom = std::min(bottom, SCREEN_HEIGHT);
+    for (int y = top; y < bottom; ++y) {
+      std::vector<int> crossings;
       for (std::size_t i = 0; i < v.size(); ++i) {
-        const Point a = v[i], b = v[(i + 1) % v.size()];
+        Point a = v[i], b = v[(i + 1) % v.size()];
         if (a.y == b.y) continue;
-        const double row = y + 0.5;
-        if (row < std::min(a.y, b.y) || row >= std::max(a.y, b.y)) continue;
-        crossings.push_back(a.x + (row - a.y) * (b.x - a.x) / (b.y - a.y));
+        if (a.y > b.y) std::swap(a, b);
+        if (y < a.y || y >= b.y) continue;
+        const long step = static_cast<long>(y - a.y) * (b.x - a.x) / (b.y - a.y);
+        crossings.push_back(a.x + static_cast<int>(step));
       }
       std::sort(crossings.begin(), crossings.end());
       for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
-        const int from = std::max(0, static_cast<int>(std::ceil(crossings[i] - 0.5)));
-        const int to =
-            std::min(SCREEN_WIDTH - 1, static_cast<int>(std::floor(crossings[i + 1] - 0.5)));
+        const int from = std::max(0, crossings[i]);
+        const int to = std::min(SCREEN_WIDTH - 1, crossings[i + 1]);
         for (int x = from; x <= to; ++x) plotPattern(x, y, p, p.colour);
       }
     }

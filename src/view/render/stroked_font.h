@@ -14,7 +14,7 @@ namespace tavrell::view {
 /// vector fonts, each face loaded the first time it is used. A glyph is
 /// scaled as the BGI scales the font (its size 4 capital height times the
 /// size table's fraction), stands on RIPscrip's baseline for the size, and
-/// is narrowed across, advance widths with it, by the font's narrowing.
+/// starts at its ink, as the BGI's glyphs do.
 class StrokedFonts {
  public:
   /// The Hershey .jhf files are read from `directory`.

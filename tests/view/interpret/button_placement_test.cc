@@ -27,24 +27,25 @@ std::vector<Primitive> fills(const RipScreen& screen) {
   return found;
 }
 
-// Measured in a screenshot of the original DOS terminal: the button
-// (5,5)-(634,328) with a bevel of 5 has its surface at x 5 to 633 and y 5 to
-// 327, its bright bevel at x and y 0 to 4, its dark bevel at x 634 to 638
-// and y 328 to 332.
-TEST(Buttons, FollowTheOriginalTerminalsGeometry) {
+// As callers' terminals draw it: the button (5,5)-(634,328) with a bevel of
+// 5 has its surface at x 5 to 633 and y 5 to 327; each of the bevel's five
+// rings is bright above and to the left, dark below and to the right, with
+// its four corners in the corner colour, mitring the bevel.
+TEST(Buttons, FollowCallersTerminalsGeometry) {
   const RipScreen screen =
       interpretRip("!|*" + style(512, 5) + "|1U" + M(5) + M(5) + M(634) + M(328) + "0000<><>");
   const std::vector<Primitive> f = fills(screen);
-  ASSERT_EQ(f.size(), 8U);  // the screen's reset, the surface, six bevel parts
+  ASSERT_EQ(f.size(), 2U + 4 * 5 + 4 * 5);  // the screen's reset, the surface, rings, corners
   EXPECT_EQ(f[1].rect, (Rect{5, 5, 633, 327}));
   EXPECT_EQ(f[1].colour, 7);
-  const Rect bevel[] = {{0, 0, 638, 4},     {0, 5, 4, 327},   {0, 328, 638, 332},
-                        {634, 5, 638, 327}, {634, 0, 638, 4}, {0, 328, 4, 332}};
-  const int colours[] = {15, 15, 8, 8, 3, 3};
-  for (std::size_t i = 0; i < 6; ++i) {
-    EXPECT_EQ(f[i + 2].rect, bevel[i]) << i;
+  const Rect outerRing[] = {{0, 0, 638, 0}, {0, 0, 0, 332}, {0, 332, 638, 332}, {638, 0, 638, 332}};
+  const int colours[] = {15, 15, 8, 8};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(f[i + 2].rect, outerRing[i]) << i;
     EXPECT_EQ(f[i + 2].colour, colours[i]) << i;
   }
+  EXPECT_EQ(f.back().rect, (Rect{634, 328, 634, 328}));  // the innermost ring's last corner
+  EXPECT_EQ(f.back().colour, 3);
 }
 
 TEST(Buttons, EffectsAndImages) {
@@ -68,17 +69,20 @@ TEST(Buttons, EffectsAndImages) {
       {"sunken: dark and bright lines just inside the surface",
        "!|*" + style(32768, 0) + "|1U" + M(10) + M(10) + M(20) + M(20) + "0000<><>",
        {{10, 10, 19, 19}, {11, 11, 18, 11}, {11, 11, 11, 18}, {11, 18, 18, 18}, {18, 11, 18, 18}}},
-      {"chisel: a bright groove, then the dark one up and left of it",
+      {"chisel: a dark groove, the bright one down and right of it over it, the dark top and "
+       "left again a pixel longer",
        "!|*" + style(8, 0) + "|1U" + M(0) + M(0) + M(100) + M(20) + "0000<><>",
        {{0, 0, 99, 19},
+        {3, 2, 95, 2},
+        {3, 2, 3, 16},
+        {3, 16, 95, 16},
+        {95, 2, 95, 16},
         {4, 3, 96, 3},
         {4, 3, 4, 17},
         {4, 17, 96, 17},
         {96, 3, 96, 17},
-        {3, 2, 95, 2},
-        {3, 2, 3, 16},
-        {3, 16, 95, 16},
-        {95, 2, 95, 16}}},
+        {3, 2, 96, 2},
+        {3, 2, 3, 17}}},
       {"a fixed size: the button's far corner is ignored",
        "!|*|1B0A0A02" + M(256, 4) + "000F00" + "0F080700000F03000000|1U" + M(30) + M(40) + "0000" +
            "0000<><>",
@@ -134,8 +138,10 @@ std::vector<Primitive> ofKind(const RipScreen& screen, Primitive::Kind kind) {
 
 // The label "Go" (16 x 8 in the 8 x 8 font, capitals to the baseline 7
 // rows) of a plain button from (100, 100) to (200, 150), whose surface is
-// (100, 100) to (199, 149): centred on the surface, or beside the whole
-// image, bevel included, with one pixel between.
+// (100, 100) to (199, 149), as callers' terminals place it: centred on the
+// surface (the odd row below), or beside the whole image, bevel included:
+// seven pixels clear of it to the left and right (a row lower), the
+// baseline seven rows above it, or a row below it.
 TEST(Buttons, TheLabelStandsWhereTheStylesOrientationPutsIt) {
   struct Case {
     const char* what;
@@ -144,21 +150,21 @@ TEST(Buttons, TheLabelStandsWhereTheStylesOrientationPutsIt) {
     Rect label;
   };
   const Case cases[] = {
-      {"above", 0, 0, {142, 91, 157, 98}},
-      {"to the left", 1, 0, {83, 122, 98, 129}},
-      {"in the centre", 2, 0, {142, 122, 157, 129}},
-      {"to the right", 3, 0, {201, 122, 216, 129}},
+      {"above", 0, 0, {142, 87, 157, 94}},
+      {"to the left", 1, 0, {76, 122, 91, 129}},
+      {"in the centre", 2, 0, {142, 121, 157, 128}},
+      {"to the right", 3, 0, {207, 122, 222, 129}},
       {"below", 4, 0, {142, 151, 157, 158}},
-      {"above a bevel of 3", 0, 3, {142, 88, 157, 95}},
-      {"to the left of a bevel of 3", 1, 3, {80, 122, 95, 129}},
-      {"centred within a bevel of 3", 2, 3, {142, 122, 157, 129}},
-      {"to the right of a bevel of 3", 3, 3, {204, 122, 219, 129}},
+      {"above a bevel of 3", 0, 3, {142, 84, 157, 91}},
+      {"to the left of a bevel of 3", 1, 3, {73, 122, 88, 129}},
+      {"centred within a bevel of 3", 2, 3, {142, 121, 157, 128}},
+      {"to the right of a bevel of 3", 3, 3, {210, 122, 225, 129}},
       {"below a bevel of 3", 4, 3, {142, 154, 157, 161}},
   };
   for (const Case& c : cases) {
-    const std::string script = "!|*|1B0000" + M(c.orientation) + M(256 | 512, 4) + M(c.bevel) +
-                               "0F00" + "0F08070000000F03000000|1U" + M(100) + M(100) + M(200) +
-                               M(150) + "0000<>Go<>";
+    const std::string script =
+        "!|*|1B0000" + M(c.orientation) + M(256 | (c.bevel > 0 ? 512 : 0), 4) + M(c.bevel) +
+        "0F00" + "0F08070000000F03000000|1U" + M(100) + M(100) + M(200) + M(150) + "0000<>Go<>";
     SCOPED_TRACE(std::string(c.what) + ": " + script);
     const std::vector<Primitive> texts = ofKind(interpretRip(script), Primitive::Kind::Text);
     ASSERT_EQ(texts.size(), 1U);
@@ -180,10 +186,12 @@ TEST(Buttons, AMissingIconLeavesItsAreaEmptyAndIsNamedOnce) {
   EXPECT_EQ(screen.skipped, (std::vector<std::string>{"icon GONE is missing"}));
   EXPECT_TRUE(ofKind(screen, Primitive::Kind::Image).empty());
   const std::vector<Primitive> f = fills(screen);
-  ASSERT_EQ(f.size(), 13U);                      // the screen's reset, six bevel parts a button
-  EXPECT_EQ(f[1].rect, (Rect{48, 58, 91, 59}));  // the bright top of the first bevel
+  // The screen's reset, and a button's bevel of 2: two rings of four edges
+  // and their eight corners.
+  ASSERT_EQ(f.size(), 1U + 2 * 16);
+  EXPECT_EQ(f[1].rect, (Rect{48, 58, 91, 58}));  // the bright top of the first bevel
   EXPECT_EQ(f[1].colour, 15);
-  EXPECT_EQ(f[3].rect, (Rect{48, 80, 91, 81}));  // its dark bottom
+  EXPECT_EQ(f[3].rect, (Rect{48, 81, 91, 81}));  // its dark bottom
   const std::vector<Primitive> texts = ofKind(screen, Primitive::Kind::Text);
   ASSERT_EQ(texts.size(), 2U);
   EXPECT_EQ(texts[0].rect, (Rect{62, 83, 77, 90}));  // below the bevel

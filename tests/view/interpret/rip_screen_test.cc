@@ -68,7 +68,9 @@ TEST(RipScreen, DoorButtonsStackUpwardsWithCentredLabels) {
       });
   ASSERT_NE(text, screen.primitives.end());
   EXPECT_EQ(text->text.size(), 70U);
-  EXPECT_EQ(text->rect, (Rect{40, 267, 599, 274}));  // capitals centred: rows 267 to 273
+  // Capitals centred on the surface's 20 rows, the odd row below: rows 266
+  // to 272, as callers' terminals place them.
+  EXPECT_EQ(text->rect, (Rect{40, 266, 599, 273}));
   EXPECT_EQ(text->colour, 15);
 
   // Title and column header.
@@ -114,24 +116,28 @@ TEST(RipScreen, TheHotkeyIsHighlightedAndUnderlinedBelowItsDescender) {
   const std::vector<Primitive>& p = screen.primitives;
   auto label = std::find_if(p.begin(), p.end(), [](const Primitive& q) { return q.text == "gap"; });
   ASSERT_NE(label, p.end());
-  EXPECT_EQ(label->rect, (Rect{93, 17, 116, 24}));  // centred on rows 17 to 23, the capitals
+  EXPECT_EQ(label->rect, (Rect{93, 16, 116, 23}));  // the capitals on rows 16 to 22
   ASSERT_EQ(p.end() - label, 3);
   EXPECT_EQ(label[1].text, "g");
-  EXPECT_EQ(label[1].rect, (Rect{93, 17, 100, 24}));
+  EXPECT_EQ(label[1].rect, (Rect{93, 16, 100, 23}));
   EXPECT_EQ(label[1].colour, 14);
   EXPECT_EQ(label[2].kind, Primitive::Kind::Fill);
-  EXPECT_EQ(label[2].rect, (Rect{93, 25, 100, 25}));  // below the drop, not the baseline
+  // Two rows below the descender, a pixel short of the advance.
+  EXPECT_EQ(label[2].rect, (Rect{93, 26, 99, 26}));
   EXPECT_EQ(label[2].colour, 14);
 }
 
-TEST(RipScreen, AVerticalTextStandsUpwardsFromItsPoint) {
-  const RipScreen screen = interpretRip("!|*|Y01010200|@1E5AUp", [](int, int, std::string_view t) {
-    return 20 * static_cast<int>(t.size());
-  });
-  const Primitive& text = screen.primitives.back();
-  EXPECT_TRUE(text.vertical);
-  // From (50, 190) up by its advance; across by the 25 rows of triplex 2.
-  EXPECT_EQ(text.rect, (Rect{50, 151, 74, 190}));
+TEST(RipScreen, AVerticalTextReadsUpwardsToItsPoint) {
+  const auto cellOf = [](const std::string& script) {
+    const RipScreen screen = interpretRip(
+        script, [](int, int, std::string_view t) { return 20 * static_cast<int>(t.size()); });
+    EXPECT_TRUE(screen.primitives.back().vertical);
+    return screen.primitives.back().rect;
+  };
+  // Its advance below (50, 190), across by the 25 rows of triplex 2.
+  EXPECT_EQ(cellOf("!|*|Y01010200|@1E5AUp"), (Rect{50, 191, 74, 230}));
+  // The 8 x 8 font from the point's row down, its 8 rows left of it.
+  EXPECT_EQ(cellOf("!|*|Y00010100|@1E5AUp"), (Rect{42, 190, 49, 205}));
 }
 
 TEST(RipScreen, WhatCannotBeDrawnIsNamedOnceAndTheRestIsDrawn) {

@@ -138,10 +138,10 @@ TEST_F(Paint, EachDrawingCommandLandsOnTheExpectedPixels) {
        4},
       {"circle: the EGA's aspect",
        "!|*|c0F|C" + M(50) + M(50) + M(10),
-       {{60, 50, 15}, {40, 50, 15}, {50, 42, 15}, {50, 58, 15}, {50, 41, 0}, {50, 50, 0}}},
+       {{60, 50, 15}, {40, 50, 15}, {50, 43, 15}, {50, 57, 15}, {50, 42, 0}, {50, 50, 0}}},
       {"arc: 0 to 90 degrees, anticlockwise",
        "!|*|c0F|A" + M(50) + M(50) + M(0) + M(90) + M(10),
-       {{60, 50, 15}, {50, 42, 15}, {40, 50, 0}, {50, 58, 0}}},
+       {{60, 50, 15}, {50, 43, 15}, {40, 50, 0}, {50, 57, 0}}},
       {"arc: equal angles draw nothing",
        "!|*|c0F|A" + M(50) + M(50) + M(45) + M(45) + M(10),
        {},
@@ -162,6 +162,17 @@ TEST_F(Paint, EachDrawingCommandLandsOnTheExpectedPixels) {
       {"pie slice: the quarter up and right",
        "!|*|c0F|S0103|I" + M(100) + M(100) + M(0) + M(90) + M(20),
        {{106, 96, 3}, {94, 104, 0}, {110, 100, 15}, {100, 92, 15}, {120, 100, 15}}},
+      {"pie slice: its sides end a whole pixel left of and below the exact ends",
+       "!|*|c0F|S0102|I" + M(300) + M(170) + M(20) + M(130) + M(50),
+       {{267, 141, 15}, {268, 140, 0}, {346, 158, 15}, {347, 158, 0}, {300, 170, 15}}},
+      {"pie slice: angles past each other are taken the other way round",
+       "!|*|c0F|S0102|I" + M(12) + M(9) + M(300) + M(60) + M(10),
+       {{5, 9, 2}, {12, 2, 15}, {16, 9, 0}, {22, 9, 0}}},
+      {"oval pie slice: angles past each other draw its sides alone",
+       "!|*|c0F|S0102|i" + M(36) + M(9) + M(300) + M(60) + M(10) + M(7),
+       {{38, 6, 15}, {40, 9, 0}, {46, 9, 0}, {26, 9, 0}},
+       2,
+       0},
       {"oval pie slice: the lower half",
        "!|*|c0F|S0105|i" + M(100) + M(100) + M(180) + M(360) + M(30) + M(10),
        {{100, 105, 5}, {100, 95, 0}, {100, 110, 15}, {90, 100, 15}}},
@@ -222,6 +233,12 @@ TEST_F(Paint, EachDrawingCommandLandsOnTheExpectedPixels) {
        "!|*|c0F|R" + M(10) + M(10) + M(30) + M(30) + "|S0102|F" + M(10) + M(20) + "0F",
        {},
        2,
+       0},
+      {"flood fill: seeded on a stroke of the triplex script, whose strokes are three, fills "
+       "nothing",
+       "!|*|c03|Y07000600|@" + M(10) + M(10) + " 007|S0104|F" + M(111) + M(45) + "03",
+       {{111, 45, 3}, {110, 44, 3}, {109, 44, 0}},
+       4,
        0},
       {"flood fill: without a border, to the viewport's edges",
        "!|*|v" + M(0) + M(0) + M(9) + M(9) + "|S0102|F" + M(5) + M(5) + "0F",
@@ -309,21 +326,11 @@ TEST_F(Paint, EachDrawingCommandLandsOnTheExpectedPixels) {
        {{8, 0, 15}, {15, 7, 15}},
        15,
        128},
-      {"vertical 8 x 8 text reads upwards from its point",
+      {"vertical 8 x 8 text reads upwards to end on its point's row, left of it",
        "!|*|c0F|Y00010100|@" + M(100) + M(100) + "\xDB\xDB",
-       {{100, 100, 15}, {107, 85, 15}, {100, 84, 0}, {108, 100, 0}},
+       {{92, 100, 15}, {99, 115, 15}, {100, 100, 0}, {92, 116, 0}, {92, 99, 0}},
        15,
        128},
-      {"stroked text: sans serif L at size 4, the BGI's own size",
-       "!|*|c0F|Y03000400|@" + M(100) + M(100) + "L",
-       {{103, 111, 15}, {103, 132, 15}, {114, 132, 15}, {103, 110, 0}},
-       15,
-       33},
-      {"vertical stroked text turns a quarter anticlockwise and reads upwards from its point",
-       "!|*|c0F|Y03010400|@" + M(100) + M(200) + "L",
-       {{111, 197, 15}, {132, 197, 15}, {132, 186, 15}, {110, 197, 0}, {103, 111, 0}},
-       15,
-       33},
       {"text region: lines from its corner, one cell apart; what falls below is dropped",
        "!|*|c0F|Y00000100|1T" + M(10) + M(10) + M(100) + M(25) + "00|1t0\xDB|1t0\xDB|1t0\xDB|1E",
        {{10, 10, 15}, {10, 18, 15}, {10, 26, 0}},
@@ -375,6 +382,197 @@ TEST_F(Paint, EachDrawingCommandLandsOnTheExpectedPixels) {
   }
 }
 
+struct PictureCase {
+  const char* what;
+  std::string script;
+  int x0, y0;                     // the picture's top left corner on the screen
+  std::vector<std::string> rows;  // a colour digit a pixel, '.' for the background
+};
+
+// What the callers' terminal draws for a few commands, pixel for pixel,
+// where the 1.54 standard leaves the rasterising open.
+TEST_F(Paint, ShapesLandOnTheTerminalsPixels) {
+  const PictureCase cases[] = {
+      {"a line's pixels are the same whichever end comes first",
+       "!|*|c0F|L" + M(5) + M(4) + M(2) + M(0) + "|L" + M(8) + M(4) + M(11) + M(0) + "|L" + M(14) +
+           M(0) + M(18) + M(3) + "|L" + M(26) + M(3) + M(22) + M(0),
+       0,
+       0,
+       {
+           "..F........F..F.......F......",
+           "...F......F....F.......F.....",
+           "....F....F......FF......FF...",
+           "....F....F........F.......F..",
+           ".....F..F....................",
+           ".............................",
+       }},
+      {"filled polygon: rows from the top vertex to above the bottom one; in colour 0 without "
+       "its outline",
+       "!|*|c00|S0104|p03" + M(2) + M(2) + M(12) + M(3) + M(7) + M(9) + "|c0F|S0102|p03" + M(16) +
+           M(2) + M(26) + M(3) + M(21) + M(9),
+       0,
+       0,
+       {
+           ".............................",
+           ".............................",
+           "..4.............FFFFF........",
+           "..44444444444...2F222FFFFFF..",
+           "...4444444444....F2222222F2..",
+           "....44444444......F22222F2...",
+           "....4444444.......2F222F2....",
+           ".....44444.........2F22F.....",
+           "......444...........F2F......",
+           ".....................F.......",
+           ".............................",
+       }},
+      {"filled polygon: each edge's crossing a whole step from its upper end, cut towards it",
+       "!|*|c00|S0104|p04" + M(2) + M(1) + M(10) + M(1) + M(14) + M(9) + M(6) + M(9),
+       0,
+       0,
+       {
+           ".................",
+           "..444444444......",
+           "..444444444......",
+           "...444444444.....",
+           "...444444444.....",
+           "....444444444....",
+           "....444444444....",
+           ".....444444444...",
+           ".....444444444...",
+           ".................",
+       }},
+      {"bezier: its points cut to whole pixels, not rounded",
+       "!|*|c0F|Z" + M(7) + M(1) + M(7) + M(1) + M(5) + M(18) + M(39) + M(14) + M(100),
+       0,
+       0,
+       {
+           ".........................................",
+           "......FF.................................",
+           "......FF.................................",
+           ".......F.................................",
+           ".......F.................................",
+           ".......F.................................",
+           "........F................................",
+           "........FF...............................",
+           ".........FF..............................",
+           "..........FF.............................",
+           "...........FF............................",
+           ".............FF..........................",
+           "..............FFFF.......................",
+           ".................FFFFF...................",
+           ".....................FFFFFFFFFFFFFFFFFFF.",
+           ".........................................",
+       }},
+      {"circle: its rows r * 0.775 cut to whole pixels",
+       "!|*|c0F|C" + M(8) + M(5) + M(5),
+       0,
+       0,
+       {
+           "...............",
+           "...............",
+           "......FFFFF....",
+           "....FF.....FF..",
+           "...F.........F.",
+           "...F.........F.",
+           "...F.........F.",
+           "....FF.....FF..",
+           "......FFFFF....",
+           "...............",
+       }},
+      {"bevelled button: mitred at its corners by diagonals in the corner colour",
+       "!|*|1B00000200LC020F000F080700000F03000000|1U" + M(3) + M(3) + M(13) + M(9) + "0000<><>",
+       0,
+       0,
+       {
+           ".................",
+           ".3FFFFFFFFFFFF3..",
+           ".F3FFFFFFFFFF38..",
+           ".FF777777777788..",
+           ".FF777777777788..",
+           ".FF777777777788..",
+           ".FF777777777788..",
+           ".FF777777777788..",
+           ".FF777777777788..",
+           ".F3888888888838..",
+           ".38888888888883..",
+           ".................",
+       }},
+      {"chiselled button: the groove's dark top and left over its bright shadow, the label's "
+       "rows centred with the odd row below",
+       "!|*|1B00000200ZY030F080E080100020B07000000|1U" + M(0) + M(0) + M(24) + M(14) +
+           "0000<>\xDB<>",
+       0,
+       0,
+       {
+           "111111111111111111111111..",
+           "111111111111111111111111..",
+           "111888888888888888888111..",
+           "1118EEEEFFFFFFFFEEEEE111..",
+           "1118E111FFFFFFFF1118E111..",
+           "1118E111FFFFFFFF1118E111..",
+           "1118E111FFFFFFFF1118E111..",
+           "1118E111FFFFFFFF1118E111..",
+           "1118E111FFFFFFFF1118E111..",
+           "1118E111FFFFFFFF1118E111..",
+           "1118E888FFFFFFFF8888E111..",
+           "1118EEEEEEEEEEEEEEEEE111..",
+           "111111111111111111111111..",
+           "111111111111111111111111..",
+           "..........................",
+       }},
+      {"triplex at size 4 as its file gives it, from its ink",
+       "!|*|c0F|Y01000400|@" + M(100) + M(100) + "L",
+       99,
+       109,
+       {
+           "..................", ".FFFFFFFFF........", "...FFFFF..........", "....FFF...........",
+           "....FFF...........", "....FFF...........", "....FFF...........", "....FFF...........",
+           "....FFF...........", "....FFF...........", "....FFF...........", "....FFF...........",
+           "....FFF...........", "....FFF...........", "....FFF...........", "....FFF...........",
+           "....FFF.........F.", "....FFF.........F.", "....FFF.........F.", "....FFF........FF.",
+           "....FFF........FF.", "...FFFFF......FFF.", ".FFFFFFFFFFFFFFFF.", "..................",
+       }},
+      {"vertical stroked text reads upwards to end just below its point, its cell's top at x",
+       "!|*|c0F|Y01010400|@" + M(200) + M(200) + "L",
+       209,
+       200,
+       {
+           "........................",
+           "................FFFFFFF.",
+           "...................FFFF.",
+           ".....................FF.",
+           "......................F.",
+           "......................F.",
+           "......................F.",
+           "......................F.",
+           ".F....................F.",
+           ".F....................F.",
+           ".FF..................FF.",
+           ".FFFFFFFFFFFFFFFFFFFFFF.",
+           ".FFFFFFFFFFFFFFFFFFFFFF.",
+           ".FFFFFFFFFFFFFFFFFFFFFF.",
+           ".FF..................FF.",
+           ".F....................F.",
+           ".F....................F.",
+           "........................",
+       }},
+  };
+  for (const PictureCase& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ": " + c.script);
+    const Canvas canvas = paint(c.script);
+    std::vector<std::string> drawn;
+    for (std::size_t row = 0; row < c.rows.size(); ++row) {
+      std::string line;
+      for (std::size_t column = 0; column < c.rows[row].size(); ++column) {
+        const int colour = canvas.at(c.x0 + static_cast<int>(column), c.y0 + static_cast<int>(row));
+        line += colour == 0 ? '.' : "0123456789ABCDEF"[colour];
+      }
+      drawn.push_back(line);
+    }
+    EXPECT_EQ(drawn, c.rows);
+  }
+}
+
 // A stroked text's capitals stay within the box the interpreter gave it.
 // (Descenders may not: some Hershey faces reach deeper than RIPscrip's
 // metrics for the font.)
@@ -416,29 +614,49 @@ TEST_F(Paint, EachStrokedFontScalesByTheSizeTable) {
     return std::make_pair(screen.primitives.back(), paintRip(screen, font_, strokedFonts_));
   };
   for (int font = 1; font <= LAST_FONT; ++font) {
-    const int atFour = strokedFonts_.width(font, 4, "HHHHHHHHHH");
+    const int atFour = strokedFonts_.width(font, 4, "H");
     for (const int size : {1, 4, 10}) {
       SCOPED_TRACE("font " + std::to_string(font) + " size " + std::to_string(size));
       const auto [text, canvas] = draw(font, size);
       const FontMetric m = fontMetric(font, size);
       EXPECT_EQ(text.rect.y1 - text.rect.y0, m.drop);
+      // Each glyph advances by whole pixels, cut as the BGI cuts them.
+      const int one = strokedFonts_.width(font, size, "H");
+      EXPECT_EQ(text.rect.x1 - text.rect.x0 + 1, 10 * one);
       const double expected = size == 1 ? atFour * 3.0 / 5 : size == 10 ? atFour * 4.0 : atFour;
-      EXPECT_NEAR(text.rect.x1 - text.rect.x0 + 1, expected, 2.0);
+      // Less the pixel cut at size 4, times the size's fraction.
+      EXPECT_NEAR(one, expected, size == 10 ? 4.0 : 1.0);
       int top = SCREEN_HEIGHT, bottom = -1;
       for (int y = 0; y < SCREEN_HEIGHT; ++y) {
         for (int x = 0; x < SCREEN_WIDTH; ++x) {
           if (canvas.at(x, y) == 15) top = std::min(top, y), bottom = std::max(bottom, y);
         }
       }
-      EXPECT_NEAR(top, 10 + m.top, 1);
-      EXPECT_EQ(bottom, 10 + m.base);
+      EXPECT_NEAR(top, 10 + m.top + strokedMetric(font).lower, 1);
+      EXPECT_EQ(bottom, 10 + m.base + strokedMetric(font).lower);
     }
   }
 }
 
-// The width the original terminal's triplex gives "Tav Rell" at size 2.
-TEST_F(Paint, TheTitleIsAsWideAsTheOriginalTerminalsWithinAPixel) {
-  EXPECT_NEAR(strokedFonts_.width(1, 2, "Tav Rell"), 79, 1);
+// How far callers' terminals move on after a text (where a text drawn next
+// starts). Where the Hershey face stands in for a design of the BGI's own,
+// its advances come within a pixel or two.
+TEST_F(Paint, StrokedTextsAdvanceAsCallersTerminalsDo) {
+  struct Case {
+    int font, size;
+    const char* text;
+    int width, slack;
+  };
+  const Case cases[] = {
+      {1, 2, "Tav Rell", 79, 0},      {1, 4, "Hamburgefons", 223, 0},
+      {2, 4, "SysOps: Stone", 76, 0}, {5, 4, "Hamburgefons", 187, 0},
+      {7, 6, " 007", 119, 1},         {3, 1, "Door Name", 96, 1},
+      {8, 3, "Hamburg", 117, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.font) + " at " + std::to_string(c.size) + ": " + c.text);
+    EXPECT_NEAR(strokedFonts_.width(c.font, c.size, c.text), c.width, c.slack);
+  }
 }
 
 }  // namespace
