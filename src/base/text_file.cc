@@ -110,7 +110,10 @@ void TextReader::requireData(std::string_view what) const {
 }
 
 std::string_view TextReader::readValue(std::string_view what) {
-  skipBlanks();
+  // NULs are dropped wherever they stand, so a quote after them opens the
+  // value: else the value would be written back beginning with that quote
+  // and read back otherwise.
+  while (pos_ < bytes_.size() && (bytes_[pos_] == ' ' || bytes_[pos_] == '\0')) ++pos_;
   requireData(what);
   const std::string_view bytes = bytes_;
   if (bytes[pos_] == '"') {

@@ -1,5 +1,6 @@
 #include "platform/text_io.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +11,14 @@ namespace tavrell {
 TextReader openRead(FileReader& files, const std::string& path, std::string_view origin,
                     std::size_t maxBytes) {
   FileContents contents = files.readFile(path, maxBytes, origin);
-  if (contents.bytes.starts_with(BYTE_ORDER_MARK)) contents.bytes.erase(0, BYTE_ORDER_MARK.size());
+  // The mark may follow what the first value loses anyway (blanks, NULs):
+  // there too it is no part of that value, or a door list written back
+  // would begin with it, and the next read would drop it.
+  const std::size_t first =
+      std::min(contents.bytes.find_first_not_of(std::string_view(" \0", 2)), contents.bytes.size());
+  if (std::string_view(contents.bytes).substr(first).starts_with(BYTE_ORDER_MARK)) {
+    contents.bytes.erase(first, BYTE_ORDER_MARK.size());
+  }
   return TextReader(std::move(contents.bytes), std::move(contents.shownName));
 }
 

@@ -142,6 +142,15 @@ TEST_F(DoorListTest, ValuesAreNormalisedByTheFieldRules) {
        doorN(1)},
       {"a value that begins with a quote", entry("\t\"Quoted\" name", "U", "1", "Yes", "", ""),
        entry("\t\"Quoted\" name", "U", " 1 ", "Yes", "", "")},
+      // NULs are dropped wherever they stand: a quote after them opens the
+      // value, and a byte-order mark after them is no part of it, so the
+      // list written back reads as the list did.
+      {"a quote after NULs",
+       entry(std::string("\0\0\"Chess, Checkers\"", 19), "U", "1", "Yes", "", ""),
+       entry("\"Chess, Checkers\"", "U", " 1 ", "Yes", "", "")},
+      {"a byte-order mark after NULs",
+       std::string("\0\0\xEF\xBB\xBF", 5) + entry("\"Chess, Checkers\"", "U", "1", "Yes", "", ""),
+       entry("\"Chess, Checkers\"", "U", " 1 ", "Yes", "", "")},
       // Entries as written go back as they were, those around them anew.
       {"written entries around others",
        doorN(1) + "B\nU\n1\nYes\n\n\n" + doorN(3) + entry("D ", "U", "  4", "Yes", "", "") +
