@@ -152,6 +152,14 @@ TEST_F(DoorListTest, ValuesAreNormalisedByTheFieldRules) {
        doorN(1) + entry("B", "U", " 2 ", "Yes", "", "") +
            entry("C", "U", " 3 ", "Yes", "01-01", "10:00") +
            entry("D", "U", " 4 ", "Yes", "01-01", "10:00") + doorN(5)},
+      // The count's digits as written, its line ended otherwise: the other
+      // five lines' lengths leave room for its LF and an extra blank.
+      {"a count line ended by LF alone", doorN(1) + "B\r\nU\r\n 12  \nYes\r\n\r\n\r\n" + doorN(3),
+       doorN(1) + entry("B", "U", " 12 ", "Yes", "", "") + doorN(3)},
+      // A list shorter than a std::string holds within itself: its entry's
+      // texts must still be there when the list is written back.
+      {"a list of 9 bytes", "A\n\n0\nY\n\n\n", entry("A", "", " 0 ", "Y  ", "", "")},
+      {"a list of 15 bytes", "Chess\nU\n3\nNo\n\n\n", entry("Chess", "U", " 3 ", "No ", "", "")},
       {"written entries in a list that holds a quote",
        doorN(1) + entry("Say \"hi\"", "U", "1", "Yes", "", "") + doorN(3),
        doorN(1) + entry("Say \"hi\"", "U", " 1 ", "Yes", "", "") + doorN(3)},
@@ -285,6 +293,12 @@ TEST_F(DoorListTest, BadFilesFailBeforeAnythingIsWritten) {
        "DATA\\tavrell.dat: 8 values: an entry lacks a value; each entry is six values, one to a "
        "line or separated by commas"},
       {"a blank line inside the list", doorN(1) + "\r\n" + doorN(2),
+       "DATA\\tavrell.dat: 13 lines: an entry lacks a line; each entry is six lines"},
+      // A lone CR ends a line wherever it stands, in a line of fixed size too.
+      {"a lone CR inside a RIP flag",
+       doorN(1) + entry("Door 2", "U", " 2 ", "Y\rX", "01-02", "10:02"),
+       "DATA\\tavrell.dat: 13 lines: an entry lacks a line; each entry is six lines"},
+      {"a lone CR inside a date", doorN(1) + entry("Door 2", "U", " 2 ", "Yes", "01\r02", "10:02"),
        "DATA\\tavrell.dat: 13 lines: an entry lacks a line; each entry is six lines"},
       {"trailing blanks without a line end", doorN(1) + "D\r\nU\r\n1\r\nYes\r\n01-01\r\n  ",
        "DATA\\tavrell.dat: entry 2, time: the file ends before this value"},
