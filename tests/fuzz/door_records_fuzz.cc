@@ -69,6 +69,30 @@ std::optional<std::vector<Entry>> entriesIn(const std::string& doorList, bool re
   }
 }
 
+// The bytes of `doorList` written anew entry by entry, the way that copies
+// nothing, with the use of door `door` as `after` holds it when one was
+// recorded.
+std::string writtenAnew(const std::string& doorList, const std::vector<Entry>& after, float door) {
+  FakePlatform platform;
+  platform.files["DATA\\tavrell.dat"] = doorList;
+  NodeConfig config;
+  config.dataDir.dosPath = "DATA";
+  tavrell::DoorTable table = readDoorList(platform, config);
+  std::string plain;
+  for (std::size_t i = 0; i < table.entries.size(); ++i) {
+    tavrell::DoorEntry entry = table.entries[i];
+    if (static_cast<float>(i + 1) == door && i < after.size() &&
+        after[i].useCount != entry.useCount) {
+      entry.lastUser = after[i].lastUser;
+      entry.useCount = after[i].useCount;
+      entry.lastDate = after[i].lastDate;
+      entry.lastTime = after[i].lastTime;
+    }
+    appendDoorEntry(plain, entry);
+  }
+  return plain;
+}
+
 // True when `after`, read back from the door list a run wrote, is `before`
 // with at most the use of door `door` recorded: its caller, a count one
 // higher and the fake clock's date and time; an off-line door records none.
@@ -89,6 +113,10 @@ bool recordedAtMost(const std::vector<Entry>& before, const std::vector<Entry>& 
 }
 
 }  // namespace
+
+// An entry's texts view the bytes it was read from: a view left pointing
+// into a frame that has returned must end the run where it is used.
+extern "C" const char* __asan_default_options() { return "detect_stack_use_after_return=1"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
@@ -123,6 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!before || !after ||
       !recordedAtMost(*before, *after, tavrell::deriveRunOptions(tail).doorNumber)) {
     std::abort();  // a rewritten door list changed an entry it did not record
+  }
+  if (written != writtenAnew(doorList, *after, tavrell::deriveRunOptions(tail).doorNumber)) {
+    std::abort();  // an entry copied as it stood is not what writing it gives
   }
   return 0;
 }
