@@ -22,8 +22,8 @@ std::string numberText(float value);
 std::string plainNumberText(int value);
 std::string plainNumberText(float value);
 
-/// a-z become A-Z; every other byte stays. The one upper-casing rule: names,
-/// command lines and host codes are compared with it.
+/// a-z become A-Z; every other byte stays. Names, command lines and host codes are
+/// compared with it; sameNameIgnoringCase folds DOS names by this same rule.
 inline char upperCaseLetter(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }

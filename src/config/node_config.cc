@@ -301,8 +301,8 @@ void requireDistinctOutputs(const NodeConfig& config, const std::size_t (&lines)
   requireDistinctOutputs(outputs, fileName);
 }
 
-// The configuration file, its origin made in one piece: a path's three
-// texts would be made for a diagnostic that most runs never show.
+// The configuration file, with its origin for the diagnostics that name it:
+// made at once, in one piece, rather than as a path's three texts.
 TextReader readConfigFile(FileReader& files, const std::string& fileName, float nodeNumber) {
   static constexpr std::string_view OF_NODE = "the configuration of node ";
   static constexpr std::string_view IN = " in the current folder ";

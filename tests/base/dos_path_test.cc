@@ -68,6 +68,18 @@ TEST(DosPath, EachNameHasOneTemporaryNameThatFitsInAFolder) {
   EXPECT_EQ(temporaryNameFor(longName), temporary);
 }
 
+// A name the temporary's dot and ending leave room for is kept whole; one
+// byte more and it is cut to its head and fingerprint.
+TEST(DosPath, ATemporaryNameKeepsTheNameWholeWhileItFits) {
+  const std::size_t room = MAX_NAME_LENGTH - std::string_view(".tavrell-new").size() - 1;
+  const std::string fits(room, 'N');
+  EXPECT_EQ(temporaryNameFor(fits), "." + fits + ".tavrell-new");
+  const std::string over(room + 1, 'N');
+  const std::string cut = temporaryNameFor(over);
+  EXPECT_EQ(cut.size(), MAX_NAME_LENGTH);
+  EXPECT_EQ(cut.find(over), std::string::npos);
+}
+
 TEST(DosPath, APathToWriteMustEndInAName) {
   EXPECT_EQ(whyNoFileName(""), "the path is empty");
   EXPECT_EQ(whyNoFileName("MENUS\\"), "the path names a folder, not a file");

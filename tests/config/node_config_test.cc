@@ -233,6 +233,11 @@ TEST(NodeConfig, BadCopiesAndSharedOutputsNameTheirLine) {
       {"=A.ANS\r\n",
        "\"=A.ANS\" on line 5 of trcfg.001 asks for a menu copy of an unknown kind \"\"; the kinds "
        "are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE, SYNCHRONET-RIP"},
+      // The text menu itself is in Wildcat's codes: no copy of that kind.
+      {"Y\r\nWILDCAT=A.TXT\r\n",
+       "\"WILDCAT=A.TXT\" on line 6 of trcfg.001 asks for a menu copy of an unknown kind "
+       "\"WILDCAT\"; the kinds are ANSI, SYNCHRONET, PCBOARD, MYSTIC, WWIV, RENEGADE, "
+       "SYNCHRONET-RIP"},
       {"Y\r\nANSI=\r\n", "the ANSI copy on line 6 of trcfg.001 has no path"},
       {"Y\r\nANSI=A.ANS\r\nY\r\n",
        "\"Y\" on line 7 of trcfg.001 is not a menu copy (KIND=PATH); only the fifth value can be "
@@ -261,12 +266,47 @@ TEST(NodeConfig, BadCopiesAndSharedOutputsNameTheirLine) {
         << c.rest;
     EXPECT_EQ(platform.consoleText, "");
   }
-  // The two menus, and values that share a line.
-  FakePlatform platform;
-  platform.files["trcfg.001"] = "D,N,MENU.RIP\r\n  menu.rip\r\n";
-  EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, platform, 1); }),
-            "the text menu menu.rip on line 2 of trcfg.001 names the same file as the RIP menu on "
-            "line 1");
+  // Outputs among the four paths themselves: the two menus, on lines
+  // shared with other values, and a drop file that is the door list.
+  const Case whole[] = {
+      {"D,N,MENU.RIP\r\n  menu.rip\r\n",
+       "the text menu menu.rip on line 2 of trcfg.001 names the same file as the RIP menu on "
+       "line 1"},
+      {"DATA\r\ndata/Tavrell.Dat\r\nM.RIP\r\nM.TXT\r\n",
+       "the drop file data/Tavrell.Dat on line 2 of trcfg.001 names the same file as the door "
+       "list on line 1"},
+  };
+  for (const Case& c : whole) {
+    FakePlatform platform;
+    platform.files["trcfg.001"] = c.rest;
+    EXPECT_EQ(testing::failureOf([&] { loadNodeConfig(platform, platform, 1); }), c.diagnostic)
+        << c.rest;
+  }
+}
+
+// The history is the data folder's history.csv unless a HISTORY value names
+// another file, or OFF in any letter case asks for none.
+TEST(NodeConfig, AHistoryValueNamesTheHistoryOrTurnsItOff) {
+  struct Case {
+    std::string rest;  // after the four paths
+    std::string history;
+  };
+  const Case cases[] = {
+      {"", "DATA\\history.csv"},
+      {"Y\r\n", "DATA\\history.csv"},
+      {"HISTORY=LOGS\\USES.CSV\r\n", "LOGS\\USES.CSV"},
+      {"Y\r\nhistory = logs\\uses.csv\r\n", "logs\\uses.csv"},
+      {"HISTORY=OFF\r\n", ""},
+      {"Y\r\nHISTORY=off\r\n", ""},
+      {"history = Off\r\n", ""},
+      {"HISTORY=OFF.CSV\r\n", "OFF.CSV"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rest);
+    FakePlatform platform;
+    platform.files["trcfg.001"] = PATHS + c.rest;
+    EXPECT_EQ(loadNodeConfig(platform, platform, 1).historyPath.dosPath, c.history);
+  }
 }
 
 // LOG=PATH stands among the KIND=PATH values, in any letter case, with

@@ -69,6 +69,7 @@ TEST(HistoryLine, ADamagedLineIsNoUse) {
       "2026-03-0,07:05:03,+01:00,1,3,Chess,JOHN,5",        // cut short
       "2026-02-30,07:05:03,+01:00,1,3,Chess,JOHN,5",       // no such day
       "2025-02-29,07:05:03,+01:00,1,3,Chess,JOHN,5",       // not a leap year
+      "2100-02-29,07:05:03,+01:00,1,3,Chess,JOHN,5",       // a century, not a leap year
       "03-09-2026,07:05:03,+01:00,1,3,Chess,JOHN,5",       // the door list's form
       "2026-03-09,24:00:00,+01:00,1,3,Chess,JOHN,5",       // no such hour
       "2026-03-09,07:05,+01:00,1,3,Chess,JOHN,5",          // no seconds
@@ -88,6 +89,18 @@ TEST(HistoryLine, ADamagedLineIsNoUse) {
     std::string doorName;
     std::string caller;
     EXPECT_FALSE(parseHistoryLine(line, record, doorName, caller)) << line;
+  }
+}
+
+// The day every fourth year adds, which centuries skip unless divisible
+// by 400.
+TEST(HistoryLine, TheLeapDayOfALeapYearIsADate) {
+  for (const char* line : {"2000-02-29,07:05:03,+01:00,1,3,Chess,JOHN,5",
+                           "2024-02-29,07:05:03,+01:00,1,3,Chess,JOHN,5"}) {
+    HistoryRecord record;
+    std::string doorName;
+    std::string caller;
+    EXPECT_TRUE(parseHistoryLine(line, record, doorName, caller)) << line;
   }
 }
 

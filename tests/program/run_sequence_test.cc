@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "base/run_failure.h"
 #include "console_texts.h"
 #include "fake_platform.h"
@@ -68,13 +70,41 @@ TEST_F(WholeRun, InitModeLeavesTheDropFileAloneAndRebuildsTheMenus) {
   EXPECT_TRUE(platform.locksHeld.empty());
 }
 
+// With HISTORY=OFF a door run writes no history at all, and touches no
+// other file in its place.
 TEST_F(WholeRun, TheDoorListIsReplacedLastAfterTheMenusFolder) {
-  runTavrell(platform, "*01");
-  EXPECT_EQ(
-      platform.events,
-      (std::vector<std::string>{
-          "append DATA\\history.csv", "sync DATA\\history.csv", "replace M.RIP", "replace M.TXT",
-          "flush ", "replace DATA\\tavrell.dat", "append DATA\\history.csv", "flush DATA\\"}));
+  struct Case {
+    std::string options;  // after the four paths of the configuration
+    std::vector<std::string> events;
+    std::set<std::string> files;
+  };
+  const std::set<std::string> given = {"trcfg.001", "DOOR.SYS", "DATA\\tavrell.dat"};
+  std::set<std::string> withMenus = given;
+  withMenus.insert({"M.RIP", "M.TXT"});
+  std::set<std::string> withHistory = withMenus;
+  withHistory.insert("DATA\\history.csv");
+  const Case cases[] = {
+      {"",
+       {"append DATA\\history.csv", "sync DATA\\history.csv", "replace M.RIP", "replace M.TXT",
+        "flush ", "replace DATA\\tavrell.dat", "append DATA\\history.csv", "flush DATA\\"},
+       withHistory},
+      {"HISTORY=OFF\r\n",
+       {"replace M.RIP", "replace M.TXT", "flush ", "replace DATA\\tavrell.dat", "flush DATA\\"},
+       withMenus},
+  };
+  const std::string trcfg = platform.files["trcfg.001"];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    FakePlatform fresh;
+    fresh.files = platform.files;
+    fresh.files["trcfg.001"] = trcfg + c.options;
+    runTavrell(fresh, "*01");
+    EXPECT_EQ(fresh.events, c.events);
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : fresh.files) names.insert(name);
+    EXPECT_EQ(names, c.files);
+    EXPECT_EQ(fresh.files["DATA\\tavrell.dat"], "Chess\r\n\r\n 2 \r\nYes\r\n12-06\r\n14:05\r\n");
+  }
 }
 
 TEST_F(WholeRun, ADoorListThatCannotBeReplacedRecordsNoUseAndPutsTheMenusBack) {

@@ -163,6 +163,14 @@ TEST_F(DoorListTest, ValuesAreNormalisedByTheFieldRules) {
        doorN(1) + entry("B", "U", " 2 ", "Yes", "", "") +
            entry("C", "U", " 3 ", "Yes", "01-01", "10:00") +
            entry("D", "U", " 4 ", "Yes", "01-01", "10:00") + doorN(5)},
+      // The count's digits as written, its line ended otherwise: the other
+      // five lines' lengths leave room for its LF and an extra blank.
+      {"a count line ended by LF alone", doorN(1) + "B\r\nU\r\n 12  \nYes\r\n\r\n\r\n" + doorN(3),
+       doorN(1) + entry("B", "U", " 12 ", "Yes", "", "") + doorN(3)},
+      // A list shorter than a std::string holds within itself: its entry's
+      // texts must still be there when the list is written back.
+      {"a list of 9 bytes", "A\n\n0\nY\n\n\n", entry("A", "", " 0 ", "Y  ", "", "")},
+      {"a list of 15 bytes", "Chess\nU\n3\nNo\n\n\n", entry("Chess", "U", " 3 ", "No ", "", "")},
       {"written entries in a list that holds a quote",
        doorN(1) + entry("Say \"hi\"", "U", "1", "Yes", "", "") + doorN(3),
        doorN(1) + entry("Say \"hi\"", "U", " 1 ", "Yes", "", "") + doorN(3)},
@@ -311,6 +319,11 @@ TEST_F(DoorListTest, ValuesWithCommasReadBackWholeRunAfterRun) {
 }
 
 TEST_F(DoorListTest, BadFilesFailBeforeAnythingIsWritten) {
+  // A lone CR ends a line, so door 2 gains a line and door 3 ends short.
+  const std::string loneCr =
+      "DATA\\tavrell.dat: 13 lines, not six for each door: the file ends inside door 3 "
+      "\"10:02\" from line 13, after 1 of its six lines, so a line is missing or one too many "
+      "in it or before it";
   struct Case {
     std::string name;
     std::string bytes;
@@ -349,6 +362,11 @@ TEST_F(DoorListTest, BadFilesFailBeforeAnythingIsWritten) {
        "DATA\\tavrell.dat: 13 lines, not six for each door: door 2 \"\" from line 7 is the first "
        "whose use count (line 9) is no number but \"USER 2\", so a line is missing or one too "
        "many in it or before it; the file ends inside door 3, after 1 of its six lines"},
+      // A lone CR ends a line wherever it stands, in a line of fixed size too.
+      {"a lone CR inside a RIP flag",
+       doorN(1) + entry("Door 2", "U", " 2 ", "Y\rX", "01-02", "10:02"), loneCr},
+      {"a lone CR inside a date", doorN(1) + entry("Door 2", "U", " 2 ", "Yes", "01\r02", "10:02"),
+       loneCr},
       {"trailing blanks without a line end", doorN(1) + "D\r\nU\r\n1\r\nYes\r\n01-01\r\n  ",
        "DATA\\tavrell.dat: entry 2, time: the file ends before this value"},
       {"more than 100 doors", hundredAndOne,

@@ -219,7 +219,8 @@ std::string_view leadingNumber(std::string_view text) {
   return text.substr(start, end - start);
 }
 
-// The line's new text when "/BD" applies to it, or nothing.
+// True when "/BD" applies to the line, whose text then holds the limited speed;
+// false, the text as it was, otherwise.
 bool limitSpeed(std::string& text, bool atHead) {
   if (!atHead) {
     // Not an index, so compared as read: 115200 counts.

@@ -64,6 +64,9 @@ TEST(DropFile, RewritesOnlyWhenAConversionApplies) {
       {"no digits", "*1 /BD", dropBytes("LOCAL", "GR"), ""},
       {"/BD leaves RIP", "*1 /BD", dropBytes("28800", "RIP"), dropBytes("19200", "RIP")},
       {"both at once", "*1 /BD /NR", dropBytes("28800", "RIP"), dropBytes("19200", "GR")},
+      // The speed line shortened: line 20 must be changed where it stands still.
+      {"both at once, the speed shorter", "*1 /BD /NR", dropBytes("115200", "RIP"),
+       dropBytes("19200", "GR")},
       {"fewer than 20 lines", "*1 /NR", dropBytes("28800", "RIP", "\r\n", 19), ""},
       {"trailing empty line", "*1 /NR", dropBytes("2400", "RIP") + "\r\n",
        dropBytes("2400", "GR") + "\r\n"},
@@ -324,6 +327,8 @@ TEST(DropFile, EachKindReadsAndConvertsItsOwnLines) {
   door32Slow[2] = "19200";
   std::vector<std::string> door32NoAlias = door32;
   door32NoAlias[6] = "";
+  std::vector<std::string> door32BlankAlias = door32;
+  door32BlankAlias[6] = "   ";
   const std::vector<std::string> dorinfo = {
       "THE BBS", "SYS", "OP", "COM1", "38400 BAUD,N,8,1", "0", "JOHN", "CALLER", "SPRINGFIELD",
       "1",       "30",  "57", "-1"};
@@ -341,6 +346,8 @@ TEST(DropFile, EachKindReadsAndConvertsItsOwnLines) {
   const Case cases[] = {
       {"DOOR32 alias", "DOOR32.SYS", lines(door32), "*1", DropFileKind::DOOR32_SYS, "g00r00", ""},
       {"DOOR32 real name without alias", "door32.sys", lines(door32NoAlias), "*1",
+       DropFileKind::DOOR32_SYS, "James Coyle", ""},
+      {"DOOR32 real name when the alias is blanks", "door32.sys", lines(door32BlankAlias), "*1",
        DropFileKind::DOOR32_SYS, "James Coyle", ""},
       {"DOOR32 RIP 3 becomes ANSI 1", "door32.sys", lines(door32), "*1 /NR",
        DropFileKind::DOOR32_SYS, "g00r00", lines(door32Ansi)},
