@@ -10,7 +10,7 @@
 
 #include "base/dos_path.h"
 #include "base/run_failure.h"
-#include "base/text_file.h"
+#include "base/text/text_file.h"
 #include "base/values.h"
 #include "config/word_slips.h"
 #include "platform/text_io.h"

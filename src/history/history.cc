@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/run_failure.h"
-#include "base/text_file.h"
+#include "base/text/text_file.h"
 #include "base/values.h"
 #include "history/history_tail.h"
 

@@ -4,7 +4,7 @@
 
 #include "base/cp437.h"
 #include "base/run_failure.h"
-#include "base/text_file.h"
+#include "base/text/text_file.h"
 #include "base/values.h"
 #include "history/history_line.h"
 

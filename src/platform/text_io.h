@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "base/configured_path.h"
-#include "base/text_file.h"
+#include "base/text/text_file.h"
 #include "platform/platform.h"
 
 namespace tavrell {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/cp437.h"
-#include "base/text_file.h"
+#include "base/text/text_file.h"
 
 namespace tavrell {
 namespace {

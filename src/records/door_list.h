@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/text_file.h"
+#include "base/text/text_file.h"
 #include "config/node_config.h"
 #include "config/run_options.h"
 #include "platform/platform.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/run_failure.h"
-#include "base/text_file.h"
+#include "base/text/text_file.h"
 #include "config/node_config.h"
 #include "fake_platform.h"
 #include "program/check.h"

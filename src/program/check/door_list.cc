@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/run_failure.h"
-#include "base/text_file.h"
+#include "base/text/text_file.h"
 #include "base/values.h"
 #include "platform/utf8_lines.h"
 #include "program/check/door_list_shape.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <utility>
 
-#include "base/text_file.h"
+#include "base/text/text_file.h"
 #include "base/values.h"
 #include "history/history_line.h"
 

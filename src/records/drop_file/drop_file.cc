@@ -6,7 +6,7 @@
 #include "base/configured_path.h"
 #include "base/dos_path.h"
 #include "base/run_failure.h"
-#include "base/text_file.h"
+#include "base/text/text_file.h"
 #include "base/values.h"
 #include "platform/text_io.h"
 

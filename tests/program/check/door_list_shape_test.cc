@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/text_file.h"
+#include "base/text/text_file.h"
 
 namespace tavrell {
 namespace {

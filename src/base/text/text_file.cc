@@ -1,4 +1,4 @@
-#include "base/text_file.h"
+#include "base/text/text_file.h"
 
 #include <algorithm>
 #include <array>
