@@ -11,13 +11,18 @@ namespace tavrell {
 TextReader openRead(FileReader& files, const std::string& path, std::string_view origin,
                     std::size_t maxBytes) {
   FileContents contents = files.readFile(path, maxBytes, origin);
-  // The mark may follow what the first value loses anyway (blanks, NULs):
-  // there too it is no part of that value, or a door list written back
-  // would begin with it, and the next read would drop it.
-  const std::size_t first =
-      std::min(contents.bytes.find_first_not_of(std::string_view(" \0", 2)), contents.bytes.size());
-  if (std::string_view(contents.bytes).substr(first).starts_with(BYTE_ORDER_MARK)) {
-    contents.bytes.erase(first, BYTE_ORDER_MARK.size());
+  // A NUL is no part of any value wherever it stands (a crash or a careless
+  // editor leaves them), so the file is read without them; a byte-order
+  // mark behind them or behind blanks is no part of the first value either.
+  // Else a list written back could begin with a quote or a mark that the
+  // next read takes otherwise.
+  std::string& bytes = contents.bytes;
+  if (std::memchr(bytes.data(), '\0', bytes.size()) != nullptr) {
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+  }
+  const std::size_t first = std::min(bytes.find_first_not_of(' '), bytes.size());
+  if (std::string_view(bytes).substr(first).starts_with(BYTE_ORDER_MARK)) {
+    bytes.erase(first, BYTE_ORDER_MARK.size());
   }
   return TextReader(std::move(contents.bytes), std::move(contents.shownName));
 }
