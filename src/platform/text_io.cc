@@ -12,18 +12,13 @@ TextReader openRead(FileReader& files, const std::string& path, std::string_view
                     std::size_t maxBytes) {
   FileContents contents = files.readFile(path, maxBytes, origin);
   // A NUL is no part of any value wherever it stands (a crash or a careless
-  // editor leaves them), so the file is read without them; a byte-order
-  // mark behind them or behind blanks is no part of the first value either.
-  // Else a list written back could begin with a quote or a mark that the
-  // next read takes otherwise.
+  // editor leaves them), so the file is read without them; then a
+  // byte-order mark at its start is an editor's, and no part of a value.
   std::string& bytes = contents.bytes;
   if (std::memchr(bytes.data(), '\0', bytes.size()) != nullptr) {
     bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
   }
-  const std::size_t first = std::min(bytes.find_first_not_of(' '), bytes.size());
-  if (std::string_view(bytes).substr(first).starts_with(BYTE_ORDER_MARK)) {
-    bytes.erase(first, BYTE_ORDER_MARK.size());
-  }
+  if (bytes.starts_with(BYTE_ORDER_MARK)) bytes.erase(0, BYTE_ORDER_MARK.size());
   return TextReader(std::move(contents.bytes), std::move(contents.shownName));
 }
 

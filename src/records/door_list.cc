@@ -561,6 +561,10 @@ DoorTable loadAndRecord(FileReader& files, Clock& clock, Console& console, const
 
 void appendDoorEntry(std::string& out, const DoorEntry& entry) { appendEntry(out, entry, "\r\n"); }
 
+void keepLeadingMark(std::string& bytes) {
+  if (bytes.starts_with(BYTE_ORDER_MARK)) bytes.insert(0, BYTE_ORDER_MARK);
+}
+
 std::unique_ptr<OutputFile> prepareDoorList(FileWriter& files, Console& console,
                                             const NodeConfig& config, const DoorTable& table) {
   TextWriter file = openWrite(files, doorListPath(config));
@@ -593,6 +597,7 @@ std::unique_ptr<OutputFile> prepareDoorList(FileWriter& files, Console& console,
     appendEntry(out, table.entries[i], file.lineEnd());
   }
   out.append(read.substr(runStart, runEnd - runStart));
+  keepLeadingMark(out);
   std::unique_ptr<OutputFile> prepared = file.prepare();
   console.console(".");
   return prepared;

@@ -128,6 +128,10 @@ DoorTable loadAndRecord(FileReader& files, Clock& clock, Console& console, const
 /// The six lines of one door as the door list holds them, each with CR LF,
 /// added to `out`: a value that would not read back whole is quoted.
 void appendDoorEntry(std::string& out, const DoorEntry& entry);
+/// A door list's bytes made ready to be written: a reader takes a
+/// byte-order mark at the start of the file for an editor's, so bytes that
+/// begin with those of one (a first name that does) get one more before them.
+void keepLeadingMark(std::string& bytes);
 
 /// Writes the whole table, six lines a door, beside the door list and flushes
 /// it; the door list changes only when the caller replaces it.

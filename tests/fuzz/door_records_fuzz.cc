@@ -57,6 +57,7 @@ std::optional<std::vector<Entry>> entriesIn(const std::string& doorList, bool re
     if (rewritten) {
       std::string plain;
       for (const tavrell::DoorEntry& entry : table.entries) appendDoorEntry(plain, entry);
+      tavrell::keepLeadingMark(plain);
       return entriesIn(plain, false);
     }
     std::vector<Entry> entries;
@@ -124,6 +125,7 @@ std::string writtenAnew(const std::string& doorList, const std::vector<Entry>& a
     }
     appendDoorEntry(plain, entry);
   }
+  tavrell::keepLeadingMark(plain);
   return plain;
 }
 

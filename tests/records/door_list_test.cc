@@ -151,6 +151,11 @@ TEST_F(DoorListTest, ValuesAreNormalisedByTheFieldRules) {
       {"a byte-order mark after NULs",
        std::string("\0\0\xEF\xBB\xBF", 5) + entry("\"Chess, Checkers\"", "U", "1", "Yes", "", ""),
        entry("\"Chess, Checkers\"", "U", " 1 ", "Yes", "", "")},
+      // A first name that begins with a mark's bytes keeps them behind the
+      // mark a reader drops.
+      {"a first name that begins with a byte-order mark",
+       "\xEF\xBB\xBF\xEF\xBB\xBF" + entry("Chess", "U", "1", "Yes", "", ""),
+       "\xEF\xBB\xBF\xEF\xBB\xBF" + entry("Chess", "U", " 1 ", "Yes", "", "")},
       // Entries as written go back as they were, those around them anew.
       {"written entries around others",
        doorN(1) + "B\nU\n1\nYes\n\n\n" + doorN(3) + entry("D ", "U", "  4", "Yes", "", "") +
