@@ -26,6 +26,8 @@ constexpr std::array<char32_t, 128> UPPER_HALF = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
+}  // namespace
+
 void appendUtf8(std::string& text, char32_t c) {
   if (c < 0x80) {
     text.push_back(static_cast<char>(c));
@@ -38,8 +40,6 @@ void appendUtf8(std::string& text, char32_t c) {
     text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
 }
-
-}  // namespace
 
 char32_t cp437ToUnicode(unsigned char byte) {
   if (byte < 0x7F) return byte;

@@ -10,6 +10,10 @@ namespace tavrell {
 /// ASCII, 0x7F is the house.
 char32_t cp437ToUnicode(unsigned char byte);
 
+/// `c`, a character of the Basic Multilingual Plane, added to `text` in
+/// UTF-8.
+void appendUtf8(std::string& text, char32_t c);
+
 /// CP437 text, as the door list and the menus hold it, in UTF-8, so that a
 /// terminal or a spreadsheet shows the characters right.
 std::string cp437ToUtf8(std::string_view bytes);

@@ -183,17 +183,7 @@ std::string historyText(std::string_view cp437) {
   text.reserve(cp437.size());
   for (const char byte : cp437) {
     const auto b = static_cast<unsigned char>(byte);
-    const char32_t c = b < 0x20 ? CONTROL_GLYPHS[b] : cp437ToUnicode(b);
-    if (c < 0x80) {
-      text.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      text.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      text.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    appendUtf8(text, b < 0x20 ? CONTROL_GLYPHS[b] : cp437ToUnicode(b));
   }
   return text;
 }
