@@ -85,15 +85,6 @@ class InFolder {
   fs::path started_;
 };
 
-// Reading a node's configuration says nothing to the tool's user.
-class QuietPlatform : public SystemPlatform {
- public:
-  void console(std::string_view) override {}
-  void consoleLine(std::string_view) override {}
-  void flushConsole() override {}
-  void warning(std::string_view) override {}
-};
-
 }  // namespace
 
 std::vector<KeptFile> filesOfNode(const NodeConfig& config, std::string_view configName) {

@@ -241,15 +241,6 @@ Options parseOptions(int argc, char* argv[], std::string& wrong) {
   return options;
 }
 
-// The console of the core's platform is a run's; the report has its own.
-class QuietPlatform : public SystemPlatform {
- public:
-  void console(std::string_view) override {}
-  void consoleLine(std::string_view) override {}
-  void flushConsole() override {}
-  void warning(std::string_view) override {}
-};
-
 // The history file as this system names it.
 std::filesystem::path hostPathOf(const std::string& dosPath) {
 #ifdef _WIN32
