@@ -595,7 +595,11 @@ TEST_F(PosixPlatformTest, RootTakesOnAnotherUserForGood) {
   ::chmod((dir.path() / "root-only").c_str(), 0755);
   const std::string path = at("root-only/X.TXT");
   EXPECT_TRUE(platform.surveyOutput(path, {}).replaceFailure().empty());
+  const std::string open = dir.path().string();
   Child child([&](Child& self) {
+    // From a folder the user may enter: the tests may run in one only root
+    // may enter.
+    if (::chdir(open.c_str()) != 0) self.tell('x');
     PosixPlatform own;
     own.lookAs("nobody");
     const CheckingAccount account = own.checkingAccount();
