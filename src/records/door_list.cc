@@ -30,24 +30,33 @@ bool isMarkupByte(unsigned char c) {
 }
 
 // How a value is stored so that it reads back the same. A value that holds
-// a comma or a line end reads back whole only between double quotes. A value
-// that begins with a quote would read back as a quoted value swallowing the
-// lines after it; a leading tab, which reading removes, keeps it an ordinary
-// value.
+// a comma or a line end reads back whole only between double quotes, and so
+// does a name with blanks or tabs at an end, which reading trims (a quoted
+// name in the file keeps them). A value that begins with a quote would read
+// back as a quoted value swallowing the lines after it; a leading tab, which
+// reading removes, keeps it an ordinary value.
 enum class Stored { AS_IS, QUOTED, AFTER_TAB };
 
-Stored storedForm(std::string_view value) {
+bool endsInBlank(std::string_view value) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  return !value.empty() && (blank(value.front()) || blank(value.back()));
+}
+
+// `name` for the name and the last caller, whose blanks are the sysop's; the
+// RIP flag's are the padding of its three characters.
+Stored storedForm(std::string_view value, bool name) {
   // Most values hold none of these, and go as they are.
   static constexpr std::array<bool, 256> SPECIAL = [] {
     std::array<bool, 256> special{};
     special[','] = special['\r'] = special['\n'] = special['"'] = true;
     return special;
   }();
-  if (std::none_of(value.begin(), value.end(),
-                   [](char c) { return SPECIAL[static_cast<unsigned char>(c)]; })) {
+  const bool trimmed = name && endsInBlank(value);
+  if (!trimmed && std::none_of(value.begin(), value.end(),
+                               [](char c) { return SPECIAL[static_cast<unsigned char>(c)]; })) {
     return Stored::AS_IS;
   }
-  const bool splits = value.find_first_of(",\r\n") != std::string_view::npos;
+  const bool splits = trimmed || value.find_first_of(",\r\n") != std::string_view::npos;
   if (splits && value.find('"') == std::string_view::npos) return Stored::QUOTED;
   if (value.front() == '"') return Stored::AFTER_TAB;
   return Stored::AS_IS;
@@ -100,7 +109,7 @@ void appendEntry(std::string& out, const DoorEntry& entry, std::string_view line
   Stored forms[std::size(texts)];
   std::size_t length = 0;
   for (std::size_t i = 0; i < std::size(texts); ++i) {
-    forms[i] = storedForm(texts[i]);
+    forms[i] = storedForm(texts[i], i < 2);
     length += texts[i].size() + (forms[i] == Stored::QUOTED      ? 2
                                  : forms[i] == Stored::AFTER_TAB ? 1
                                                                  : 0);

@@ -148,12 +148,10 @@ TEST_F(CheckOfAnInstallation, FindingsOfEachFault) {
        "\"Chess\" from line 1, after 5 of its six lines, so a line is missing or one too many in "
        "it or before it",
        true},
-      {"a name whose blanks between quotes the next run drops", "DATA\\tavrell.dat",
+      // A run writes such a name between quotes again, so it reads back whole.
+      {"a name with blanks between quotes", "DATA\\tavrell.dat",
        "\" Chess \"\r\nBOB\r\n 4 \r\nYes\r\n12-01\r\n10:00\r\n",
-       "problem: DATA\\tavrell.dat: entry 1, name: \" Chess \" would read back as \"Chess\" once a "
-       "run has written the door list (blanks at either end of a value are dropped when it is "
-       "read); write it without them",
-       true},
+       "DATA\\tavrell.dat: 1 door, 0 off line, reads back whole", false},
       {"a use count that is not a number", "DATA\\tavrell.dat",
        "Chess\r\nBOB\r\nabc\r\nYes\r\n12-01\r\n10:00\r\n",
        "problem: DATA\\tavrell.dat, line 3 (door 1, its use count): the use count \"abc\" is not "

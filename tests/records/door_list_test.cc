@@ -156,6 +156,10 @@ TEST_F(DoorListTest, ValuesAreNormalisedByTheFieldRules) {
       {"a first name that begins with a byte-order mark",
        "\xEF\xBB\xBF\xEF\xBB\xBF" + entry("Chess", "U", "1", "Yes", "", ""),
        "\xEF\xBB\xBF\xEF\xBB\xBF" + entry("Chess", "U", " 1 ", "Yes", "", "")},
+      // Blanks inside quotes are the sysop's: a run keeps them, in the name
+      // and the last caller; the RIP flag's stay its padding.
+      {"blanks kept between quotes", entry("\" Chess \"", "\"\tANN\"", "1", "No", "", ""),
+       entry("\" Chess \"", "\"\tANN\"", " 1 ", "No ", "", "")},
       // Entries as written go back as they were, those around them anew.
       {"written entries around others",
        doorN(1) + "B\nU\n1\nYes\n\n\n" + doorN(3) + entry("D ", "U", "  4", "Yes", "", "") +
