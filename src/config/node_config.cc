@@ -234,21 +234,20 @@ OptionLines readOptions(TextReader& file, const std::string& fileName, NodeConfi
   for (int field = 5; !file.atEnd(); ++field) {
     const std::size_t line = file.lineNumber();
     const std::string value = file.readField("value " + std::to_string(field));
-    if (isValueOfKind(value, LOG_KIND)) {
-      if (logLine != 0) {
+    // Each of these is named on one line at most.
+    const auto takeOnce = [&](std::size_t& namedOn, const char* what) {
+      if (namedOn != 0) {
         throw RunFailure("\"" + value + "\" on line " + std::to_string(line) + " of " + fileName +
-                         " names the log again; line " + std::to_string(logLine) +
+                         " names " + what + " again; line " + std::to_string(namedOn) +
                          " names it already");
       }
-      logLine = line;
+      namedOn = line;
+    };
+    if (isValueOfKind(value, LOG_KIND)) {
+      takeOnce(logLine, "the log");
       config.logPath = logPathOf(value, line, fileName);
     } else if (isValueOfKind(value, HISTORY_KIND)) {
-      if (historyLine != 0) {
-        throw RunFailure("\"" + value + "\" on line " + std::to_string(line) + " of " + fileName +
-                         " names the history again; line " + std::to_string(historyLine) +
-                         " names it already");
-      }
-      historyLine = line;
+      takeOnce(historyLine, "the history");
       config.historyPath = historyPathOf(value, line, fileName);
     } else if (std::optional<MenuCopy> copy = menuCopyOf(value, line, fileName)) {
       config.menuCopies.push_back(std::move(*copy));

@@ -310,4 +310,17 @@ Report doorListReport(const DoorTable& doorList, const Filters& filters, bool ca
   return report;
 }
 
+std::vector<std::string> hourLabels() {
+  std::vector<std::string> hours;
+  for (int hour = 0; hour < 24; ++hour) {
+    // Built piece by piece: GCC 12 warns falsely of overlapping copies in
+    // chains of operator+.
+    std::string label(hour < 10 ? "0" : "");
+    label += std::to_string(hour);
+    label += ":00";
+    hours.push_back(std::move(label));
+  }
+  return hours;
+}
+
 }  // namespace tavrell::stats

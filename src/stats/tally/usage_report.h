@@ -84,6 +84,9 @@ struct Report {
 
 inline constexpr std::array<std::string_view, 7> WEEKDAY_NAMES = {
     "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+/// The labels of the hours of the day, "00:00" to "23:00", as every form
+/// shows them.
+std::vector<std::string> hourLabels();
 inline constexpr std::size_t TOP_CALLERS = 10;
 inline constexpr std::size_t CHART_DOORS = 5;
 inline constexpr std::size_t CHART_MONTHS = 36;

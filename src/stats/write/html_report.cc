@@ -131,15 +131,7 @@ std::string historyTables(const Report& report) {
     }
     page += "</table></div>\n";
   }
-  std::vector<std::string> hours;
-  for (int hour = 0; hour < 24; ++hour) {
-    // Built piece by piece: GCC 12 warns falsely of overlapping copies in
-    // chains of operator+.
-    std::string label(hour < 10 ? "0" : "");
-    label += std::to_string(hour);
-    label += ":00";
-    hours.push_back(std::move(label));
-  }
+  const std::vector<std::string> hours = hourLabels();
   page += "<h2>Uses by hour of day</h2>\n" +
           barTable("hours", "Hour", hours, report.byHour.data()) + "<h2>Uses by weekday</h2>\n" +
           barTable("weekdays", "Weekday",

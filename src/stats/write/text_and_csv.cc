@@ -135,13 +135,7 @@ std::string textReport(const Report& report, const ReportNotes& notes, bool colo
                padLeft(groupedNumber(report.topCallers[i].uses), 9) + "\n";
       }
     }
-    std::vector<std::string> hours;
-    for (int hour = 0; hour < 24; ++hour) {
-      std::string label(hour < 10 ? "0" : "");
-      label += std::to_string(hour);
-      label += ":00";
-      hours.push_back(std::move(label));
-    }
+    const std::vector<std::string> hours = hourLabels();
     out += "\n";
     appendBars(out, "Uses by hour of day", hours, report.byHour.data(), style);
     out += "\n";
