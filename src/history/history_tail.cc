@@ -95,9 +95,8 @@ Shape shapeOf(std::string_view t) {
 
 // The entry of `door` as this run found it, before its own use.
 const DoorEntry* entryFound(const DoorTable& table, int door) {
-  if (door < 1 || door > table.doorCount()) return nullptr;
   if (table.recorded && table.recorded->door == door) return &table.recorded->before;
-  return &table.entries[static_cast<std::size_t>(door) - 1];
+  return doorEntry(table, static_cast<float>(door));
 }
 
 // The door list holds the use: its door's entry has the line's count,

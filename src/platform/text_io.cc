@@ -32,16 +32,6 @@ TextWriter::TextWriter(std::unique_ptr<OutputFile> file, std::string_view lineEn
   bytes_.reserve(expectedSize);
 }
 
-void TextWriter::writeIntegerLine(int value) {
-  char text[16];
-  text[0] = value < 0 ? '-' : ' ';
-  char* end =
-      std::to_chars(text + 1, text + sizeof text, std::abs(static_cast<long long>(value))).ptr;
-  *end++ = ' ';
-  bytes_.append(text, static_cast<std::size_t>(end - text));
-  endLine();
-}
-
 void TextWriter::flush() {
   if (!file_ || flushed_) return;
   file_->write(bytes_);

@@ -37,8 +37,6 @@ class TextWriter {
     bytes_ += text;
     endLine();
   }
-  /// The integer text of `value`, one blank and the line end: " 12 ".
-  void writeIntegerLine(int value);
   /// Writes the lines so far to disk; no line may follow.
   void flush();
   /// Flushes, if not yet done, and replaces the file.

@@ -95,7 +95,7 @@ int runTavrell(Platform& platform, const RunOptions& options, RunLog& log) {
   {
     // Held until every file is replaced: the menus show what this run recorded.
     const auto lock = lockDoorList(platform, platform, console, config);
-    const DoorTable table = loadAndRecord(platform, platform, console, config, options, dropFile);
+    const DoorTable table = readAndRecordUse(platform, platform, console, config, options, dropFile);
     // All or nothing: every file is complete on disk before any is replaced,
     // and the door list, which records the use, is replaced last. A run that
     // fails before that has recorded nothing, and may simply run again.

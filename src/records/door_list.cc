@@ -23,6 +23,14 @@ constexpr std::size_t RIP_FLAG_WIDTH = 3;
 constexpr std::size_t VALUES_PER_ENTRY = 6;
 constexpr std::size_t DATE_TIME_WIDTH = 5;
 
+// Where door `door` stands in the table: a whole number from 1 to the count.
+std::optional<std::size_t> doorIndex(const DoorTable& table, float door) {
+  if (!(door >= 1 && door <= static_cast<float>(table.doorCount()) && door == std::floor(door))) {
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(door) - 1;
+}
+
 // "%" begins a code in the Renegade copy of the text menu and in ENiGMA's art.
 bool isMarkupByte(unsigned char c) {
   return c < 0x20 || c == 0x7F || c == '"' || c == '|' || c == '@' || c == '<' || c == '>' ||
@@ -45,92 +53,31 @@ bool endsInBlank(std::string_view value) {
 // `name` for the name and the last caller, whose blanks are the sysop's; the
 // RIP flag's are the padding of its three characters.
 Stored storedForm(std::string_view value, bool name) {
-  // Most values hold none of these, and go as they are.
-  static constexpr std::array<bool, 256> SPECIAL = [] {
-    std::array<bool, 256> special{};
-    special[','] = special['\r'] = special['\n'] = special['"'] = true;
-    return special;
-  }();
-  const bool trimmed = name && endsInBlank(value);
-  if (!trimmed && std::none_of(value.begin(), value.end(),
-                               [](char c) { return SPECIAL[static_cast<unsigned char>(c)]; })) {
-    return Stored::AS_IS;
-  }
-  const bool splits = trimmed || value.find_first_of(",\r\n") != std::string_view::npos;
+  const bool splits =
+      (name && endsInBlank(value)) || value.find_first_of(",\r\n") != std::string_view::npos;
   if (splits && value.find('"') == std::string_view::npos) return Stored::QUOTED;
-  if (value.front() == '"') return Stored::AFTER_TAB;
+  if (value.starts_with('"')) return Stored::AFTER_TAB;
   return Stored::AS_IS;
 }
 
-// One line of the door list in the room at `to`; returns the end of it.
-char* putLine(char* to, std::string_view value, Stored form, std::string_view lineEnd) {
-  if (form == Stored::QUOTED) *to++ = '"';
-  if (form == Stored::AFTER_TAB) *to++ = '\t';
-  to = putBytes(to, value);
-  if (form == Stored::QUOTED) *to++ = '"';
-  return putBytes(to, lineEnd);
+// One line of the door list, added to `out`.
+void appendLine(std::string& out, std::string_view value, Stored form, std::string_view lineEnd) {
+  if (form == Stored::QUOTED) out += '"';
+  if (form == Stored::AFTER_TAB) out += '\t';
+  out += value;
+  if (form == Stored::QUOTED) out += '"';
+  out += lineEnd;
 }
 
-// The use count as an integer line: sign character, digits, one blank, in
-// `text`.
-std::string_view countLineIn(char (&text)[32], std::int16_t useCount) {
-  text[0] = useCount < 0 ? '-' : ' ';
-  char* end = std::to_chars(text + 1, text + sizeof text, std::abs(static_cast<int>(useCount))).ptr;
-  *end++ = ' ';
-  return {text, static_cast<std::size_t>(end - text)};
-}
-
-// True when `lines`, the six lines of `entry` as read, are just what
-// writing it gives, on the understanding that the file holds no comma and no
-// double quote: every value as it is, each followed by CR LF. `countLine` is
-// the use count's line among them, line end included, and `plain` says
-// whether the other five were each read whole as they stand.
-bool readAsWritten(std::string_view lines, std::string_view countLine, bool plain,
-                   const DoorEntry& entry) {
-  if (!plain || entry.ripFlag.size() != RIP_FLAG_WIDTH) return false;
-  char count[32];
-  const std::string_view countText = countLineIn(count, entry.useCount);
-  if (countLine.size() != countText.size() + 2 ||
-      !sameBytes(countLine.data(), countText.data(), countText.size()) ||
-      !countLine.ends_with("\r\n")) {
-    return false;
-  }
-  // Five lines each ended by CR LF, LF or CR: only CR LF makes the length.
-  return lines.size() == entry.name.size() + entry.lastUser.size() + countLine.size() +
-                             entry.ripFlag.size() + entry.lastDate.size() + entry.lastTime.size() +
-                             5 * 2;
-}
-
-// The six lines of an entry, written straight into the end of `out`: their
-// length is reckoned first, so the room is made once.
+// The six lines of an entry, added to `out`; the use count as an integer
+// line: sign character, digits, one blank.
 void appendEntry(std::string& out, const DoorEntry& entry, std::string_view lineEnd) {
-  const std::string_view texts[] = {entry.name, entry.lastUser, entry.ripFlag, entry.lastDate,
-                                    entry.lastTime};
-  Stored forms[std::size(texts)];
-  std::size_t length = 0;
-  for (std::size_t i = 0; i < std::size(texts); ++i) {
-    forms[i] = storedForm(texts[i], i < 2);
-    length += texts[i].size() + (forms[i] == Stored::QUOTED      ? 2
-                                 : forms[i] == Stored::AFTER_TAB ? 1
-                                                                 : 0);
+  appendLine(out, entry.name, storedForm(entry.name, true), lineEnd);
+  appendLine(out, entry.lastUser, storedForm(entry.lastUser, true), lineEnd);
+  appendLine(out, integerText(entry.useCount) + ' ', Stored::AS_IS, lineEnd);
+  for (const std::string_view value : {entry.ripFlag, entry.lastDate, entry.lastTime}) {
+    appendLine(out, value, storedForm(value, false), lineEnd);
   }
-  // The use count as an integer line: sign character, digits, one blank.
-  char count[32];  // room for the moves of putBytes
-  count[0] = entry.useCount < 0 ? '-' : ' ';
-  char* countEnd =
-      std::to_chars(count + 1, count + sizeof count, std::abs(static_cast<int>(entry.useCount)))
-          .ptr;
-  *countEnd++ = ' ';
-  const std::string_view countLine(count, static_cast<std::size_t>(countEnd - count));
-  length += countLine.size() + VALUES_PER_ENTRY * lineEnd.size();
-
-  const std::size_t start = out.size();
-  out.resize(start + length);
-  char* to = out.data() + start;
-  to = putLine(to, texts[0], forms[0], lineEnd);
-  to = putLine(to, texts[1], forms[1], lineEnd);
-  to = putLine(to, countLine, Stored::AS_IS, lineEnd);
-  for (std::size_t i = 2; i < std::size(texts); ++i) to = putLine(to, texts[i], forms[i], lineEnd);
 }
 
 // The lines of `bytes` as the reader ends them: at CR LF, a lone CR or a bare LF.
@@ -203,12 +150,9 @@ std::string lackingValue(const TextReader& file, std::size_t valuesRead, const D
 // A door run that records nothing still rebuilds the menus, but says why
 // its door went uncounted.
 void warnOfNoUse(Console& console, const DoorTable& table, const RunOptions& options) {
-  const float door = options.doorNumber;
-  const std::string named = "door " + plainNumberText(door);
-  if (door >= 1 && door <= static_cast<float>(table.doorCount()) && door == std::floor(door)) {
-    if (isOffLine(table.entries[static_cast<std::size_t>(door) - 1])) {
-      console.warning(named + " is off line: no use recorded");
-    }
+  const std::string named = "door " + plainNumberText(options.doorNumber);
+  if (const DoorEntry* entry = doorEntry(table, options.doorNumber)) {
+    if (isOffLine(*entry)) console.warning(named + " is off line: no use recorded");
     return;
   }
   const int count = table.doorCount();
@@ -270,8 +214,7 @@ class WrittenLines {
   // The next line, or false where the next line is not one of them.
   bool next(std::string_view& line) {
     const std::size_t end = lineEnd();
-    // At the end stands the NUL that every std::string holds: no CR.
-    if (data_[end] != '\r' || data_[end + 1] != '\n') return false;
+    if (end + 1 >= size_ || data_[end] != '\r' || data_[end + 1] != '\n') return false;
     line = std::string_view(data_ + at_, end - at_);
     at_ = end + 2;
     return true;
@@ -364,11 +307,10 @@ bool readWrittenEntry(TextReader& file, DoorTable& table) {
   return true;
 }
 
-// Any other entry, value by value with the field rule's every case; in a
-// file with a comma, it is not copied as it stands. With `source`, each
-// value is read alone, so that its line is known.
-void readEntryByValues(TextReader& file, DoorTable& table, bool commaFree,
-                       EntrySource* source = nullptr) {
+// Any other entry, value by value with the field rule's every case; its
+// texts are kept with the table, and it is written anew. With `source`,
+// each value is read alone, so that its line is known.
+void readEntryByValues(TextReader& file, DoorTable& table, EntrySource* source = nullptr) {
   file.setRecord("entry", table.entries.size() + 1);
   std::size_t valuesRead = VALUES_PER_ENTRY * table.entries.size();
   // A file that ends inside an entry lacks a line somewhere, not
@@ -382,98 +324,50 @@ void readEntryByValues(TextReader& file, DoorTable& table, bool commaFree,
     return file;
   };
   const std::size_t entryStart = file.position();
-  // Texts are views of the file's bytes, as the field rule mostly returns
-  // them; a value it had to make (NULs dropped) is kept with the table.
-  const auto text = [&](std::string_view value) {
-    const std::string_view bytes = file.bytes();
-    const auto at = reinterpret_cast<std::uintptr_t>(value.data());
-    const auto from = reinterpret_cast<std::uintptr_t>(bytes.data());
-    if (at >= from && at + value.size() <= from + bytes.size()) return value;
-    return table.keep(std::string(value));
-  };
+  const auto kept = [&](std::string_view value) { return table.keep(std::string(value)); };
   DoorEntry& added = table.entries.emplace_back();
-  std::string_view plain[3];
-  bool asTheyStand = source == nullptr && file.readPlainLines(plain, 2);
-  if (asTheyStand) {
-    valuesRead += 2;
-    added.name = plain[0];
-    added.lastUser = plain[1];
-  } else {
-    added.name = text(nextValue().readValue("name"));
-    added.lastUser = text(nextValue().readValue("last user"));
-  }
+  added.name = kept(nextValue().readValue("name"));
+  added.lastUser = kept(nextValue().readValue("last user"));
   const std::size_t countStart = file.position();
   added.useCount = nextValue().readIntegerField("use count");
-  const std::size_t countEnd = file.position();
+  const std::string_view countRead = file.bytes().substr(countStart, file.position() - countStart);
+  std::string flag(nextValue().readValue("RIP flag"));
   if (source != nullptr) {
-    const std::string_view raw = file.bytes().substr(countStart, countEnd - countStart);
-    const std::size_t first = raw.find_first_not_of(" \t\r\n,");
+    const std::size_t first = countRead.find_first_not_of(" \t\r\n,");
     source->texts[0] = added.name;
     source->texts[1] = added.lastUser;
     source->useCount = added.useCount;
-    source->texts[2] =
-        first == std::string_view::npos
-            ? std::string()
-            : std::string(raw.substr(first, raw.find_last_not_of(" \t\r\n,") + 1 - first));
+    source->texts[2] = first == std::string_view::npos
+                           ? std::string()
+                           : std::string(countRead.substr(
+                                 first, countRead.find_last_not_of(" \t\r\n,") + 1 - first));
+    source->texts[3] = flag;
   }
-  if (source == nullptr && file.readPlainLines(plain, 3)) {
-    valuesRead += 3;
-    asTheyStand = asTheyStand && plain[0].size() == RIP_FLAG_WIDTH;
-    added.ripFlag = plain[0].substr(0, RIP_FLAG_WIDTH);
-    added.lastDate = plain[1];
-    added.lastTime = plain[2];
-  } else {
-    asTheyStand = false;
-    const std::string_view flag = nextValue().readValue("RIP flag");
-    if (source != nullptr) source->texts[3] = flag;
-    added.ripFlag = text(flag.substr(0, RIP_FLAG_WIDTH));
-    added.lastDate = text(nextValue().readValue("date"));
-    added.lastTime = text(nextValue().readValue("time"));
-  }
+  flag.resize(RIP_FLAG_WIDTH, ' ');
+  added.ripFlag = table.keep(std::move(flag));
+  added.lastDate = kept(nextValue().readValue("date"));
+  added.lastTime = kept(nextValue().readValue("time"));
   if (source != nullptr) {
     source->texts[4] = added.lastDate;
     source->texts[5] = added.lastTime;
     source->whole = true;
   }
-  if (added.ripFlag.size() < RIP_FLAG_WIDTH) {
-    std::string flag(added.ripFlag);
-    flag.resize(RIP_FLAG_WIDTH, ' ');
-    added.ripFlag = table.keep(std::move(flag));
-  }
-  const std::string_view bytes = file.bytes();
-  const bool copied =
-      commaFree &&
-      readAsWritten(bytes.substr(entryStart, file.position() - entryStart),
-                    bytes.substr(countStart, countEnd - countStart), asTheyStand, added);
-  table.readSpans.emplace_back(entryStart, copied ? file.position() : entryStart);
-}
-
-// The file's bytes, which the entries read as written are views of, moved
-// to the table's texts. A text held in the std::string itself moves with
-// it: views of it are then moved along.
-void keepReadBytes(DoorTable& table, TextReader& file) {
-  const std::string_view before = file.bytes();
-  if (!table.texts) table.texts = std::make_shared<DoorTexts>();
-  std::string& bytes = table.texts->readBytes;
-  bytes = file.takeBytes();
-  if (bytes.data() == before.data()) return;
-  const auto from = reinterpret_cast<std::uintptr_t>(before.data());
-  const auto moved = [&](std::string_view& text) {
-    const auto at = reinterpret_cast<std::uintptr_t>(text.data());
-    if (at >= from && at < from + before.size())
-      text = std::string_view(bytes).substr(at - from, text.size());
-  };
-  for (DoorEntry& entry : table.entries) {
-    for (std::string_view* text :
-         {&entry.name, &entry.lastUser, &entry.ripFlag, &entry.lastDate, &entry.lastTime}) {
-      moved(*text);
-    }
-  }
+  table.readSpans.emplace_back(entryStart, entryStart);
 }
 
 }  // namespace
 
 bool isOffLine(const DoorEntry& entry) { return containsText(entry.lastUser, OFF_LINE_MARK); }
+
+const DoorEntry* doorEntry(const DoorTable& table, float door) {
+  const std::optional<std::size_t> at = doorIndex(table, door);
+  return at ? &table.entries[*at] : nullptr;
+}
+
+DoorEntry* doorEntry(DoorTable& table, float door) {
+  const std::optional<std::size_t> at = doorIndex(table, door);
+  return at ? &table.entries[*at] : nullptr;
+}
 
 ConfiguredPath doorListPath(const NodeConfig& config) {
   return {config.dataDir.dosPath + "\\tavrell.dat", "the door list in the data folder",
@@ -532,12 +426,14 @@ DoorTable readDoorTable(TextReader& file, DoorListSources* sources) {
                        " entries");
     }
     if (sources != nullptr) {
-      readEntryByValues(file, table, commaFree, &sources->entries.emplace_back());
+      readEntryByValues(file, table, &sources->entries.emplace_back());
     } else if (!commaFree || !readWrittenEntry(file, table)) {
-      readEntryByValues(file, table, commaFree);
+      readEntryByValues(file, table);
     }
   }
-  keepReadBytes(table, file);
+  // The entries read in the written form view these bytes, which never move.
+  if (!table.texts) table.texts = std::make_shared<DoorTexts>();
+  table.texts->readBytes = file.sharedBytes();
   return table;
 }
 
@@ -546,21 +442,18 @@ DoorTable readDoorList(FileReader& files, const NodeConfig& config, DoorListSour
   return readDoorTable(file, sources);
 }
 
-DoorTable loadAndRecord(FileReader& files, Clock& clock, Console& console, const NodeConfig& config,
-                        const RunOptions& options, const DropFile& dropFile) {
+DoorTable readAndRecordUse(FileReader& files, Clock& clock, Console& console,
+                           const NodeConfig& config, const RunOptions& options,
+                           const DropFile& dropFile) {
   DoorTable table = readDoorList(files, config);
-  const float door = options.doorNumber;
-  if (door >= 1 && door <= static_cast<float>(table.doorCount()) && door == std::floor(door)) {
-    DoorEntry& entry = table.entries[static_cast<std::size_t>(door) - 1];
-    if (!isOffLine(entry)) {
-      RecordedUse use{static_cast<int>(door), entry, clock.now()};
-      recordUse(table, entry, dropFile, use.when);
-      table.recorded = std::move(use);
-      const std::string why = whyNoCallerName(dropFile, entry.lastUser);
-      if (!why.empty()) {
-        console.warning("no caller's name found in " + config.dropFilePath.described() + ": " +
-                        why + "; the use is recorded without one");
-      }
+  if (DoorEntry* entry = doorEntry(table, options.doorNumber); entry && !isOffLine(*entry)) {
+    RecordedUse use{static_cast<int>(options.doorNumber), *entry, clock.now()};
+    recordUse(table, *entry, dropFile, use.when);
+    table.recorded = std::move(use);
+    const std::string why = whyNoCallerName(dropFile, entry->lastUser);
+    if (!why.empty()) {
+      console.warning("no caller's name found in " + config.dropFilePath.described() + ": " + why +
+                      "; the use is recorded without one");
     }
   }
   if (!options.initMode) warnOfNoUse(console, table, options);
@@ -578,10 +471,9 @@ std::unique_ptr<OutputFile> prepareDoorList(FileWriter& files, Console& console,
                                             const NodeConfig& config, const DoorTable& table) {
   TextWriter file = openWrite(files, doorListPath(config));
   std::string& out = file.lineBuffer();
-  // Most entries are written back as they were read: those are copied, a
-  // run of them at a time. Without commas (which the reader saw to) and
-  // quotes in the file, lines read whole that give the entry's values are
-  // that entry's writing.
+  // Entries read in the written form are written back by copying their
+  // lines, a run of them at a time: the reader took only lines that are
+  // just what writing the entry gives.
   const std::string_view read = table.readBytes();
   const bool copies = table.readSpans.size() == table.entries.size() && file.lineEnd() == "\r\n" &&
                       read.find('"') == std::string_view::npos;

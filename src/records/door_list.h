@@ -27,8 +27,9 @@ inline constexpr std::string_view OFF_LINE_MARK = "** OFF LINE **";
 inline constexpr std::size_t CALLER_NAME_LENGTH = 29;
 
 /// One door of the door list; its number is its place in the list, from 1.
-/// Its texts are views: of the door list's bytes as read, of texts its
-/// table keeps (DoorTable::keep), or of texts that outlive it.
+/// Its texts are views: of the door list's bytes as read or of texts its
+/// table keeps (DoorTable::keep), which never move, or of texts that
+/// outlive it.
 struct DoorEntry {
   std::string_view name;
   std::string_view lastUser;
@@ -49,26 +50,25 @@ struct RecordedUse {
 /// The texts a table's entries are pieces of; shared by every copy of the
 /// table, so that an entry's views hold for as long as any copy does.
 struct DoorTexts {
-  std::string readBytes;         // the door list as read
-  std::deque<std::string> kept;  // texts made otherwise; a deque moves none of them
+  std::shared_ptr<const std::string> readBytes;  // the door list as read
+  std::deque<std::string> kept;                  // texts made otherwise; a deque moves none of them
 };
 
 struct DoorTable {
   std::vector<DoorEntry> entries;  // door n at index n-1, at most MAX_DOORS
   std::optional<RecordedUse> recorded;
   /// Where each entry's lines stand in the bytes read (start, end), for the
-  /// writer: an entry whose lines were just what writing it gives is copied
-  /// as it stands, unless it is the one `recorded` changed, the only change
-  /// made to a table read. An entry read otherwise, or from a file that
-  /// holds a comma, has an empty span (start, start). Empty for a table made
-  /// otherwise.
+  /// writer: an entry read in the form this program writes is copied as it
+  /// stands, unless it is the one `recorded` changed, the only change made
+  /// to a table read. An entry read otherwise has an empty span (start,
+  /// start), and is written anew. Empty for a table made otherwise.
   std::vector<std::pair<std::size_t, std::size_t>> readSpans;
   std::shared_ptr<DoorTexts> texts;
 
   int doorCount() const { return static_cast<int>(entries.size()); }
   /// The door list's bytes as read; empty for a table made otherwise.
   std::string_view readBytes() const {
-    return texts ? std::string_view(texts->readBytes) : std::string_view();
+    return texts && texts->readBytes ? std::string_view(*texts->readBytes) : std::string_view();
   }
   /// Keeps `text` with the table, for an entry's view of it.
   std::string_view keep(std::string text) {
@@ -78,6 +78,11 @@ struct DoorTable {
 };
 
 bool isOffLine(const DoorEntry& entry);
+
+/// The entry of door `door` (a number as the command line gives it), or
+/// nothing where no door of the list has that number.
+const DoorEntry* doorEntry(const DoorTable& table, float door);
+DoorEntry* doorEntry(DoorTable& table, float door);
 
 /// "tavrell.dat" in the data directory, and the lock file beside it.
 ConfiguredPath doorListPath(const NodeConfig& config);
@@ -121,9 +126,11 @@ DoorTable readDoorList(FileReader& files, const NodeConfig& config,
                        DoorListSources* sources = nullptr);
 
 /// Reads the door list and records the use of door `options.doorNumber` by
-/// the caller of `dropFile`, unless that door is off line.
-DoorTable loadAndRecord(FileReader& files, Clock& clock, Console& console, const NodeConfig& config,
-                        const RunOptions& options, const DropFile& dropFile);
+/// the caller of `dropFile`, unless that door is off line; warns of a door
+/// whose use goes unrecorded.
+DoorTable readAndRecordUse(FileReader& files, Clock& clock, Console& console,
+                           const NodeConfig& config, const RunOptions& options,
+                           const DropFile& dropFile);
 
 /// The six lines of one door as the door list holds them, each with CR LF,
 /// added to `out`: a value that would not read back whole is quoted.

@@ -484,7 +484,7 @@ void writeOutputs(const Options& options, const Report& report, const ReportNote
 
 int report(const Options& options) {
   QuietPlatform platform;
-  const StatsSource source = findStatsSource(platform, platform, options.place);
+  const StatsSource source = findStatsSource(platform, options.place);
   // Refused before the history is read or a byte written; the options are
   // right, so no usage follows.
   if (const std::string refusal = refusedOutput(options, filesOfNode(source.config, {}));

@@ -42,14 +42,10 @@ TEST(TextWriter, WritesCrLfLinesOnlyWhenClosed) {
   FakePlatform platform;
   TextWriter writer = openWrite(platform, {"out.txt", "", ""});
   writer.writeLine("abc");
-  writer.writeIntegerLine(12);
-  writer.writeIntegerLine(-3);
-  writer.writeIntegerLine(0);
-  static_assert(sizeof(int) == 4);
-  writer.writeIntegerLine(std::numeric_limits<int>::min());  // also where long has 32 bits
+  writer.writeLine("");
   EXPECT_EQ(platform.files.count("out.txt"), 0U);
   writer.close();
-  EXPECT_EQ(platform.files["out.txt"], "abc\r\n 12 \r\n-3 \r\n 0 \r\n-2147483648 \r\n");
+  EXPECT_EQ(platform.files["out.txt"], "abc\r\n\r\n");
 
   TextWriter bare = openWrite(platform, {"lf.txt", "", ""}, "\n");
   bare.writeLine("GR");

@@ -82,9 +82,7 @@ std::vector<DoorEntry> doorsOf(const std::string& doorListBytes) {
   platform.files["D\\tavrell.dat"] = doorListBytes;
   NodeConfig config;
   config.dataDir.dosPath = "D";
-  return testing::keptTable(
-             loadAndRecord(platform, platform, platform, config, RunOptions{}, DropFile{}))
-      .entries;
+  return testing::keptTable(readDoorList(platform, config)).entries;
 }
 
 class EndToEnd : public ::testing::Test {

@@ -53,8 +53,7 @@ DoorEntry entryOf(const std::string& doorList, int door) {
   platform.files["D\\tavrell.dat"] = doorList;
   NodeConfig config;
   config.dataDir.dosPath = "D";
-  return testing::keptTable(
-             loadAndRecord(platform, platform, platform, config, RunOptions{}, DropFile{}))
+  return testing::keptTable(readDoorList(platform, config))
       .entries.at(static_cast<std::size_t>(door - 1));
 }
 

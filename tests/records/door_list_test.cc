@@ -44,7 +44,7 @@ class DoorListTest : public ::testing::Test {
     DropFile drop;
     drop.callerName = caller;
     DoorTable table =
-        loadAndRecord(platform, platform, platform, config, deriveRunOptions(tail), drop);
+        readAndRecordUse(platform, platform, platform, config, deriveRunOptions(tail), drop);
     prepareDoorList(platform, platform, config, table)->replace();
     return table;
   }
@@ -190,6 +190,11 @@ TEST_F(DoorListTest, ValuesAreNormalisedByTheFieldRules) {
       {"a tab or another control byte inside a value",
        doorN(1) + entry("Door\t2", "USER\x01", " 2 ", "Yes", "01-02", "10:02") + doorN(3),
        doorN(1) + entry("Door\t2", "USER\x01", " 2 ", "Yes", "01-02", "10:02") + doorN(3)},
+      // A tab at a name's end is kept between quotes, as every name with a
+      // blank or tab at an end is written, however the line stood.
+      {"a tab at the end of a name, before a NUL",
+       doorN(1) + entry(std::string("Door 2\t\0", 8), "U", " 2 ", "Yes", "", "") + doorN(3),
+       doorN(1) + entry("\"Door 2\t\"", "U", " 2 ", "Yes", "", "") + doorN(3)},
       {"a NUL inside a value",
        doorN(1) + entry(std::string("Do\0or 2", 8), "U", " 2 ", "Yes", "", "") + doorN(3),
        doorN(1) + entry("Door 2", "U", " 2 ", "Yes", "", "") + doorN(3)},
@@ -490,7 +495,7 @@ TEST(CallerName, AHostileCallerCannotTakeTheDoorOffLine) {
   DropFile drop;
   drop.callerName = "** OFF LINE **";
   const DoorTable first =
-      loadAndRecord(platform, platform, platform, config, deriveRunOptions("*1"), drop);
+      readAndRecordUse(platform, platform, platform, config, deriveRunOptions("*1"), drop);
   EXPECT_FALSE(isOffLine(first.entries[0]));
 }
 

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -23,24 +21,6 @@ constexpr std::array<bool, 256> VALUE_STOPS = [] {
   stops[','] = stops['\r'] = stops['\n'] = stops['\0'] = true;
   return stops;
 }();
-
-// The first CR or LF in the `size` bytes at `data` from `at` on, or `size`.
-// Eight bytes at a time: only the few bytes that controlByteMarks marks are
-// compared.
-std::size_t lineEndFrom(const char* data, std::size_t at, std::size_t size) {
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; at + sizeof(std::uint64_t) <= size; at += sizeof(std::uint64_t)) {
-      std::uint64_t word;
-      std::memcpy(&word, data + at, sizeof word);
-      for (std::uint64_t low = controlByteMarks(word); low != 0; low &= low - 1) {
-        const std::size_t i = at + static_cast<std::size_t>(std::countr_zero(low) / 8);
-        if (isLineEnd(data[i])) return i;
-      }
-    }
-  }
-  while (at < size && !isLineEnd(data[at])) ++at;
-  return at;
-}
 
 // A line ends at CR LF, at a lone CR or at an LF.
 std::size_t lineEndsIn(std::string_view bytes) {
@@ -75,8 +55,10 @@ std::string withoutNulls(std::string_view bytes) {
 }  // namespace
 
 TextReader::TextReader(std::string bytes, std::string shownName)
-    : bytes_(std::move(bytes)), shownName_(std::move(shownName)) {
-  bytes_.resize(std::min(bytes_.find(END_OF_FILE_MARK), bytes_.size()));
+    : shownName_(std::move(shownName)) {
+  bytes.resize(std::min(bytes.find(END_OF_FILE_MARK), bytes.size()));
+  held_ = std::make_shared<const std::string>(std::move(bytes));
+  bytes_ = *held_;
 }
 
 std::size_t TextReader::lineNumber() const {
@@ -125,81 +107,23 @@ std::string_view TextReader::readValue(std::string_view what) {
     skipSeparator();
     return value_;
   }
-  // Most values: found, trimmed and passed over in one go. The NUL that
-  // ends every std::string's bytes is a stop, so the scan needs no bound.
-  const char* const data = bytes.data();
-  const std::size_t size = bytes.size();
-  std::size_t start = pos_;
+  const std::size_t start = pos_;
   std::size_t end = start;
   bool nulls = false;
   for (;; ++end) {
-    while (!VALUE_STOPS[static_cast<unsigned char>(data[end])]) ++end;
-    if (end == size || data[end] != '\0') break;
+    while (end < bytes.size() && !VALUE_STOPS[static_cast<unsigned char>(bytes[end])]) ++end;
+    if (end == bytes.size() || bytes[end] != '\0') break;
     nulls = true;
   }
   pos_ = end;
   skipSeparator();
-  if (nulls) {
-    value_ = trimmedView(withoutNulls(bytes.substr(start, end - start)));
-    return value_;
-  }
-  while (start < end && (data[start] == ' ' || data[start] == '\t')) ++start;
-  while (end > start && data[end - 1] == ' ') --end;
-  return bytes.substr(start, end - start);
-}
-
-bool TextReader::readPlainLines(std::string_view* values, std::size_t count) {
-  const char* const data = bytes_.data();
-  const std::size_t size = bytes_.size();
-  if (!stopsKnown_) {
-    // Asked once: without commas and NULs in the file, a plain line ends at
-    // the first CR or LF, which a word at a time finds.
-    onlyLineEndsStop_ =
-        std::memchr(data, ',', size) == nullptr && std::memchr(data, '\0', size) == nullptr;
-    stopsKnown_ = true;
-  }
-  std::size_t at = pos_;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (at >= size || data[at] == ' ' || data[at] == '\t' || data[at] == '"') return false;
-    std::size_t end = at;
-    if (onlyLineEndsStop_) {
-      end = lineEndFrom(data, at, size);
-    } else {
-      while (!VALUE_STOPS[static_cast<unsigned char>(data[end])]) ++end;  // the final NUL stops it
-    }
-    if (end == size || !isLineEnd(data[end]) || (end > at && data[end - 1] == ' ')) return false;
-    values[i] = std::string_view(data + at, end - at);
-    at = end + 1;
-    if (data[end] == '\r' && at < size && data[at] == '\n') ++at;
-  }
-  pos_ = at;
-  return true;
-}
-
-std::string TextReader::readFixedField(std::size_t width, std::string_view what) {
-  std::string value(readValue(what).substr(0, width));
-  value.resize(width, ' ');
-  return value;
+  const std::string_view raw = bytes.substr(start, end - start);
+  if (!nulls) return trimmedView(raw);
+  value_ = trimmedView(withoutNulls(raw));
+  return value_;
 }
 
 std::int16_t TextReader::readIntegerField(std::string_view what) {
-  // A count as the program writes it, " 12 " and a line end, read at once.
-  {
-    const char* const data = bytes_.data();
-    const std::size_t size = bytes_.size();
-    std::size_t at = pos_ + (pos_ < size && data[pos_] == ' ' ? 1 : 0);
-    const std::size_t start = at;
-    int value = 0;
-    for (; at < size && at - start < 5 && data[at] >= '0' && data[at] <= '9'; ++at) {
-      value = value * 10 + (data[at] - '0');
-    }
-    if (at > start && value <= 32767 && at + 1 < size && data[at] == ' ' &&
-        isLineEnd(data[at + 1])) {
-      pos_ = at + 1;
-      skipLineEnd();
-      return static_cast<std::int16_t>(value);
-    }
-  }
   skipBlanks();
   requireData(what);
   const std::size_t start = pos_;
@@ -210,14 +134,6 @@ std::int16_t TextReader::readIntegerField(std::string_view what) {
   const std::string_view raw = std::string_view(bytes_).substr(start, pos_ - start);
   skipBlanks();
   skipSeparator();
-  // A count as the program writes it: a few digits, read at once.
-  if (!raw.empty() && raw.size() <= 5 &&
-      std::all_of(raw.begin(), raw.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    int value = 0;
-    for (const char c : raw) value = value * 10 + (c - '0');
-    if (value <= 32767) return static_cast<std::int16_t>(value);
-  }
-
   // Parsed in double precision, stored in single, then rounded to the
   // nearest integer with halves to even.
   const double parsed = numberValue(raw);
@@ -228,16 +144,6 @@ std::int16_t TextReader::readIntegerField(std::string_view what) {
     fail(what, "the value \"" + std::string(raw) + "\" is outside -32768..32767");
   }
   return static_cast<std::int16_t>(rounded);
-}
-
-std::string TextReader::readLine(std::string_view what) {
-  requireData(what);
-  std::string line;
-  for (; pos_ < bytes_.size() && !isLineEnd(bytes_[pos_]); ++pos_) {
-    if (bytes_[pos_] != '\0') line += bytes_[pos_];
-  }
-  skipLineEnd();
-  return line;
 }
 
 }  // namespace tavrell

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,7 +21,6 @@ class TextReader {
   bool atEnd() const { return pos_ >= bytes_.size(); }
   /// True when what is left holds nothing but blanks, tabs and line ends.
   bool onlyBlankLinesLeft() const {
-    // Most often the next byte already says no.
     for (std::size_t at = pos_; at < bytes_.size(); ++at) {
       const char c = bytes_[at];
       if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
@@ -35,36 +35,22 @@ class TextReader {
   bool commaSeparated() const { return commaSeparated_; }
   /// The next comma- or line-separated value; double quotes keep commas.
   std::string readField(std::string_view what = {}) { return std::string(readValue(what)); }
-  /// The same value as a view, valid until the next read: most values are
-  /// part of the file's bytes as they stand, and need no copy of their own.
+  /// The same value as a view, valid until the next read.
   std::string_view readValue(std::string_view what = {});
-  /// The next value cut or filled up with blanks to `width`.
-  std::string readFixedField(std::size_t width, std::string_view what = {});
-  /// The next `count` values when each fills its line as the field rule
-  /// returns it (no blank or tab at either end, no quote, comma or NUL) and
-  /// ends with a line end, as a writer of one value a line leaves them:
-  /// views as `readValue` gives them, valid until the file is gone, and
-  /// true. Otherwise reads nothing and is false.
-  bool readPlainLines(std::string_view* values, std::size_t count);
   /// The next value as a signed 16-bit integer, halves rounded to even.
   std::int16_t readIntegerField(std::string_view what = {});
-  /// The next whole line, blanks, commas and quotes included.
-  std::string readLine(std::string_view what = {});
 
   const std::string& shownName() const { return shownName_; }
   /// Where the next read begins, in the bytes the file is read from.
   std::size_t position() const { return pos_; }
   /// Those bytes, as they stand.
   std::string_view bytes() const { return bytes_; }
+  /// The same bytes, shared: they stay where they are for as long as any
+  /// holder keeps them, so views of them hold too.
+  std::shared_ptr<const std::string> sharedBytes() const { return held_; }
   /// Moves the next read to `position`, the end of values a caller has
   /// read from `bytes()` itself.
   void passTo(std::size_t position) { pos_ = position; }
-  /// Those bytes, taken from the reader, which reads nothing after.
-  std::string takeBytes() {
-    pos_ = 0;
-    stopsKnown_ = false;
-    return std::move(bytes_);
-  }
   /// Names the record being read before `what` in diagnostics from now on:
   /// "entry 3, " for `record` "entry" and `number` 3. Nothing is made of it
   /// unless a read fails.
@@ -97,15 +83,14 @@ class TextReader {
     }
   }
 
-  std::string bytes_;
+  std::shared_ptr<const std::string> held_;
+  std::string_view bytes_;  // *held_
   std::size_t pos_ = 0;
   std::string shownName_;
   std::string_view record_;
   std::string value_;  // a value that is not the file's bytes as they stand
   std::size_t recordNumber_ = 0;
   bool commaSeparated_ = false;
-  bool stopsKnown_ = false;        // whether onlyLineEndsStop_ has been found
-  bool onlyLineEndsStop_ = false;  // no comma and no NUL in the file
 };
 
 /// A mark in the top bit of each byte of `word` below 0x0E (CR, LF, NUL...),

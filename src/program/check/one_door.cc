@@ -28,17 +28,16 @@ void checkDoor(Looking& look, NodeReport& report, const NodeConfig& config,
     report.fact("drop file rewrite", text, {{"rewrites", true}});
     checkOutput(look, report, {"drop file", config.dropFilePath});
   }
-  const DoorTable table = loadAndRecord(look.files, look.clock, look.quiet, config, options, drop);
-  const float door = options.doorNumber;
-  const bool listed =
-      door >= 1 && door <= static_cast<float>(table.doorCount()) && door == std::floor(door);
+  const DoorTable table =
+      readAndRecordUse(look.files, look.clock, look.quiet, config, options, drop);
+  const DoorEntry* listed = doorEntry(table, options.doorNumber);
   for (const std::string& warning : look.quiet.takeWarnings()) {
-    const bool offLine = listed && isOffLine(table.entries[static_cast<std::size_t>(door) - 1]);
+    const bool offLine = listed != nullptr && isOffLine(*listed);
     (offLine ? report.notes : report.problems).push_back(warning);
   }
-  if (!listed) return;
-  const int number = static_cast<int>(door);
-  const DoorEntry& entry = table.entries[static_cast<std::size_t>(number - 1)];
+  if (listed == nullptr) return;
+  const int number = static_cast<int>(options.doorNumber);
+  const DoorEntry& entry = *listed;
   std::string lines;
   appendDoorEntry(lines, entry);
   std::string shownLines;

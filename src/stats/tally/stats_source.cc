@@ -25,10 +25,8 @@ class NoConsole : public Console {
 };
 
 // The door list read as an Init run reads it: nothing recorded.
-void readDoorList(FileReader& files, Clock& clock, StatsSource& source) {
-  const RunOptions readOnly;
-  NoConsole console;
-  source.doorList = loadAndRecord(files, clock, console, source.config, readOnly, DropFile{});
+void readDoorList(FileReader& files, StatsSource& source) {
+  source.doorList = tavrell::readDoorList(files, source.config);
 }
 
 // A folder the sysop typed and a name in it, with this system's separator,
@@ -74,7 +72,7 @@ std::optional<int> lowestNodeIn(const fs::path& folder) {
   return lowest;
 }
 
-StatsSource sourceFromConfigIn(FileReader& files, Clock& clock, const fs::path& folder, int node) {
+StatsSource sourceFromConfigIn(FileReader& files, const fs::path& folder, int node) {
   if (!folder.empty()) {
     std::error_code error;
     fs::current_path(folder, error);
@@ -84,7 +82,7 @@ StatsSource sourceFromConfigIn(FileReader& files, Clock& clock, const fs::path& 
                        " stands: " + error.message());
     }
   }
-  return sourceFromNodeConfig(files, clock, static_cast<float>(node));
+  return sourceFromNodeConfig(files, static_cast<float>(node));
 }
 
 const char* const PLACES =
@@ -101,7 +99,7 @@ std::optional<int> nodeOfConfigName(const std::string& name) {
   return std::stoi(name.substr(6));
 }
 
-StatsSource sourceFromDataFolder(FileReader& files, Clock& clock, const std::string& given) {
+StatsSource sourceFromDataFolder(FileReader& files, const std::string& given) {
   // "DATA\", as cmd completes a folder's name: its files are named once.
   std::string folder = given;
   while (folder.size() > 1 && isDosSeparator(folder.back())) folder.pop_back();
@@ -109,22 +107,22 @@ StatsSource sourceFromDataFolder(FileReader& files, Clock& clock, const std::str
   source.config.dataDir = {folder, "the data folder"};
   source.config.historyPath = {hostPathIn(folder, "history.csv"), "the history in the data folder"};
   source.doorListShown = hostPathIn(folder, "tavrell.dat");
-  readDoorList(files, clock, source);
+  readDoorList(files, source);
   return source;
 }
 
-StatsSource sourceFromNodeConfig(FileReader& files, Clock& clock, float node) {
+StatsSource sourceFromNodeConfig(FileReader& files, float node) {
   StatsSource source;
   NoConsole console;
   source.config = loadNodeConfig(files, console, node);
   source.configName = nodeConfigFileName(node);
   if (source.config.historyPath.dosPath.empty()) source.historyOffIn = source.configName;
   source.doorListShown = source.config.dataDir.dosPath + "\\tavrell.dat";
-  readDoorList(files, clock, source);
+  readDoorList(files, source);
   return source;
 }
 
-StatsSource sourceFromHistoryFile(FileReader& files, Clock& clock, const std::string& history) {
+StatsSource sourceFromHistoryFile(FileReader& files, const std::string& history) {
   const fs::path parent = fs::path(history).parent_path();
   const std::string folder = parent.empty() ? std::string(".") : parent.string();
   StatsSource source;
@@ -132,15 +130,14 @@ StatsSource sourceFromHistoryFile(FileReader& files, Clock& clock, const std::st
   source.config.historyPath = {history, "the history"};
   if (holds(folder, "tavrell.dat")) {
     source.doorListShown = hostPathIn(folder, "tavrell.dat");
-    readDoorList(files, clock, source);
+    readDoorList(files, source);
   } else {
     source.hasDoorList = false;
   }
   return source;
 }
 
-StatsSource findStatsSource(FileReader& files, Clock& clock,
-                            const std::optional<std::string>& place) {
+StatsSource findStatsSource(FileReader& files, const std::optional<std::string>& place) {
   const fs::path path = place.value_or(".");
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
@@ -148,12 +145,12 @@ StatsSource findStatsSource(FileReader& files, Clock& clock,
     throw RunFailure(path.string() + " does not exist; " + PLACES);
   }
   if (fs::is_directory(status)) {
-    if (holds(path, "tavrell.dat")) return sourceFromDataFolder(files, clock, path.string());
+    if (holds(path, "tavrell.dat")) return sourceFromDataFolder(files, path.string());
     if (const std::optional<int> node = lowestNodeIn(path)) {
-      return sourceFromConfigIn(files, clock, path, *node);
+      return sourceFromConfigIn(files, path, *node);
     }
     // A data folder that lost its door list: its reading names the file.
-    if (holds(path, "history.csv")) return sourceFromDataFolder(files, clock, path.string());
+    if (holds(path, "history.csv")) return sourceFromDataFolder(files, path.string());
     throw RunFailure(path.string() + " holds neither a door list tavrell.dat nor a node " +
                      "configuration trcfg.NNN; " + PLACES);
   }
@@ -162,14 +159,14 @@ StatsSource findStatsSource(FileReader& files, Clock& clock,
   }
   const std::string name = path.filename().string();
   if (const std::optional<int> node = nodeOfConfigName(name)) {
-    return sourceFromConfigIn(files, clock, path.parent_path(), *node);
+    return sourceFromConfigIn(files, path.parent_path(), *node);
   }
   if (sameNameIgnoringCase(name, "tavrell.dat")) {
     const fs::path parent = path.parent_path();
-    return sourceFromDataFolder(files, clock, parent.empty() ? "." : parent.string());
+    return sourceFromDataFolder(files, parent.empty() ? "." : parent.string());
   }
   // Named with this system's separators, as the door list beside it is.
-  return sourceFromHistoryFile(files, clock, fs::path(path).make_preferred().string());
+  return sourceFromHistoryFile(files, fs::path(path).make_preferred().string());
 }
 
 }  // namespace tavrell::stats

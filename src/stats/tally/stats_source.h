@@ -25,12 +25,12 @@ struct StatsSource {
 };
 
 /// From a data folder: its tavrell.dat and history.csv.
-StatsSource sourceFromDataFolder(FileReader& files, Clock& clock, const std::string& folder);
+StatsSource sourceFromDataFolder(FileReader& files, const std::string& folder);
 /// From the node configuration of `node` in the current folder, as a run
 /// of that node reads it.
-StatsSource sourceFromNodeConfig(FileReader& files, Clock& clock, float node);
+StatsSource sourceFromNodeConfig(FileReader& files, float node);
 /// From a history file, with the door list beside it where there is one.
-StatsSource sourceFromHistoryFile(FileReader& files, Clock& clock, const std::string& history);
+StatsSource sourceFromHistoryFile(FileReader& files, const std::string& history);
 
 /// The files of the one place a sysop names: an installation folder (the
 /// one holding trcfg.NNN), a data folder, a trcfg.NNN, a tavrell.dat or a
@@ -38,8 +38,7 @@ StatsSource sourceFromHistoryFile(FileReader& files, Clock& clock, const std::st
 /// door list and node configurations is read as the data folder. A node
 /// configuration is read from the folder it stands in, which becomes the
 /// current folder, since its paths hold for the folder the host runs in.
-StatsSource findStatsSource(FileReader& files, Clock& clock,
-                            const std::optional<std::string>& place);
+StatsSource findStatsSource(FileReader& files, const std::optional<std::string>& place);
 
 /// The node number of a file named trcfg.NNN (three digits, any letter
 /// case), if it is one.

@@ -17,52 +17,8 @@ std::vector<std::string> allFields(const std::string& bytes) {
   return values;
 }
 
-std::vector<std::string> allLines(const std::string& bytes) {
-  TextReader reader(bytes, "test");
-  std::vector<std::string> lines;
-  while (!reader.atEnd()) lines.push_back(reader.readLine());
-  return lines;
-}
-
 using Values = std::vector<std::string>;
 using namespace std::string_literals;
-
-// Lines taken a few at a time are taken only when each holds what the field
-// rule would read from it, and then give just that; any other leaves the
-// reader where it was.
-TEST(FieldRule, PlainLinesReadAsTheFieldRuleReadsThem) {
-  struct Case {
-    std::string bytes;
-    bool plain;
-  };
-  const Case cases[] = {
-      {"Chess Club\r\nFIRST LAST\r\n", true},
-      {"a\nb\rc\r\n", true},                // every kind of line end
-      {"\r\n\r\n", true},                   // empty values: a door never used
-      {"a\r\nb", false},                    // the file ends without a line end
-      {" a\r\nb\r\n", false},               // a leading blank is not part of the value
-      {"\ta\r\nb\r\n", false},              // nor a leading tab
-      {"a \r\nb\r\n", false},               // nor a trailing blank
-      {"a\r\n\"b,c\"\r\n", false},          // a quoted value
-      {"a,b\r\nc\r\n", false},              // two values on a line
-      {"a\r\nb"s + '\0' + "c\r\n", false},  // a NUL, which is dropped
-      {"a\r\n", false},                     // one line where two are asked for
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.bytes);
-    TextReader plain(c.bytes, "test");
-    TextReader fields(c.bytes, "test");
-    std::string_view values[2];
-    ASSERT_EQ(plain.readPlainLines(values, 2), c.plain);
-    if (c.plain) {
-      EXPECT_EQ(values[0], fields.readField());
-      EXPECT_EQ(values[1], fields.readField());
-    }
-    // Read on from where it stands, it gives what the field rule gives.
-    while (!fields.atEnd()) EXPECT_EQ(plain.readField(), fields.readField());
-    EXPECT_TRUE(plain.atEnd());
-  }
-}
 
 TEST(FieldRule, SplitsAtCommasAndLineEnds) {
   struct Case {
@@ -97,29 +53,9 @@ TEST(FieldRule, SplitsAtCommasAndLineEnds) {
   }
 }
 
-TEST(LineRule, KeepsBlanksCommasAndQuotes) {
-  struct Case {
-    std::string bytes;
-    Values expected;
-  };
-  const Case cases[] = {
-      {"abc, def\r\n", {"abc, def"}},
-      {" \"q\" , x \r\n", {" \"q\" , x "}},
-      {"a\r\nb\r\nc\r\n\x1A", {"a", "b", "c"}},
-      {"a\r\nb\r\nc", {"a", "b", "c"}},
-      {"a\r\n\r\n", {"a", ""}},
-      {"a\0b\r\n"s, {"ab"}},
-      {"a\nb\n", {"a", "b"}},
-      {"a\rb\r\n", {"a", "b"}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(allLines(c.bytes), c.expected) << "bytes '" << c.bytes << "'";
-  }
-}
-
 TEST(EndOfFileRule, TrailingBlanksOrEmptyLineMeanOneMoreRead) {
   TextReader blanks("a\r\n  ", "test");
-  EXPECT_EQ(blanks.readLine(), "a");
+  EXPECT_EQ(blanks.readField(), "a");
   EXPECT_FALSE(blanks.atEnd());
   EXPECT_THROW(blanks.readField(), RunFailure);
 
@@ -128,11 +64,6 @@ TEST(EndOfFileRule, TrailingBlanksOrEmptyLineMeanOneMoreRead) {
   EXPECT_FALSE(emptyLine.atEnd());
   EXPECT_EQ(emptyLine.readField(), "");
   EXPECT_TRUE(emptyLine.atEnd());
-
-  TextReader blankLine("a\r\n  ", "test");
-  blankLine.readLine();
-  EXPECT_EQ(blankLine.readLine(), "  ");
-  EXPECT_TRUE(blankLine.atEnd());
 }
 
 TEST(IntegerFieldRule, RoundsHalvesToEvenAndConsumesTheLine) {
@@ -182,16 +113,9 @@ TEST(IntegerFieldRule, OutOfRangeOrPastTheEndFailsNamingFileAndValue) {
   EXPECT_THROW(empty.readIntegerField(), RunFailure);
 }
 
-TEST(FixedField, CutsOrFillsToTheWidth) {
-  TextReader reader("No\r\nMaybe\r\n", "test");
-  EXPECT_EQ(reader.readFixedField(3), "No ");
-  EXPECT_EQ(reader.readFixedField(3), "May");
-}
-
 TEST(ReadingPastTheEnd, FailsForEveryKindOfRead) {
   TextReader reader("", "empty.txt");
   EXPECT_TRUE(reader.atEnd());
-  EXPECT_THROW(reader.readLine(), RunFailure);
   EXPECT_THROW(reader.readField(), RunFailure);
   EXPECT_EQ(testing::failureOf([&] { reader.readField("entry 2, name"); }),
             "empty.txt: entry 2, name: the file ends before this value");
