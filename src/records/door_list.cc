@@ -221,45 +221,11 @@ class WrittenLines {
   }
   // The next line, when it holds a value as the field rule reads it.
   bool nextValue(std::string_view& line) { return next(line) && isPlainValue(line); }
-  // The next line, when it is `size` bytes long (below 7): the line and its
-  // end are one word of the file, looked at once. False, reading nothing,
-  // otherwise.
-  bool nextOfSize(std::size_t size, std::string_view& line) {
-    if (std::endian::native != std::endian::little || at_ + sizeof(std::uint64_t) > size_) {
-      return false;
-    }
-    std::uint64_t word;
-    std::memcpy(&word, data_ + at_, sizeof word);
-    const std::size_t bits = 8 * size;
-    if ((controlByteMarks(word) & ((std::uint64_t{1} << bits) - 1)) != 0 ||
-        ((word >> bits) & 0xFFFF) != ('\n' << 8 | '\r')) {
-      return false;
-    }
-    line = std::string_view(data_ + at_, size);
-    at_ += size + 2;
-    return true;
-  }
   std::size_t position() const { return at_; }
 
  private:
-  // Where the control byte that ends the next line stands. Most lines are
-  // short: their first two words, when the file holds them, are looked at
-  // without a loop.
-  std::size_t lineEnd() const {
-    constexpr std::size_t WORD = sizeof(std::uint64_t);
-    if (std::endian::native == std::endian::little && at_ + 2 * WORD <= size_) {
-      std::uint64_t word;
-      std::memcpy(&word, data_ + at_, WORD);
-      if (const std::uint64_t marks = controlByteMarks(word); marks != 0) {
-        return at_ + static_cast<std::size_t>(std::countr_zero(marks) / 8);
-      }
-      std::memcpy(&word, data_ + at_ + WORD, WORD);
-      if (const std::uint64_t marks = controlByteMarks(word); marks != 0) {
-        return at_ + WORD + static_cast<std::size_t>(std::countr_zero(marks) / 8);
-      }
-    }
-    return controlFrom(data_, at_, size_);
-  }
+  // Where the control byte that ends the next line stands.
+  std::size_t lineEnd() const { return controlFrom(data_, at_, size_); }
 
   const char* data_;
   std::size_t size_;
@@ -292,10 +258,8 @@ bool readWrittenEntry(TextReader& file, DoorTable& table) {
   // A RIP flag of three bytes is the flag, blanks at its end included. A
   // date and a time, when the door has been used, are five bytes.
   if (!lines.nextValue(name) || !lines.nextValue(lastUser) || !lines.next(count) ||
-      !lines.nextOfSize(RIP_FLAG_WIDTH, ripFlag) || ripFlag[0] == ' ' || ripFlag[0] == '"' ||
-      !(lines.nextOfSize(DATE_TIME_WIDTH, lastDate) || lines.next(lastDate)) ||
-      !(lines.nextOfSize(DATE_TIME_WIDTH, lastTime) || lines.next(lastTime)) ||
-      !isPlainValue(lastDate) || !isPlainValue(lastTime)) {
+      !lines.next(ripFlag) || ripFlag.size() != RIP_FLAG_WIDTH || ripFlag[0] == ' ' ||
+      ripFlag[0] == '"' || !lines.nextValue(lastDate) || !lines.nextValue(lastTime)) {
     return false;
   }
   const int useCount = writtenCount(count);
