@@ -174,6 +174,15 @@ void recordUse(DoorTable& table, DoorEntry& entry, const DropFile& dropFile, con
   entry.lastTime = table.keep(timeText(now).substr(0, DATE_TIME_WIDTH));
 }
 
+// A mark in the top bit of each byte of `word` below 0x0E (CR, LF, NUL...),
+// to find line ends eight bytes at a time. The lowest mark is always right;
+// a byte 0x0E just above a marked one may be marked by the borrow.
+constexpr std::uint64_t controlByteMarks(std::uint64_t word) {
+  constexpr std::uint64_t ONES = 0x0101010101010101;
+  constexpr std::uint64_t HIGHS = 0x8080808080808080;
+  return (word - ONES * 0x0E) & ~word & HIGHS;
+}
+
 // The eight bytes at `data` from `at` on, the first in the lowest byte;
 // those from `size` on are NULs.
 std::uint64_t wordAt(const char* data, std::size_t at, std::size_t size) {
@@ -255,8 +264,7 @@ bool readWrittenEntry(TextReader& file, DoorTable& table) {
   const std::size_t start = file.position();
   WrittenLines lines(bytes, start);
   std::string_view name, lastUser, count, ripFlag, lastDate, lastTime;
-  // A RIP flag of three bytes is the flag, blanks at its end included. A
-  // date and a time, when the door has been used, are five bytes.
+  // A RIP flag of three bytes is the flag, blanks at its end included.
   if (!lines.nextValue(name) || !lines.nextValue(lastUser) || !lines.next(count) ||
       !lines.next(ripFlag) || ripFlag.size() != RIP_FLAG_WIDTH || ripFlag[0] == ' ' ||
       ripFlag[0] == '"' || !lines.nextValue(lastDate) || !lines.nextValue(lastTime)) {

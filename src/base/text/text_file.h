@@ -93,15 +93,6 @@ class TextReader {
   bool commaSeparated_ = false;
 };
 
-/// A mark in the top bit of each byte of `word` below 0x0E (CR, LF, NUL...),
-/// to find line ends eight bytes at a time. The lowest mark is always right;
-/// a byte 0x0E just above a marked one may be marked by the borrow.
-constexpr std::uint64_t controlByteMarks(std::uint64_t word) {
-  constexpr std::uint64_t ONES = 0x0101010101010101;
-  constexpr std::uint64_t HIGHS = 0x8080808080808080;
-  return (word - ONES * 0x0E) & ~word & HIGHS;
-}
-
 /// The UTF-8 byte-order mark that Windows editors put at the start of a file.
 inline constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 /// DOS's end-of-file mark: a text file ends at the first one.
