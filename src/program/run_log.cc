@@ -1,7 +1,7 @@
 #include "program/run_log.h"
 
 #include "base/values.h"
-#include "history/history.h"
+#include "history/history_line.h"
 
 namespace tavrell {
 namespace {

@@ -6,7 +6,7 @@
 #include "base/values.h"
 #include "config/node_config.h"
 #include "config/run_options.h"
-#include "history/history.h"
+#include "history/history_append.h"
 #include "menu/menu_writer.h"
 #include "platform/pending_files.h"
 #include "program/run_log.h"
@@ -95,7 +95,8 @@ int runTavrell(Platform& platform, const RunOptions& options, RunLog& log) {
   {
     // Held until every file is replaced: the menus show what this run recorded.
     const auto lock = lockDoorList(platform, platform, console, config);
-    const DoorTable table = readAndRecordUse(platform, platform, console, config, options, dropFile);
+    const DoorTable table =
+        readAndRecordUse(platform, platform, console, config, options, dropFile);
     // All or nothing: every file is complete on disk before any is replaced,
     // and the door list, which records the use, is replaced last. A run that
     // fails before that has recorded nothing, and may simply run again.

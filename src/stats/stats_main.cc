@@ -26,7 +26,7 @@
 #include "base/dos_path.h"
 #include "base/run_failure.h"
 #include "config/node_config.h"
-#include "history/history.h"
+#include "history/history_reader.h"
 #include "installation/kept_files.h"
 #include "platform/output_guard.h"
 #include "platform/whole_file.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bytes_record_file.h"
-#include "history/history.h"
+#include "history/history_reader.h"
 #include "history/history_tail.h"
 
 namespace {

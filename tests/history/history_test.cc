@@ -1,5 +1,3 @@
-#include "history/history.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 #include "bytes_record_file.h"
 #include "console_texts.h"
 #include "fake_platform.h"
+#include "history/history_reader.h"
 #include "program/run_sequence.h"
 
 namespace tavrell {

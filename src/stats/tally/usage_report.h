@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "history/history.h"
+#include "history/history_line.h"
 #include "records/door_list.h"
 
 namespace tavrell::stats {
