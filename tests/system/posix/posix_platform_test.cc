@@ -17,6 +17,7 @@
 #include "base/values.h"
 #include "console_texts.h"
 #include "scratch.h"
+#include "system/posix/posix_clock.h"
 #include "system/posix_accounts/posix_accounts.h"
 
 namespace tavrell {
