@@ -1,24 +1,17 @@
 #pragma once
 
-#include <sys/stat.h>
-
-#include <ctime>
 #include <string>
-#include <vector>
 
 #include "platform/buffered_console.h"
 #include "platform/platform.h"
 #include "system/posix_names/posix_names.h"
+#include "system/posix_outputs/output_file.h"
 
 namespace tavrell {
 
-class PosixOutputFile;
-
-/// The local time of an instant, rounded to the nearest second first, so the
-/// date and the time always agree.
-LocalTime roundedLocalTime(std::time_t seconds, long nanoseconds);
-
-/// The platform of a Linux or other POSIX host.
+/// The platform of a Linux or other POSIX host. Each part of the seam is a
+/// job of its own in this folder; the platform holds what they share: what
+/// the run has learnt of its folders, and the files open for writing.
 class PosixPlatform : public Platform, public BufferedConsole {
  public:
   PosixPlatform();
@@ -47,8 +40,7 @@ class PosixPlatform : public Platform, public BufferedConsole {
   NameMemo memo_;
   // Reused for each path mapped, so that mapping one allocates nothing.
   std::string mapped_;
-  friend class PosixOutputFile;
-  std::vector<const PosixOutputFile*> filesBeingWritten_;
+  posix::FilesBeingWritten filesBeingWritten_;
 };
 
 }  // namespace tavrell

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -13,8 +14,6 @@
 
 namespace tavrell {
 namespace {
-
-bool taken = false;
 
 // Calls `each(fields)` for each line of `table` split at its colons, until
 // it says true.
@@ -111,9 +110,48 @@ void takeOnAccount(const PosixAccount& account) {
     errno = EPERM;
     fail("giving up root");
   }
-  taken = true;
 }
 
-bool accountTakenOn() { return taken; }
+bool takeOnUserForCheck(const std::string& user) {
+  const uid_t now = ::geteuid();
+  if (userName(now) == user) return false;
+  if (now != 0) {
+    throw RunFailure("cannot check as " + user +
+                     ": only root can take on another user, and this check runs as " +
+                     userName(now) + "; run it as root" +
+                     (user == "root" ? "" : ", or as " + user));
+  }
+  const std::optional<PosixAccount> account = accountNamed(user);
+  if (!account) throw RunFailure("cannot check as " + user + ": no such user in /etc/passwd");
+  char* const folder = ::getcwd(nullptr, 0);
+  const std::string current = folder != nullptr ? folder : "";
+  std::free(folder);
+  takeOnAccount(*account);
+  // Root stood in the folder already; the host's user has to get there, and
+  // every folder on the way must let them.
+  if (!current.empty() && ::chdir(current.c_str()) != 0) {
+    throw RunFailure(user + " cannot enter the current folder " + current + ": " +
+                     std::strerror(errno) + "; a host running as " + user +
+                     " could not start tavrell here (every folder on the way must let " + user +
+                     " pass)");
+  }
+  return true;
+}
+
+CheckingAccount runningAccount() {
+  CheckingAccount account;
+  account.user = userName(::geteuid());
+  const gid_t primary = ::getegid();
+  account.groups.push_back(groupName(primary));
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+  const int count = ::getgroups(static_cast<int>(groups.size()), groups.data());
+  for (int i = 0; i < count; ++i) {
+    if (groups[static_cast<std::size_t>(i)] != primary) {
+      account.groups.push_back(groupName(groups[static_cast<std::size_t>(i)]));
+    }
+  }
+  account.superuser = ::geteuid() == 0;
+  return account;
+}
 
 }  // namespace tavrell

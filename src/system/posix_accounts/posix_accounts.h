@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace tavrell {
 
 /// A user's or group's name, or its number where the system's tables
@@ -28,7 +30,13 @@ std::optional<PosixAccount> accountNamed(const std::string& name);
 /// has taken on a user cannot go back. Fails naming the step that failed.
 void takeOnAccount(const PosixAccount& account);
 
-/// True once takeOnAccount has changed who this process is.
-bool accountTakenOn();
+/// Makes this process the user named `user` for the check, as
+/// `FileInspector::lookAs` describes, and enters the current folder again
+/// as that user: true; false where it runs as that user already. Only root
+/// can take on another user.
+bool takeOnUserForCheck(const std::string& user);
+
+/// Whom this process runs as, for the check.
+CheckingAccount runningAccount();
 
 }  // namespace tavrell

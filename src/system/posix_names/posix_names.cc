@@ -1,8 +1,6 @@
 #include "system/posix_names/posix_names.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -34,44 +32,24 @@ void addEntry(std::string& entries, char type, std::string_view name) {
 
 }  // namespace
 
-#if defined(__linux__) && defined(__GLIBC__)
-// Read straight from the folder into a buffer on the stack: opendir asks
-// the folder's status and takes 32 KB from the heap for a listing that
-// is most often a few names. Each entry's type comes with it, so a name
+// Each entry's type comes with it where the system gives one, so a name
 // known not to be a link is not asked after again.
 void listFolder(const std::string& directory, std::string& entries) {
   entries.clear();
-  const int fd =
-      ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  alignas(dirent64) char buffer[8192];
-  for (;;) {
-    const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    entries.reserve(entries.size() + static_cast<std::size_t>(got) / 2);
-    for (ssize_t at = 0; at < got;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-      const char type = entry->d_type == DT_LNK       ? NameMemo::ENTRY_LINK
-                        : entry->d_type == DT_UNKNOWN ? NameMemo::ENTRY_UNKNOWN
-                                                      : NameMemo::ENTRY_OTHER;
-      addEntry(entries, type, entry->d_name);
-      at += entry->d_reclen;
-    }
-  }
-  ::close(fd);
-}
+  DIR* folder = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (folder == nullptr) return;
+  while (const dirent* entry = ::readdir(folder)) {
+#ifdef DT_LNK
+    const char type = entry->d_type == DT_LNK       ? NameMemo::ENTRY_LINK
+                      : entry->d_type == DT_UNKNOWN ? NameMemo::ENTRY_UNKNOWN
+                                                    : NameMemo::ENTRY_OTHER;
 #else
-void listFolder(const std::string& directory, std::string& entries) {
-  entries.clear();
-  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return;
-  while (const dirent* entry = ::readdir(dir)) {
-    addEntry(entries, NameMemo::ENTRY_UNKNOWN, entry->d_name);
-  }
-  ::closedir(dir);
-}
+    const char type = NameMemo::ENTRY_UNKNOWN;
 #endif
+    addEntry(entries, type, entry->d_name);
+  }
+  ::closedir(folder);
+}
 
 Entry pickEntry(std::string_view wanted, std::string_view entries) {
   Entry best;

@@ -17,6 +17,7 @@
 #include "base/values.h"
 #include "console_texts.h"
 #include "scratch.h"
+#include "system/posix/posix_clock.h"
 #include "system/posix_accounts/posix_accounts.h"
 
 namespace tavrell {
@@ -628,6 +629,33 @@ TEST_F(PosixPlatformTest, RootTakesOnAnotherUserForGood) {
                   : 'x');
   });
   EXPECT_EQ(shut.listen(), 'c');
+}
+
+// Who keeps a replaced file's owner is asked as the run is then: root may
+// give the file its owner, the host's user it has taken on may not.
+TEST_F(PosixPlatformTest, TheOwnerAfterAReplacementIsWhatTheUserTakenOnMayGive) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can take on another user";
+  const std::optional<PosixAccount> nobody = accountNamed("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody in /etc/passwd";
+  dir.write("shared/tavrell.dat", "old\r\n");
+  ::chmod(dir.path().c_str(), 0755);
+  ::chmod((dir.path() / "shared").c_str(), 0777);
+  const std::string path = at("shared/tavrell.dat");
+  ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+  ::chmod(path.c_str(), 0666);
+  const std::string open = dir.path().string();
+  const std::string ownGroup = groupName(nobody->group);
+  Child child([&](Child& self) {
+    if (::chdir(open.c_str()) != 0) self.tell('x');
+    PosixPlatform own;
+    const OutputSurvey asRoot = own.surveyOutput(path, {});
+    self.tell(asRoot.ownerAfter == "4321" && asRoot.groupAfter == "4322" ? 'r' : 'x');
+    own.lookAs("nobody");
+    const OutputSurvey asNobody = own.surveyOutput(path, {});
+    self.tell(asNobody.ownerAfter == "nobody" && asNobody.groupAfter == ownGroup ? 'n' : 'x');
+  });
+  EXPECT_EQ(child.listen(), 'r');
+  EXPECT_EQ(child.listen(), 'n');
 }
 
 TEST(PosixAccounts, UsersAndTheirGroupsByName) {
