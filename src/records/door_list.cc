@@ -11,6 +11,7 @@
 #include <iterator>
 #include <limits>
 
+#include "base/data_file_names.h"
 #include "base/run_failure.h"
 #include "base/values.h"
 #include "platform/text_io.h"
@@ -476,7 +477,7 @@ void keepReadBytes(DoorTable& table, TextReader& file) {
 bool isOffLine(const DoorEntry& entry) { return containsText(entry.lastUser, OFF_LINE_MARK); }
 
 ConfiguredPath doorListPath(const NodeConfig& config) {
-  return {config.dataDir.dosPath + "\\tavrell.dat", "the door list in the data folder",
+  return {config.dataDir.dosPath + "\\" + DOOR_LIST_FILE_NAME, "the door list in the data folder",
           config.dataDir.place};
 }
 

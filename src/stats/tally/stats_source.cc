@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/data_file_names.h"
 #include "base/dos_path.h"
 #include "base/run_failure.h"
 #include "config/run_options.h"
+#include "platform/silent_console.h"
 #include "records/drop_file/drop_file.h"
 
 namespace tavrell::stats {
@@ -14,20 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The report has a console of its own; what the core's steps write to a
-// run's console goes nowhere.
-class NoConsole : public Console {
- public:
-  void console(std::string_view) override {}
-  void consoleLine(std::string_view) override {}
-  void flushConsole() override {}
-  void warning(std::string_view) override {}
-};
-
 // The door list read as an Init run reads it: nothing recorded.
 void readDoorList(FileReader& files, Clock& clock, StatsSource& source) {
   const RunOptions readOnly;
-  NoConsole console;
+  // The report has a console of its own; what the core's steps write to a
+  // run's console goes nowhere.
+  SilentConsole console;
   source.doorList = loadAndRecord(files, clock, console, source.config, readOnly, DropFile{});
 }
 
@@ -107,19 +101,20 @@ StatsSource sourceFromDataFolder(FileReader& files, Clock& clock, const std::str
   while (folder.size() > 1 && isDosSeparator(folder.back())) folder.pop_back();
   StatsSource source;
   source.config.dataDir = {folder, "the data folder"};
-  source.config.historyPath = {hostPathIn(folder, "history.csv"), "the history in the data folder"};
-  source.doorListShown = hostPathIn(folder, "tavrell.dat");
+  source.config.historyPath = {hostPathIn(folder, HISTORY_FILE_NAME),
+                               "the history in the data folder"};
+  source.doorListShown = hostPathIn(folder, DOOR_LIST_FILE_NAME);
   readDoorList(files, clock, source);
   return source;
 }
 
 StatsSource sourceFromNodeConfig(FileReader& files, Clock& clock, float node) {
   StatsSource source;
-  NoConsole console;
+  SilentConsole console;
   source.config = loadNodeConfig(files, console, node);
   source.configName = nodeConfigFileName(node);
   if (source.config.historyPath.dosPath.empty()) source.historyOffIn = source.configName;
-  source.doorListShown = source.config.dataDir.dosPath + "\\tavrell.dat";
+  source.doorListShown = source.config.dataDir.dosPath + "\\" + DOOR_LIST_FILE_NAME;
   readDoorList(files, clock, source);
   return source;
 }
@@ -130,8 +125,8 @@ StatsSource sourceFromHistoryFile(FileReader& files, Clock& clock, const std::st
   StatsSource source;
   source.config.dataDir = {folder, "the folder of the history"};
   source.config.historyPath = {history, "the history"};
-  if (holds(folder, "tavrell.dat")) {
-    source.doorListShown = hostPathIn(folder, "tavrell.dat");
+  if (holds(folder, DOOR_LIST_FILE_NAME)) {
+    source.doorListShown = hostPathIn(folder, DOOR_LIST_FILE_NAME);
     readDoorList(files, clock, source);
   } else {
     source.hasDoorList = false;
@@ -148,14 +143,14 @@ StatsSource findStatsSource(FileReader& files, Clock& clock,
     throw RunFailure(path.string() + " does not exist; " + PLACES);
   }
   if (fs::is_directory(status)) {
-    if (holds(path, "tavrell.dat")) return sourceFromDataFolder(files, clock, path.string());
+    if (holds(path, DOOR_LIST_FILE_NAME)) return sourceFromDataFolder(files, clock, path.string());
     if (const std::optional<int> node = lowestNodeIn(path)) {
       return sourceFromConfigIn(files, clock, path, *node);
     }
     // A data folder that lost its door list: its reading names the file.
-    if (holds(path, "history.csv")) return sourceFromDataFolder(files, clock, path.string());
-    throw RunFailure(path.string() + " holds neither a door list tavrell.dat nor a node " +
-                     "configuration trcfg.NNN; " + PLACES);
+    if (holds(path, HISTORY_FILE_NAME)) return sourceFromDataFolder(files, clock, path.string());
+    throw RunFailure(path.string() + " holds neither a door list " + DOOR_LIST_FILE_NAME +
+                     " nor a node configuration trcfg.NNN; " + PLACES);
   }
   if (!fs::is_regular_file(status)) {
     throw RunFailure(path.string() + " is not a file or a folder; " + PLACES);
@@ -164,7 +159,7 @@ StatsSource findStatsSource(FileReader& files, Clock& clock,
   if (const std::optional<int> node = nodeOfConfigName(name)) {
     return sourceFromConfigIn(files, clock, path.parent_path(), *node);
   }
-  if (sameNameIgnoringCase(name, "tavrell.dat")) {
+  if (sameNameIgnoringCase(name, DOOR_LIST_FILE_NAME)) {
     const fs::path parent = path.parent_path();
     return sourceFromDataFolder(files, clock, parent.empty() ? "." : parent.string());
   }
