@@ -177,7 +177,10 @@ TEST_F(StatsRun, DamagedLinesAreSkippedCountedAndNamed) {
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.err, testing::consoleLines("tavrell-stats: " + inData("history.csv") +
                                               ": 3 damaged lines skipped (lines 5, 6, 7)\n"));
-  const std::string damagedUses = "  \"uses\": 4,\n  \"warning\": \"" + inData("history.csv") +
+  std::string historyInJson;  // a Windows path's backslashes escaped
+  for (const char c : inData("history.csv"))
+    historyInJson += c == '\\' ? "\\\\" : std::string(1, c);
+  const std::string damagedUses = "  \"uses\": 4,\n  \"warning\": \"" + historyInJson +
                                   ": 3 damaged lines skipped (lines 5, 6, 7)\"\n}\n";
   EXPECT_EQ(result.out.substr(result.out.find("  \"uses\": 4")),
             testing::consoleLines(damagedUses));
