@@ -81,9 +81,8 @@ StatsSource sourceFromConfigIn(FileReader& files, Clock& clock, const fs::path& 
   return sourceFromNodeConfig(files, clock, static_cast<float>(node));
 }
 
-const char* const PLACES =
-    "give the installation folder (with trcfg.NNN), the data folder (with tavrell.dat), a "
-    "trcfg.NNN or a history file";
+const std::string PLACES = "give the installation folder (with trcfg.NNN), the data folder (with " +
+                           std::string(DOOR_LIST_FILE_NAME) + "), a trcfg.NNN or a history file";
 
 }  // namespace
 
