@@ -5,9 +5,9 @@
 namespace tavrell {
 
 std::size_t lineEndFrom(std::string_view bytes, std::size_t from) {
-  // A block at a time, each searched for CR and for LF, so that neither
-  // search runs far past the line's end: a history of millions of lines is
-  // read at the speed of the system's byte search.
+  // A block at a time, each searched for CR and for LF: neither search runs
+  // more than a block past the line's end, whichever line ends the file has,
+  // so finding every line of a file takes time in proportion to its size.
   constexpr std::size_t BLOCK = 256;
   for (std::size_t at = from; at < bytes.size(); at += BLOCK) {
     const std::string_view block = bytes.substr(at, BLOCK);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,30 @@ TEST(TextLines, EndAtCrLfALoneCrOrABareLf) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(textLines(c.bytes), c.lines) << c.bytes;
+  }
+}
+
+// The search a block at a time finds what a byte-by-byte look finds, line
+// ends near and across the blocks' bounds included.
+TEST(TextLines, TheLineEndIsWhereAPlainLookFindsIt) {
+  const auto plainLineEnd = [](std::string_view bytes, std::size_t from) {
+    while (from < bytes.size() && bytes[from] != '\r' && bytes[from] != '\n') ++from;
+    return from;
+  };
+  std::mt19937 random(36);
+  for (int round = 0; round < 300; ++round) {
+    // Mostly text, with line ends from dense to a few in a thousand bytes.
+    const std::size_t size = random() % 1200;
+    const unsigned ends = 1 + random() % 400;
+    std::string bytes(size, 'x');
+    for (char& c : bytes) {
+      const unsigned pick = random() % 1000;
+      if (pick < ends) c = pick % 2 == 0 ? '\r' : '\n';
+    }
+    for (std::size_t from = 0; from <= size; ++from) {
+      ASSERT_EQ(lineEndFrom(bytes, from), plainLineEnd(bytes, from))
+          << "from " << from << " of " << size;
+    }
   }
 }
 
