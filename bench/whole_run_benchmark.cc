@@ -47,14 +47,6 @@ void inMemory(benchmark::State& state) {
 }
 BENCHMARK(inMemory);
 
-// The real platform without console output, which would swamp the figures.
-class QuietPlatform : public tavrell::SystemPlatform {
- public:
-  void console(std::string_view) override {}
-  void consoleLine(std::string_view) override {}
-  void flushConsole() override {}
-};
-
 void onDisk(benchmark::State& state) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / "tavrell-bench";
@@ -70,7 +62,8 @@ void onDisk(benchmark::State& state) {
     state.PauseTiming();
     std::ofstream(dir / "node1" / "door.sys", std::ios::binary) << drop;
     state.ResumeTiming();
-    QuietPlatform platform;
+    // Without console output, which would swamp the figures.
+    tavrell::QuietPlatform platform;
     tavrell::runTavrell(platform, "*05 /NR /BD");
   }
   fs::current_path(previous);

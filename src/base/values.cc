@@ -233,10 +233,4 @@ std::string commandLineFrom(std::string_view commandTail) {
   return upperCase(commandTail.substr(first, end - first));
 }
 
-std::string fitText(std::string_view text, std::size_t width) {
-  std::string fitted(text.substr(0, width));
-  fitted.resize(width, ' ');
-  return fitted;
-}
-
 }  // namespace tavrell

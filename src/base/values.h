@@ -62,7 +62,4 @@ std::string timeText(const LocalTime& time);
 /// cut at the first CR or NUL, letters in upper case.
 std::string commandLineFrom(std::string_view commandTail);
 
-/// `text` cut to `width` bytes or filled up with blanks to it.
-std::string fitText(std::string_view text, std::size_t width);
-
 }  // namespace tavrell

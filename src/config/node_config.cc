@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/data_file_names.h"
 #include "base/dos_path.h"
 #include "base/run_failure.h"
 #include "base/text/text_file.h"
@@ -269,7 +270,7 @@ OptionLines readOptions(TextReader& file, const std::string& fileName, NodeConfi
 void requireDistinctOutputs(const NodeConfig& config, const std::size_t (&lines)[4],
                             const OptionLines& optionLines, const std::string& fileName) {
   const std::size_t historyLine = optionLines.history;
-  const std::string doorList = pathIn(config.dataDir.dosPath, "tavrell.dat");
+  const std::string doorList = pathIn(config.dataDir.dosPath, DOOR_LIST_FILE_NAME);
   std::vector<Output> outputs;
   outputs.reserve(5 + config.menuCopies.size());
   outputs.push_back({"door list", false, doorList, lines[0]});
@@ -344,7 +345,7 @@ NodeConfig loadNodeConfig(FileReader& files, Console& console, float nodeNumber)
       readPath(file, fileName, config.ripMenuPath, "the RIP menu", "RIP menu path (field 3)");
   lines[3] =
       readPath(file, fileName, config.textMenuPath, "the text menu", "text menu path (field 4)");
-  config.historyPath = {pathIn(config.dataDir.dosPath, "history.csv"),
+  config.historyPath = {pathIn(config.dataDir.dosPath, HISTORY_FILE_NAME),
                         "the history in the data folder", config.dataDir.place};
   const OptionLines optionLines = readOptions(file, fileName, config);
   requireDistinctOutputs(config, lines, optionLines, fileName);

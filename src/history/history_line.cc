@@ -229,11 +229,6 @@ std::string historyDate(const LocalTime& time) {
 
 std::string historyTime(const LocalTime& time) { return timeText(time); }
 
-std::string historyOffset(const LocalTime& time) {
-  char text[32];
-  return std::string(text, putOffset(text, time));
-}
-
 std::string historyLine(const HistoryRecord& record) {
   std::string line;
   appendHistoryLine(line, record);

@@ -41,10 +41,9 @@ struct HistoryRecord {
 /// Days since 1970-01-01 of a date in the proleptic Gregorian calendar.
 long dayNumber(int year, int month, int day);
 
-/// "2026-12-06", "14:05:00" and "+01:00".
+/// "2026-12-06" and "14:05:00".
 std::string historyDate(const LocalTime& time);
 std::string historyTime(const LocalTime& time);
-std::string historyOffset(const LocalTime& time);
 
 /// One record as a line of CSV, without its line end: a value holding a
 /// comma, a double quote or a line end is quoted, its quotes doubled.

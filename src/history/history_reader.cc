@@ -6,6 +6,7 @@
 
 #include "base/run_failure.h"
 #include "base/text/text_file.h"
+#include "base/text/text_lines.h"
 #include "base/values.h"
 
 namespace tavrell {
@@ -20,7 +21,6 @@ bool HistoryReader::readMore() {
   if (atEnd_) return false;
   if (pos_ > 0) {
     buffer_.erase(0, pos_);
-    nextLf_ = nextLf_ > pos_ ? nextLf_ - pos_ : 0;
     pos_ = 0;
   }
   const std::string piece = file_.readAt(offset_, pieceSize_);
@@ -43,28 +43,17 @@ std::size_t findIn(const char* data, std::size_t from, std::size_t to, char c) {
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// The line breaks in a span: CR LF, LF and CR alone are one each.
+// The line ends within a span.
 std::uint64_t lineBreaks(std::string_view span) {
   std::uint64_t breaks = 0;
-  for (std::size_t i = 0; i < span.size(); ++i) {
-    if (span[i] == '\n' || (span[i] == '\r' && (i + 1 == span.size() || span[i + 1] != '\n'))) {
-      ++breaks;
-    }
+  for (std::size_t end = lineEndFrom(span, 0); end < span.size();
+       end = lineEndFrom(span, end + lineEndLength(span, end))) {
+    ++breaks;
   }
   return breaks;
 }
 
 }  // namespace
-
-std::size_t HistoryReader::lineEndAfter(std::size_t from) {
-  const char* data = buffer_.data();
-  const std::size_t size = buffer_.size();
-  // The next LF, found once for many lines (no LF stands in [from, nextLf_));
-  // a CR before it ends the line sooner.
-  if (nextLf_ < from) nextLf_ = from;
-  if (nextLf_ == size || data[nextLf_] != '\n') nextLf_ = findIn(data, nextLf_, size, '\n');
-  return findIn(data, from, nextLf_, '\r');
-}
 
 HistoryReader::Scan HistoryReader::quotedLineEnd(std::size_t& end) const {
   const char* data = buffer_.data();
@@ -113,15 +102,10 @@ bool HistoryReader::runCouldWrite(const HistoryRecord& record) const {
   return day <= today;
 }
 
-std::size_t HistoryReader::lineEndLength(std::size_t end) const {
-  if (end == buffer_.size()) return 0;
-  return buffer_[end] == '\r' && end + 1 < buffer_.size() && buffer_[end + 1] == '\n' ? 2 : 1;
-}
-
 bool HistoryReader::next(HistoryRecord& record) {
   for (;;) {
     // The physical line at pos_: up to CR LF, LF or CR alone.
-    const std::size_t end = lineEndAfter(pos_);
+    const std::size_t end = lineEndFrom(buffer_, pos_);
     const std::size_t size = buffer_.size();
     if (end + 1 == size && buffer_[end] == '\r' && !atEnd_) {
       readMore();  // is the CR's LF in the next piece?
@@ -129,7 +113,7 @@ bool HistoryReader::next(HistoryRecord& record) {
     }
     if (skipping_) {
       // The rest of a line too long to be a run's, counted already.
-      pos_ = end == size ? size : end + lineEndLength(end);
+      pos_ = end == size ? size : end + lineEndLength(buffer_, end);
       if (end < size) {
         skipping_ = false;
         ++lineNumber_;
@@ -156,7 +140,7 @@ bool HistoryReader::next(HistoryRecord& record) {
         pos_ += BYTE_ORDER_MARK.size();  // no part of the first value
       }
       if (line == HISTORY_HEADER) {
-        pos_ = end + lineEndLength(end);
+        pos_ = end + lineEndLength(buffer_, end);
         ++lineNumber_;
         continue;
       }
@@ -182,13 +166,13 @@ bool HistoryReader::next(HistoryRecord& record) {
         parseHistoryLine(line, record, doorNameStore_, callerStore_) && runCouldWrite(record)) {
       record.line = number;
       lineNumber_ += lineBreaks(line) + 1;
-      pos_ = spanEnd + lineEndLength(spanEnd);
+      pos_ = spanEnd + lineEndLength(buffer_, spanEnd);
       return true;
     }
     // Damaged: only this physical line; the next one is read afresh.
     countDamaged(number);
     ++lineNumber_;
-    pos_ = end + lineEndLength(end);
+    pos_ = end + lineEndLength(buffer_, end);
   }
 }
 

@@ -41,8 +41,6 @@ class HistoryReader {
  private:
   enum class Scan { FOUND, MORE, FAILED };
   bool readMore();
-  std::size_t lineEndAfter(std::size_t from);
-  std::size_t lineEndLength(std::size_t end) const;
   Scan quotedLineEnd(std::size_t& end) const;
   bool runCouldWrite(const HistoryRecord& record) const;
   void countDamaged(std::uint64_t number);
@@ -53,8 +51,7 @@ class HistoryReader {
   std::uint64_t offset_ = 0;
   std::int64_t nowUtcMinutes_ = 0;
   std::string buffer_;
-  std::size_t pos_ = 0;     // where the next line begins in buffer_
-  std::size_t nextLf_ = 0;  // in buffer_; no LF stands between pos_ and it
+  std::size_t pos_ = 0;  // where the next line begins in buffer_
   bool atEnd_ = false;
   bool first_ = true;
   bool skipping_ = false;  // inside a line too long to be a run's

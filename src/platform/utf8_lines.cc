@@ -1,9 +1,8 @@
 #include "platform/utf8_lines.h"
 
-#include <algorithm>
-
 #include "base/cp437.h"
 #include "base/text/text_file.h"
+#include "base/text/text_lines.h"
 
 namespace tavrell {
 namespace {
@@ -30,14 +29,12 @@ bool typedInUtf8(std::string_view text) {
 }  // namespace
 
 std::vector<Utf8Line> utf8Lines(std::string_view bytes) {
-  std::size_t start = bytes.starts_with(BYTE_ORDER_MARK) ? BYTE_ORDER_MARK.size() : 0;
+  if (bytes.starts_with(BYTE_ORDER_MARK)) bytes.remove_prefix(BYTE_ORDER_MARK.size());
   std::vector<Utf8Line> found;
-  for (std::size_t number = 1; start < bytes.size(); ++number) {
-    const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
-    std::string_view text = bytes.substr(start, end - start);
-    if (text.ends_with('\r')) text.remove_suffix(1);
+  std::size_t number = 0;
+  for (const std::string_view text : textLines(bytes)) {
+    ++number;
     if (typedInUtf8(text)) found.push_back({number, std::string(text)});
-    start = end + 1;
   }
   return found;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "base/data_file_names.h"
 #include "base/run_failure.h"
 #include "base/values.h"
 
@@ -32,7 +33,7 @@ DoorEntry* doorEntry(DoorTable& table, float door) {
 }
 
 ConfiguredPath doorListPath(const NodeConfig& config) {
-  return {config.dataDir.dosPath + "\\tavrell.dat", "the door list in the data folder",
+  return {config.dataDir.dosPath + "\\" + DOOR_LIST_FILE_NAME, "the door list in the data folder",
           config.dataDir.place};
 }
 

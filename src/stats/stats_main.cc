@@ -23,6 +23,7 @@
 #include <unistd.h>
 #endif
 
+#include "base/data_file_names.h"
 #include "base/dos_path.h"
 #include "base/run_failure.h"
 #include "config/node_config.h"
@@ -362,8 +363,9 @@ ReportNotes notesOf(const StatsSource& source, const Report& report, const Readi
   const std::string read = source.configName.empty() ? "" : " of " + source.configName;
   ReportNotes notes;
   if (reading.history) {
-    notes.source = source.hasDoorList ? doorList + " and " + history + read
-                                      : history + " (no door list tavrell.dat beside it)";
+    notes.source = source.hasDoorList
+                       ? doorList + " and " + history + read
+                       : history + " (no door list " + DOOR_LIST_FILE_NAME + " beside it)";
     notes.source += ": " + groupedNumber(report.uses) + (report.uses == 1 ? " use" : " uses");
     if (report.firstDay) {
       notes.source += ", " + dateOfDay(*report.firstDay) + " to " + dateOfDay(*report.lastDay);
@@ -381,7 +383,8 @@ ReportNotes notesOf(const StatsSource& source, const Report& report, const Readi
     notes.source = doorList + read + ": the door list alone";
     if (!source.historyOffIn.empty()) {
       notes.noHistory = "No history: HISTORY=OFF in " + source.historyOffIn +
-                        "; without it tavrell appends each use to history.csv in the data folder.";
+                        "; without it tavrell appends each use to " + HISTORY_FILE_NAME +
+                        " in the data folder.";
     } else if (!reading.missingFolder.empty()) {
       const ConfiguredPath& path = source.config.historyPath;
       notes.noHistory = "No history: the folder " + shown(reading.missingFolder) + " of " +

@@ -2,7 +2,7 @@
 
 // The platform of the system the program is built for.
 
-#include <string_view>
+#include "platform/silent_console.h"
 
 #ifdef _WIN32
 #include "system/windows/windows_platform.h"
@@ -18,15 +18,7 @@ using SystemPlatform = PosixPlatform;
 
 namespace tavrell {
 
-/// The system's platform with a console that says nothing: the tools read an
-/// installation through the core, and what a run would print is none of
-/// their output.
-class QuietPlatform : public SystemPlatform {
- public:
-  void console(std::string_view) override {}
-  void consoleLine(std::string_view) override {}
-  void flushConsole() override {}
-  void warning(std::string_view) override {}
-};
+/// The system's platform with a console that says nothing.
+using QuietPlatform = Silent<SystemPlatform>;
 
 }  // namespace tavrell

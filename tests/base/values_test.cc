@@ -135,10 +135,5 @@ TEST(CommandLine, LeadingBlanksGoLettersRiseTailCutAtCrOrNul) {
   EXPECT_EQ(commandLineFrom(std::string("*07\0/NR", 7)), "*07");
 }
 
-TEST(FitText, CutsOrFillsWithBlanks) {
-  EXPECT_EQ(fitText("No", 3), "No ");
-  EXPECT_EQ(fitText("Maybe", 3), "May");
-}
-
 }  // namespace
 }  // namespace tavrell

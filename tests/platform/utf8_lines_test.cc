@@ -20,6 +20,8 @@ TEST(Utf8Lines, LinesThatHoldUtf8AreFoundAndCp437IsNot) {
       {"a CP437 pair alone", "\xCD\xBB\r\n", {1}},
       {"two-byte UTF-8", "Chess\r\nCaf\xC3\xA9\r\n", {2}},
       {"three-byte UTF-8, LF line ends", "\xE2\x98\x85 Stars\n0\nTrade\xE2\x84\xA2\n", {1, 3}},
+      {"lone CR line ends", "Chess\rCaf\xC3\xA9\r0\r\rTrade\xE2\x84\xA2", {2, 5}},
+      {"mixed line ends", "Chess\nCaf\xC3\xA9\r\n\n\rGo\r\xE2\x98\x85\r\n", {2, 6}},
       {"four-byte UTF-8", "Dice \xF0\x9F\x8E\xB2\r\n", {1}},
       {"in a comma-separated entry", "Chess Club,,0,Yes,,\r\nCaf\xC3\xA9,,0,No,,\r\n", {2}},
       {"a byte-order mark alone",

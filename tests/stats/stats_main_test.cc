@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -74,14 +73,50 @@ class StatsRun : public ::testing::Test {
 TEST_F(StatsRun, TheFormsHoldTheSameNumbers) {
   const auto json = stats({"--json"});
   ASSERT_EQ(json.exitStatus, 0) << json.err;
-  const nlohmann::json report = nlohmann::json::parse(json.out);
-  EXPECT_EQ(report["uses"], 3);
-  ASSERT_EQ(report["doors"].size(), 2U);
-  EXPECT_EQ(report["doors"][0]["name"], FORMULA_DOOR);
-  EXPECT_EQ(report["doors"][1]["uses_30_days"], 2);
-  EXPECT_EQ(report["doors"][1]["callers"], 2);
-  EXPECT_EQ(report["doors"][1]["last_use"], "2026-12-05 09:00");
-  EXPECT_EQ(report["top_callers"].size(), 3U);
+  const std::string doors = json.out.substr(json.out.find("  \"doors\""));
+  EXPECT_EQ(doors.substr(0, doors.find("  \"first_day\"")),
+            testing::consoleLines("  \"doors\": [\n"
+                                  "    {\n"
+                                  "      \"callers\": 1,\n"
+                                  "      \"door\": 1,\n"
+                                  "      \"last_use\": \"2026-12-06 10:00\",\n"
+                                  "      \"name\": \"=cmd|' /C calc'!A0\",\n"
+                                  "      \"previous_30_days\": 0,\n"
+                                  "      \"trend\": \"new\",\n"
+                                  "      \"uses_30_days\": 1,\n"
+                                  "      \"uses_365_days\": 1,\n"
+                                  "      \"uses_all\": 1\n"
+                                  "    },\n"
+                                  "    {\n"
+                                  "      \"callers\": 2,\n"
+                                  "      \"door\": 2,\n"
+                                  "      \"last_use\": \"2026-12-05 09:00\",\n"
+                                  "      \"name\": \"Chess\",\n"
+                                  "      \"previous_30_days\": 0,\n"
+                                  "      \"trend\": \"new\",\n"
+                                  "      \"uses_30_days\": 2,\n"
+                                  "      \"uses_365_days\": 2,\n"
+                                  "      \"uses_all\": 2\n"
+                                  "    }\n"
+                                  "  ],\n"));
+  EXPECT_EQ(json.out.substr(json.out.find("  \"top_callers\"")),
+            testing::consoleLines(
+                "  \"top_callers\": [\n"
+                "    {\n"
+                "      \"caller\": \"<img src=x onerror=\\\"document.title='owned'\\\">\",\n"
+                "      \"uses\": 1\n"
+                "    },\n"
+                "    {\n"
+                "      \"caller\": \"<script>document.title='owned'</script>\",\n"
+                "      \"uses\": 1\n"
+                "    },\n"
+                "    {\n"
+                "      \"caller\": \"@SUM(A1)\",\n"
+                "      \"uses\": 1\n"
+                "    }\n"
+                "  ],\n"
+                "  \"uses\": 3\n"
+                "}\n"));
 
   const auto csv = stats({"--csv"});
   ASSERT_EQ(csv.exitStatus, 0) << csv.err;
@@ -142,7 +177,13 @@ TEST_F(StatsRun, DamagedLinesAreSkippedCountedAndNamed) {
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.err, testing::consoleLines("tavrell-stats: " + inData("history.csv") +
                                               ": 3 damaged lines skipped (lines 5, 6, 7)\n"));
-  EXPECT_EQ(nlohmann::json::parse(result.out)["uses"], 4);
+  std::string historyInJson;  // a Windows path's backslashes escaped
+  for (const char c : inData("history.csv"))
+    historyInJson += c == '\\' ? "\\\\" : std::string(1, c);
+  const std::string damagedUses = "  \"uses\": 4,\n  \"warning\": \"" + historyInJson +
+                                  ": 3 damaged lines skipped (lines 5, 6, 7)\"\n}\n";
+  EXPECT_EQ(result.out.substr(result.out.find("  \"uses\": 4")),
+            testing::consoleLines(damagedUses));
 }
 
 TEST_F(StatsRun, WithoutAHistoryTheDoorListAloneAndHowToGetOne) {
@@ -436,10 +477,16 @@ TEST_F(StatsRun, AWrappedCountIsShownAsTheMenusShowIt) {
             "1,Chess,-32768,12-05 09:00,A\r\n"
             "2,Go,-9999,12-05 09:00,B\r\n"
             "3,Dice,32767,12-05 09:00,C\r\n");
-  const nlohmann::json json = nlohmann::json::parse(stats({"--json"}).out);
-  EXPECT_EQ(json["doors"][0]["uses_all"], -32768);
-  EXPECT_EQ(json["uses"], 32767);  // the uses known
-  EXPECT_NE(json["count_note"].get<std::string>().find("doors 1, 2"), std::string::npos);
+  const std::string json = stats({"--json"}).out;
+  EXPECT_NE(json.find(testing::consoleLines("      \"name\": \"Chess\",\n"
+                                            "      \"uses_all\": -32768\n")),
+            std::string::npos)
+      << json;
+  // The uses known.
+  EXPECT_EQ(json.substr(json.find("  \"uses\"")), testing::consoleLines("  \"uses\": 32767\n}\n"));
+  EXPECT_NE(json.find("\"count_note\": \"The use counts of doors 1, 2 have passed 32767"),
+            std::string::npos)
+      << json;
 }
 
 // The page may go on the board's web site: it names the files it read by

@@ -265,7 +265,7 @@ ReadLines readLines(FileReader& reader, const NodeConfig& config) {
 }
 
 // The kind and the caller; a file of the other kind than its name fails.
-void takeKind(ReadLines& read, const NodeConfig& config) {
+void readKindAndCallerOrFail(ReadLines& read, const NodeConfig& config) {
   const DropFileKind byName = dropFileKindOfName(config.dropFilePath.dosPath);
   refuseTheOtherKind(read.drop, byName, read.shownName, config.dropFilePath);
   read.drop.kind = kindFromContent(byName, read.drop);
@@ -314,7 +314,7 @@ DropFileLines dropFileLinesOf(DropFileKind kind) {
 
 DropFile readDropFile(FileReader& reader, const NodeConfig& config) {
   ReadLines read = readLines(reader, config);
-  takeKind(read, config);
+  readKindAndCallerOrFail(read, config);
   return std::move(read.drop);
 }
 
@@ -339,7 +339,7 @@ DropFile adjustDropFile(FileReader& reader, FileWriter& writer, Console& console
                         const NodeConfig& config, const RunOptions& options) {
   ReadLines read = readLines(reader, config);
   consoleDots(console, read.drop.lines.size());
-  takeKind(read, config);
+  readKindAndCallerOrFail(read, config);
   DropFile& drop = read.drop;
   std::vector<DropFileChange> changes = dropFileChanges(drop, options);
   for (const DropFileChange& change : changes) {

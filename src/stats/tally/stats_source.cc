@@ -4,25 +4,17 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/data_file_names.h"
 #include "base/dos_path.h"
 #include "base/run_failure.h"
 #include "config/run_options.h"
+#include "platform/silent_console.h"
 #include "records/drop_file/drop_file.h"
 
 namespace tavrell::stats {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The report has a console of its own; what the core's steps write to a
-// run's console goes nowhere.
-class NoConsole : public Console {
- public:
-  void console(std::string_view) override {}
-  void consoleLine(std::string_view) override {}
-  void flushConsole() override {}
-  void warning(std::string_view) override {}
-};
 
 // The door list read as an Init run reads it: nothing recorded.
 void readDoorList(FileReader& files, StatsSource& source) {
@@ -85,9 +77,8 @@ StatsSource sourceFromConfigIn(FileReader& files, const fs::path& folder, int no
   return sourceFromNodeConfig(files, static_cast<float>(node));
 }
 
-const char* const PLACES =
-    "give the installation folder (with trcfg.NNN), the data folder (with tavrell.dat), a "
-    "trcfg.NNN or a history file";
+const std::string PLACES = "give the installation folder (with trcfg.NNN), the data folder (with " +
+                           std::string(DOOR_LIST_FILE_NAME) + "), a trcfg.NNN or a history file";
 
 }  // namespace
 
@@ -105,19 +96,20 @@ StatsSource sourceFromDataFolder(FileReader& files, const std::string& given) {
   while (folder.size() > 1 && isDosSeparator(folder.back())) folder.pop_back();
   StatsSource source;
   source.config.dataDir = {folder, "the data folder"};
-  source.config.historyPath = {hostPathIn(folder, "history.csv"), "the history in the data folder"};
-  source.doorListShown = hostPathIn(folder, "tavrell.dat");
+  source.config.historyPath = {hostPathIn(folder, HISTORY_FILE_NAME),
+                               "the history in the data folder"};
+  source.doorListShown = hostPathIn(folder, DOOR_LIST_FILE_NAME);
   readDoorList(files, source);
   return source;
 }
 
 StatsSource sourceFromNodeConfig(FileReader& files, float node) {
   StatsSource source;
-  NoConsole console;
+  SilentConsole console;
   source.config = loadNodeConfig(files, console, node);
   source.configName = nodeConfigFileName(node);
   if (source.config.historyPath.dosPath.empty()) source.historyOffIn = source.configName;
-  source.doorListShown = source.config.dataDir.dosPath + "\\tavrell.dat";
+  source.doorListShown = source.config.dataDir.dosPath + "\\" + DOOR_LIST_FILE_NAME;
   readDoorList(files, source);
   return source;
 }
@@ -128,8 +120,8 @@ StatsSource sourceFromHistoryFile(FileReader& files, const std::string& history)
   StatsSource source;
   source.config.dataDir = {folder, "the folder of the history"};
   source.config.historyPath = {history, "the history"};
-  if (holds(folder, "tavrell.dat")) {
-    source.doorListShown = hostPathIn(folder, "tavrell.dat");
+  if (holds(folder, DOOR_LIST_FILE_NAME)) {
+    source.doorListShown = hostPathIn(folder, DOOR_LIST_FILE_NAME);
     readDoorList(files, source);
   } else {
     source.hasDoorList = false;
@@ -145,14 +137,14 @@ StatsSource findStatsSource(FileReader& files, const std::optional<std::string>&
     throw RunFailure(path.string() + " does not exist; " + PLACES);
   }
   if (fs::is_directory(status)) {
-    if (holds(path, "tavrell.dat")) return sourceFromDataFolder(files, path.string());
+    if (holds(path, DOOR_LIST_FILE_NAME)) return sourceFromDataFolder(files, path.string());
     if (const std::optional<int> node = lowestNodeIn(path)) {
       return sourceFromConfigIn(files, path, *node);
     }
     // A data folder that lost its door list: its reading names the file.
-    if (holds(path, "history.csv")) return sourceFromDataFolder(files, path.string());
-    throw RunFailure(path.string() + " holds neither a door list tavrell.dat nor a node " +
-                     "configuration trcfg.NNN; " + PLACES);
+    if (holds(path, HISTORY_FILE_NAME)) return sourceFromDataFolder(files, path.string());
+    throw RunFailure(path.string() + " holds neither a door list " + DOOR_LIST_FILE_NAME +
+                     " nor a node configuration trcfg.NNN; " + PLACES);
   }
   if (!fs::is_regular_file(status)) {
     throw RunFailure(path.string() + " is not a file or a folder; " + PLACES);
@@ -161,7 +153,7 @@ StatsSource findStatsSource(FileReader& files, const std::optional<std::string>&
   if (const std::optional<int> node = nodeOfConfigName(name)) {
     return sourceFromConfigIn(files, path.parent_path(), *node);
   }
-  if (sameNameIgnoringCase(name, "tavrell.dat")) {
+  if (sameNameIgnoringCase(name, DOOR_LIST_FILE_NAME)) {
     const fs::path parent = path.parent_path();
     return sourceFromDataFolder(files, parent.empty() ? "." : parent.string());
   }

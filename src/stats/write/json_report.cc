@@ -1,99 +1,122 @@
-#include <nlohmann/json.hpp>
-
+#include "base/json_writer.h"
 #include "stats/write/report_writers.h"
 
 namespace tavrell::stats {
 namespace {
 
-// The writer escapes C0 itself; DEL and C1, which it leaves as they are,
-// stand only inside strings of its output, and become \u too.
-std::string withControlsEscaped(const std::string& json) {
-  static constexpr char HEX[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(json.size());
-  for (std::size_t i = 0; i < json.size(); ++i) {
-    const auto b = static_cast<unsigned char>(json[i]);
-    unsigned code = 0;
-    if (b == 0x7F) {
-      code = b;
-    } else if (b == 0xC2 && i + 1 < json.size() &&
-               static_cast<unsigned char>(json[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(json[i + 1]) < 0xA0) {
-      code = static_cast<unsigned char>(json[++i]);
-    } else {
-      out.push_back(json[i]);
-      continue;
-    }
-    out += "\\u00";
-    out.push_back(HEX[code >> 4]);
-    out.push_back(HEX[code & 0xF]);
+template <class Numbers>
+void writeNumbers(JsonWriter& json, std::string_view name, const Numbers& numbers) {
+  json.key(name);
+  json.beginArray();
+  for (const auto number : numbers) json.number(number);
+  json.endArray();
+}
+
+void writeDoor(JsonWriter& json, const Report& report, const DoorRow& row) {
+  json.beginObject();
+  if (report.fromHistory) {
+    json.key("callers");
+    json.number(row.callers);
   }
-  return out;
+  json.key("door");
+  json.number(row.number);
+  if (!report.fromHistory && !report.callersLeftOut) json.member("last_caller", row.lastCaller);
+  json.member("last_use", row.lastUse);
+  json.member("name", row.name);
+  if (report.fromHistory) {
+    json.key("previous_30_days");
+    json.number(row.previous30);
+    json.member("trend", trendText(row));
+    json.key("uses_30_days");
+    json.number(row.last30);
+    json.key("uses_365_days");
+    json.number(row.last365);
+  }
+  // A wrapped count as the door list holds it, never as a count of uses.
+  json.key("uses_all");
+  if (row.wrappedCount) {
+    json.number(*row.wrappedCount);
+  } else {
+    json.number(row.all);
+  }
+  json.endObject();
+}
+
+void writeChart(JsonWriter& json, const Report& report) {
+  json.key("chart");
+  json.beginObject();
+  json.key("last_month_so_far");
+  json.boolean(report.lastMonthSoFar);
+  json.key("months");
+  json.beginArray();
+  for (const std::string& month : report.months) json.string(month);
+  json.endArray();
+  json.key("series");
+  json.beginArray();
+  for (const ChartSeries& one : report.series) {
+    json.beginObject();
+    json.member("name", one.name);
+    writeNumbers(json, "uses", one.perMonth);
+    json.endObject();
+  }
+  json.endArray();
+  json.endObject();
 }
 
 }  // namespace
 
+// The members of each object in the order of their names, as scripts that
+// read the report have always had them.
 std::string jsonReport(const Report& report, const ReportNotes& notes) {
-  using nlohmann::json;
-  json out;
-  out["source"] = notes.source;
-  out["from_history"] = report.fromHistory;
-  if (!notes.noHistory.empty()) out["no_history"] = notes.noHistory;
-  if (!notes.damaged.empty()) out["warning"] = notes.damaged;
-  if (!notes.wrapped.empty()) out["count_note"] = notes.wrapped;
-  out["uses"] = report.uses;
-  json doors = json::array();
-  for (const DoorRow& row : report.doors) {
-    json door;
-    door["door"] = row.number;
-    door["name"] = row.name;
-    // A wrapped count as the door list holds it, never as a count of uses.
-    if (row.wrappedCount) {
-      door["uses_all"] = *row.wrappedCount;
-    } else {
-      door["uses_all"] = row.all;
-    }
-    door["last_use"] = row.lastUse;
-    if (report.fromHistory) {
-      door["uses_30_days"] = row.last30;
-      door["uses_365_days"] = row.last365;
-      door["callers"] = row.callers;
-      door["previous_30_days"] = row.previous30;
-      door["trend"] = trendText(row);
-    } else if (!report.callersLeftOut) {
-      door["last_caller"] = row.lastCaller;
-    }
-    doors.push_back(std::move(door));
-  }
-  out["doors"] = std::move(doors);
-  if (report.fromHistory) {
-    out["today"] = dateOfDay(report.today);
-    if (report.firstDay) out["first_day"] = dateOfDay(*report.firstDay);
-    if (report.lastDay) out["last_day"] = dateOfDay(*report.lastDay);
-    if (!report.callersLeftOut) {
-      json callers = json::array();
-      for (const CallerCount& caller : report.topCallers) {
-        callers.push_back({{"caller", caller.name}, {"uses", caller.uses}});
-      }
-      out["top_callers"] = std::move(callers);
-    }
-    out["by_hour"] = report.byHour;
-    json weekdays = json::array();
-    for (std::size_t day = 0; day < 7; ++day) {
-      weekdays.push_back({{"weekday", WEEKDAY_NAMES[day]}, {"uses", report.byWeekday[day]}});
-    }
-    out["by_weekday"] = std::move(weekdays);
-    json series = json::array();
-    for (const ChartSeries& one : report.series) {
-      series.push_back({{"name", one.name}, {"uses", one.perMonth}});
-    }
-    out["chart"] = {{"months", report.months},
-                    {"series", std::move(series)},
-                    {"last_month_so_far", report.lastMonthSoFar}};
-  }
   // A history edited by hand may hold bytes that are no UTF-8; they show as
   // U+FFFD rather than end the report.
-  return withControlsEscaped(out.dump(2, ' ', false, json::error_handler_t::replace)) + "\n";
+  JsonWriter json(NotUtf8::REPLACED);
+  json.beginObject();
+  if (report.fromHistory) {
+    writeNumbers(json, "by_hour", report.byHour);
+    json.key("by_weekday");
+    json.beginArray();
+    for (std::size_t day = 0; day < 7; ++day) {
+      json.beginObject();
+      json.key("uses");
+      json.number(report.byWeekday[day]);
+      json.member("weekday", WEEKDAY_NAMES[day]);
+      json.endObject();
+    }
+    json.endArray();
+    writeChart(json, report);
+  }
+  if (!notes.wrapped.empty()) json.member("count_note", notes.wrapped);
+  json.key("doors");
+  json.beginArray();
+  for (const DoorRow& row : report.doors) writeDoor(json, report, row);
+  json.endArray();
+  if (report.fromHistory && report.firstDay) json.member("first_day", dateOfDay(*report.firstDay));
+  json.key("from_history");
+  json.boolean(report.fromHistory);
+  if (report.fromHistory && report.lastDay) json.member("last_day", dateOfDay(*report.lastDay));
+  if (!notes.noHistory.empty()) json.member("no_history", notes.noHistory);
+  json.member("source", notes.source);
+  if (report.fromHistory) {
+    json.member("today", dateOfDay(report.today));
+    if (!report.callersLeftOut) {
+      json.key("top_callers");
+      json.beginArray();
+      for (const CallerCount& caller : report.topCallers) {
+        json.beginObject();
+        json.member("caller", caller.name);
+        json.key("uses");
+        json.number(caller.uses);
+        json.endObject();
+      }
+      json.endArray();
+    }
+  }
+  json.key("uses");
+  json.number(report.uses);
+  if (!notes.damaged.empty()) json.member("warning", notes.damaged);
+  json.endObject();
+  return json.text() + "\n";
 }
 
 }  // namespace tavrell::stats

@@ -102,14 +102,14 @@ void killMouseFields(TerminalState& t, const RipCommand&) { t.screen.mouseFields
 
 // ---- What a picture cannot show ----
 
-// Taken silently: a query, a text variable, a file transfer or an icon
+// Nothing to draw: a query, a text variable, a file transfer or an icon
 // written to the caller's disk changes nothing on the screen, so a picture
 // without it is whole.
-void taken(TerminalState&, const RipCommand&) {}
+void ignoreCommand(TerminalState&, const RipCommand&) {}
 
-// Taken, and named once with the reason its shape gives: what it would
+// Not drawn, and named once with the reason its shape gives: what it would
 // draw lies on the caller's disk.
-void named(TerminalState& t, const RipCommand& c) {
+void nameSkippedCommand(TerminalState& t, const RipCommand& c) {
   const RipCommandShape* shape = ripCommandShape(c.name);
   std::string what = "|";
   what += printableName(c.name) + ": " + std::string(shape->skipped);
@@ -170,16 +170,16 @@ constexpr Entry HANDLERS[] = {
     {RipOp::END_TEXT, endTextRegion},
     {RipOp::GET_IMAGE, getImage},
     {RipOp::PUT_IMAGE, putImage},
-    {RipOp::WRITE_ICON, taken},
+    {RipOp::WRITE_ICON, ignoreCommand},
     {RipOp::LOAD_ICON, loadIcon},
     {RipOp::BUTTON_STYLE, setButtonStyle},
     {RipOp::BUTTON, drawButton},
-    {RipOp::DEFINE, taken},
-    {RipOp::QUERY, taken},
+    {RipOp::DEFINE, ignoreCommand},
+    {RipOp::QUERY, ignoreCommand},
     {RipOp::COPY_REGION, copyRegion},
-    {RipOp::READ_SCENE, named},
-    {RipOp::FILE_QUERY, taken},
-    {RipOp::ENTER_BLOCK_MODE, taken},
+    {RipOp::READ_SCENE, nameSkippedCommand},
+    {RipOp::FILE_QUERY, ignoreCommand},
+    {RipOp::ENTER_BLOCK_MODE, ignoreCommand},
     {RipOp::RAW_TEXT, rawText},
 };
 

@@ -37,14 +37,22 @@ TEST(DoorListCheck, TheViewerWarnsOfUtf8InTheDoorList) {
 
   std::string doorList = dir.read("data/tavrell.dat");
   doorList.replace(doorList.find("The Pit"), 7, "The Pit \xE2\x98\x85");
-  dir.write("data/tavrell.dat", doorList);
-  const auto warned =
-      tavrell::testing::runProgram(TAVRELL_VIEW_EXE, {"--check", "data/tavrell.dat"}, dir.path());
-  EXPECT_EQ(warned.exitStatus, 1);
-  EXPECT_EQ(warned.out,
-            "data/tavrell.dat:43: UTF-8 in \"The Pit \xE2\x98\x85\"; tavrell reads the door list "
-            "as CP437 bytes, so the menus show \"The Pit \xCE\x93\xC3\xBF\xC3\xA0\": write it "
-            "in CP437 or plain ASCII\n");
+  // A door run ends a line at a lone CR too, so the check numbers the lines
+  // as it does, whichever line ends the list has.
+  std::string loneCrs;
+  for (std::size_t at = 0; at < doorList.size(); ++at) {
+    if (doorList.compare(at, 2, "\r\n") != 0) loneCrs += doorList[at];
+  }
+  for (const std::string& list : {doorList, loneCrs}) {
+    dir.write("data/tavrell.dat", list);
+    const auto warned =
+        tavrell::testing::runProgram(TAVRELL_VIEW_EXE, {"--check", "data/tavrell.dat"}, dir.path());
+    EXPECT_EQ(warned.exitStatus, 1);
+    EXPECT_EQ(warned.out,
+              "data/tavrell.dat:43: UTF-8 in \"The Pit \xE2\x98\x85\"; tavrell reads the door "
+              "list as CP437 bytes, so the menus show \"The Pit \xCE\x93\xC3\xBF\xC3\xA0\": write "
+              "it in CP437 or plain ASCII\n");
+  }
 }
 
 }  // namespace

@@ -1,27 +1,27 @@
 #include "program/check/report/json_report.h"
 
-#include <cstddef>
-#include <string_view>
+#include <variant>
 
-#include "program/check/report/json_text.h"
+#include "base/json_writer.h"
 
 namespace tavrell {
 namespace {
 
-std::string jsonValue(const Value& value) {
-  if (const auto* text = std::get_if<std::string>(&value)) return jsonString(*text);
-  if (const auto* number = std::get_if<long long>(&value)) return std::to_string(*number);
-  return std::get<bool>(value) ? "true" : "false";
+void writeValue(JsonWriter& json, const Value& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    json.string(*text);
+  } else if (const auto* number = std::get_if<long long>(&value)) {
+    json.number(*number);
+  } else {
+    json.boolean(std::get<bool>(value));
+  }
 }
 
-std::string jsonList(const std::vector<std::string>& texts, std::string_view indent) {
-  if (texts.empty()) return "[]";
-  std::string out = "[";
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    out += i == 0 ? "\n" : ",\n";
-    out += std::string(indent) + "  " + jsonString(texts[i]);
-  }
-  return out + "\n" + std::string(indent) + "]";
+void writeTexts(JsonWriter& json, std::string_view name, const std::vector<std::string>& texts) {
+  json.key(name);
+  json.beginArray();
+  for (const std::string& text : texts) json.string(text);
+  json.endArray();
 }
 
 }  // namespace
@@ -30,39 +30,47 @@ std::string jsonReport(const std::vector<NodeReport>& reports,
                        const std::vector<std::string>& problems,
                        const std::vector<std::string>& notes, bool ready,
                        const CheckingAccount& account) {
-  std::string out = "{\n  \"ready\": " + std::string(ready ? "true" : "false") + ",\n";
-  out += "  \"user\": " + jsonString(account.user) + ",\n";
-  std::string groups;
-  for (const std::string& group : account.groups) {
-    groups += (groups.empty() ? "" : ", ") + jsonString(group);
-  }
-  out += "  \"groups\": [" + groups + "],\n";
-  out += "  \"nodes\": [";
-  for (std::size_t n = 0; n < reports.size(); ++n) {
-    const NodeReport& report = reports[n];
-    out += n == 0 ? "\n" : ",\n";
-    out += "    {\n      \"node\": " + std::to_string(report.node) + ",\n";
-    out += "      \"configuration\": " + jsonString(report.configFile) + ",\n";
-    out += "      \"ready\": " + std::string(report.ready() ? "true" : "false") + ",\n";
-    out += "      \"facts\": [";
-    for (std::size_t f = 0; f < report.facts.size(); ++f) {
-      const Fact& fact = report.facts[f];
-      out += f == 0 ? "\n" : ",\n";
-      out +=
-          "        {\"topic\": " + jsonString(fact.topic) + ", \"text\": " + jsonString(fact.text);
+  // The files' bytes are not always UTF-8, and a sysop may need every one.
+  JsonWriter json(NotUtf8::AS_LATIN1);
+  json.beginObject();
+  json.key("ready");
+  json.boolean(ready);
+  json.member("user", account.user);
+  json.key("groups");
+  json.beginArray(JsonWriter::Layout::ONE_LINE);
+  for (const std::string& group : account.groups) json.string(group);
+  json.endArray();
+  json.key("nodes");
+  json.beginArray();
+  for (const NodeReport& report : reports) {
+    json.beginObject();
+    json.key("node");
+    json.number(report.node);
+    json.member("configuration", report.configFile);
+    json.key("ready");
+    json.boolean(report.ready());
+    json.key("facts");
+    json.beginArray();
+    for (const Fact& fact : report.facts) {
+      json.beginObject(JsonWriter::Layout::ONE_LINE);
+      json.member("topic", fact.topic);
+      json.member("text", fact.text);
       for (const Field& field : fact.fields) {
-        out += ", " + jsonString(field.key) + ": " + jsonValue(field.value);
+        json.key(field.key);
+        writeValue(json, field.value);
       }
-      out += "}";
+      json.endObject();
     }
-    out += report.facts.empty() ? "],\n" : "\n      ],\n";
-    out += "      \"problems\": " + jsonList(report.problems, "      ") + ",\n";
-    out += "      \"notes\": " + jsonList(report.notes, "      ") + "\n    }";
+    json.endArray();
+    writeTexts(json, "problems", report.problems);
+    writeTexts(json, "notes", report.notes);
+    json.endObject();
   }
-  out += reports.empty() ? "],\n" : "\n  ],\n";
-  out += "  \"problems\": " + jsonList(problems, "  ") + ",\n";
-  out += "  \"notes\": " + jsonList(notes, "  ") + "\n}";
-  return out;
+  json.endArray();
+  writeTexts(json, "problems", problems);
+  writeTexts(json, "notes", notes);
+  json.endObject();
+  return json.text();
 }
 
 }  // namespace tavrell

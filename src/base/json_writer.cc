@@ -1,0 +1,163 @@
+#include "base/json_writer.h"
+
+#include "base/cp437.h"
+
+namespace tavrell {
+namespace {
+
+constexpr char HEX[] = "0123456789abcdef";
+
+void appendEscape(std::string& out, unsigned value) {
+  out += "\\u00";
+  out += HEX[value >> 4];
+  out += HEX[value & 0xF];
+}
+
+// The bytes at the start of `text` that begin a character but do not make
+// one: 1 for a lead byte alone, more for a sequence cut short; 0 when the
+// first byte begins no character at all.
+std::size_t cutSequenceLength(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong form
+    if (lead == 0xED) high = 0x9F;  // no surrogate
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;   // no overlong form
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  std::size_t at = 1;
+  for (; at < length && at < text.size(); ++at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c < low || c > high) break;
+    low = 0x80;
+    high = 0xBF;
+  }
+  return at;
+}
+
+// A character from U+0080 to U+00FF, in UTF-8 or, for C1, escaped.
+void appendLatin1(std::string& out, unsigned char c) {
+  if (c < 0xA0) {
+    appendEscape(out, c);
+    return;
+  }
+  out += static_cast<char>(0xC0 | (c >> 6));
+  out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+}  // namespace
+
+std::string jsonString(std::string_view text, NotUtf8 notUtf8) {
+  std::string out = "\"";
+  out.reserve(text.size() + 2);
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      if (const std::size_t length = utf8SequenceLength(text.substr(i)); length != 0) {
+        if (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+          appendEscape(out, static_cast<unsigned char>(text[i + 1]));  // C1
+        } else {
+          out.append(text.substr(i, length));
+        }
+        i += length;
+      } else if (notUtf8 == NotUtf8::AS_LATIN1) {
+        appendLatin1(out, c);
+        ++i;
+      } else {
+        out += "\xEF\xBF\xBD";
+        const std::size_t cut = cutSequenceLength(text.substr(i));
+        i += cut == 0 ? 1 : cut;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          appendEscape(out, c);
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+    ++i;
+  }
+  out += '"';
+  return out;
+}
+
+void JsonWriter::key(std::string_view name) {
+  beforeValue();
+  out_ += jsonString(name, notUtf8_);
+  out_ += ": ";
+  afterKey_ = true;
+}
+
+void JsonWriter::string(std::string_view text) {
+  beforeValue();
+  out_ += jsonString(text, notUtf8_);
+}
+
+void JsonWriter::beforeValue() {
+  if (afterKey_) {
+    afterKey_ = false;
+    return;
+  }
+  if (open_.empty()) return;
+  Container& container = open_.back();
+  if (!container.empty) out_ += ',';
+  if (container.oneLine) {
+    if (!container.empty) out_ += ' ';
+  } else {
+    out_ += '\n';
+    out_.append(2 * open_.size(), ' ');
+  }
+  container.empty = false;
+}
+
+void JsonWriter::open(char bracket, Layout layout) {
+  beforeValue();
+  out_ += bracket;
+  const bool withinOneLine = !open_.empty() && open_.back().oneLine;
+  open_.push_back({layout == Layout::ONE_LINE || withinOneLine});
+}
+
+void JsonWriter::close(char bracket) {
+  const Container container = open_.back();
+  open_.pop_back();
+  if (!container.empty && !container.oneLine) {
+    out_ += '\n';
+    out_.append(2 * open_.size(), ' ');
+  }
+  out_ += bracket;
+}
+
+}  // namespace tavrell
