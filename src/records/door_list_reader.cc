@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/run_failure.h"
+#include "base/text/text_lines.h"
 #include "platform/text_io.h"
 #include "records/door_list.h"
 
@@ -15,17 +16,6 @@ namespace {
 
 constexpr std::size_t RIP_FLAG_WIDTH = 3;
 constexpr std::size_t VALUES_PER_ENTRY = 6;
-
-// The lines of `bytes` as the reader ends them: at CR LF, a lone CR or a bare LF.
-std::vector<std::string_view> linesOf(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t end = std::min(bytes.find_first_of("\r\n", at), bytes.size());
-    lines.push_back(bytes.substr(at, end - at));
-    at = end + (bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-  }
-  return lines;
-}
 
 // A use count as any writer leaves it: blanks, a sign, digits, a fraction.
 bool looksLikeCount(std::string_view line) {
@@ -60,7 +50,7 @@ std::string lackingValue(const TextReader& file, std::size_t valuesRead, const D
            doorAt(door, table.entries.back().name) + " after " + std::to_string(ofIt) +
            " of its six values, so a value is missing in it or before it";
   }
-  const std::vector<std::string_view> lines = linesOf(file.bytes());
+  const std::vector<std::string_view> lines = textLines(file.bytes());
   std::string why = std::to_string(lines.size()) + " lines, not six for each door: ";
   // Counted in lines, as the sysop sees them in an editor.
   if (lines.size() % VALUES_PER_ENTRY != 0) {

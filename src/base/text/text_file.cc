@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/run_failure.h"
+#include "base/text/text_lines.h"
 #include "base/values.h"
 
 namespace tavrell {
@@ -22,13 +23,12 @@ constexpr std::array<bool, 256> VALUE_STOPS = [] {
   return stops;
 }();
 
-// A line ends at CR LF, at a lone CR or at an LF.
+// The line ends in `bytes`, by the one line rule.
 std::size_t lineEndsIn(std::string_view bytes) {
   std::size_t ends = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) {
-      ++ends;
-    }
+  for (std::size_t at = lineEndFrom(bytes, 0); at < bytes.size();
+       at = lineEndFrom(bytes, at + lineEndLength(bytes, at))) {
+    ++ends;
   }
   return ends;
 }

@@ -7,6 +7,7 @@
 #include "base/dos_path.h"
 #include "base/run_failure.h"
 #include "base/text/text_file.h"
+#include "base/text/text_lines.h"
 #include "base/values.h"
 #include "platform/text_io.h"
 
@@ -26,29 +27,14 @@ using LineSpan = DropFileLine;
 // line ends at CR LF, a lone CR or a bare LF. True when a line holds a NUL,
 // which is not part of its text.
 bool scanLines(std::string_view bytes, std::vector<LineSpan>& spans) {
-  const char* data = bytes.data();
-  const std::size_t size = bytes.size();
-  std::size_t pos = bytes.starts_with(BYTE_ORDER_MARK) ? BYTE_ORDER_MARK.size() : 0;
-  std::size_t start = pos;
-  bool nul = false;
-  // One pass; every byte that ends or changes something is below 0x1B.
-  for (; pos < size; ++pos) {
-    const char c = data[pos];
-    if (static_cast<unsigned char>(c) > static_cast<unsigned char>(END_OF_FILE_MARK)) continue;
-    if (c == '\r' || c == '\n') {
-      spans.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(pos)});
-      if (c == '\r' && pos + 1 < size && data[pos + 1] == '\n') ++pos;
-      start = pos + 1;
-    } else if (c == END_OF_FILE_MARK) {
-      break;
-    } else if (c == '\0') {
-      nul = true;
-    }
+  const std::size_t start = bytes.starts_with(BYTE_ORDER_MARK) ? BYTE_ORDER_MARK.size() : 0;
+  const std::string_view text =
+      bytes.substr(0, std::min(bytes.find(END_OF_FILE_MARK), bytes.size())).substr(start);
+  for (const std::string_view line : textLines(text)) {
+    const std::size_t at = static_cast<std::size_t>(line.data() - bytes.data());
+    spans.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(at + line.size())});
   }
-  if (start < pos) {
-    spans.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(pos)});
-  }
-  return nul;
+  return text.find('\0') != std::string_view::npos;
 }
 
 // The lines of `bytes`, which become the drop file's text; given back when
