@@ -288,7 +288,7 @@ void requireDistinctOutputs(const NodeConfig& config, const std::size_t (&lines)
   // would write diagnostics into it.
   if (!config.logPath.dosPath.empty()) {
     outputs.push_back({"log", false, config.logPath.dosPath, optionLines.log});
-    const std::string lockFile = pathIn(config.dataDir.dosPath, "tavrell.lck");
+    const std::string lockFile = pathIn(config.dataDir.dosPath, DOOR_LIST_LOCK_FILE_NAME);
     const std::pair<std::string_view, std::string_view> kept[] = {
         {"this node's configuration", fileName}, {"the door list's lock", lockFile}};
     for (const auto& [what, path] : kept) {

@@ -38,7 +38,7 @@ ConfiguredPath doorListPath(const NodeConfig& config) {
 }
 
 std::string doorListLockPath(const NodeConfig& config) {
-  return config.dataDir.dosPath + "\\tavrell.lck";
+  return config.dataDir.dosPath + "\\" + DOOR_LIST_LOCK_FILE_NAME;
 }
 
 std::unique_ptr<HeldLock> lockDoorList(LockOpener& locks, Clock& clock, Console& console,
