@@ -405,50 +405,14 @@ constexpr std::string_view RIP_PARTIAL_PAGE_END[] = {RIP_ROW_BUTTON_STYLE, RIP_T
 constexpr std::string_view TXT_FULL_PAGE_END[] = {TXT_BOTTOM, TXT_TIME_LEFT, "@PAUSE@"};
 constexpr std::string_view TXT_PARTIAL_PAGE_END[] = {TXT_BOTTOM, TXT_TIME_LEFT};
 
-// How long each menu of `doors` doors comes out, taken as one piece of room
-// that ends where the menu does: then nothing past the menu's last page is
-// touched, and a short menu fits in the memory the run already has. An
-// off-line door's RIP row is a byte or two shorter; a door off the templates
-// may make a row longer, which only grows the room.
-struct MenuSizes {
-  std::size_t rip = 0;
-  std::size_t text = 0;
-};
-
-MenuSizes menuSizes(std::size_t doors, bool clearScreen) {
-  using layout::crlfLines;
-  const std::size_t fullPages = doors / PAGE_ROWS;
-  const bool partialPage = doors % PAGE_ROWS != 0;
-  const std::size_t pages = std::max<std::size_t>(1, fullPages + (partialPage ? 1 : 0));
-  const std::size_t clear = clearScreen ? crlfLines<CLEAR_SCREEN>.size() : 0;
-  // Every door number's digits: one each, a second from door 10, a third from door 100.
-  const std::size_t digits = doors + (doors > 9 ? doors - 9 : 0) + (doors > 99 ? doors - 99 : 0);
-  MenuSizes sizes;
-  sizes.rip = pages * (clear + crlfLines<RIP_PAGE_HEADER>.size()) +
-              doors * (RIP_CHOICE_AT + RIP_ROW_END.size()) + digits + RIP_END.size() +
-              MENU_LINE_END.size();
-  sizes.text = pages * (clear + crlfLines<TXT_PAGE_HEADER>.size()) + doors * TEXT_ROW_BYTES;
-  if (fullPages > 0) {
-    const std::size_t lastFullPage =
-        partialPage ? crlfLines<RIP_MORE_PAGES_END>.size() : crlfLines<RIP_LAST_PAGE_END>.size();
-    sizes.rip += (fullPages - 1) * crlfLines<RIP_MORE_PAGES_END>.size() + lastFullPage;
-    sizes.text += fullPages * crlfLines<TXT_FULL_PAGE_END>.size();
-  }
-  if (partialPage) {
-    sizes.rip += crlfLines<RIP_PARTIAL_PAGE_END>.size();
-    sizes.text += crlfLines<TXT_PARTIAL_PAGE_END>.size();
-  }
-  return sizes;
-}
-
 class MenuFiles {
  public:
   // Every output is opened, and so checked, before the first line.
-  MenuFiles(FileWriter& files, Console& console, const NodeConfig& config, MenuSizes sizes)
+  MenuFiles(FileWriter& files, Console& console, const NodeConfig& config)
       : console_(console),
         config_(config),
-        rip_(openWrite(files, config.ripMenuPath, MENU_LINE_END, sizes.rip)),
-        text_(openWrite(files, config.textMenuPath, MENU_LINE_END, sizes.text)) {
+        rip_(openWrite(files, config.ripMenuPath, MENU_LINE_END)),
+        text_(openWrite(files, config.textMenuPath, MENU_LINE_END)) {
     copies_.reserve(config.menuCopies.size());
     for (const MenuCopy& copy : config.menuCopies) {
       if (copy.ofRipMenu) {
@@ -616,7 +580,7 @@ std::string textRowLine(int row, int doorNumber, const DoorEntry& entry) {
 
 void writeMenus(FileWriter& files, Console& console, const DoorTable& table,
                 const NodeConfig& config, PendingFiles& outputs) {
-  MenuFiles menus(files, console, config, menuSizes(table.entries.size(), config.clearScreen));
+  MenuFiles menus(files, console, config);
   menus.pageHeader();
   const std::span<const DoorEntry> doors = table.entries;
   for (std::size_t first = 0; first < doors.size(); first += PAGE_ROWS) {
