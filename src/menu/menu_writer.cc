@@ -198,29 +198,6 @@ void putColumn(char* at, std::string_view text, std::size_t width) {
   putBytes(at, {text.data(), std::min(text.size(), width)});
 }
 
-constexpr layout::Bytes<200> digitPairs() {
-  layout::Bytes<200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs.at[2 * i] = static_cast<char>('0' + i / 10);
-    pairs.at[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}
-constexpr layout::Bytes<200> DIGIT_PAIRS = digitPairs();
-
-// The digits of `value` written backwards from `end`, two at a time.
-void putDigits(char* end, unsigned value) {
-  for (; value >= 100; value /= 100) {
-    end -= 2;
-    std::memcpy(end, DIGIT_PAIRS.at + value % 100 * 2, 2);
-  }
-  if (value >= 10) {
-    std::memcpy(end - 2, DIGIT_PAIRS.at + value * 2, 2);
-  } else {
-    end[-1] = static_cast<char>('0' + value);
-  }
-}
-
 // A door number's digits, blanks after them, worked out once for both rows.
 struct DoorNumberText {
   char digits[4] = {' ', ' ', ' ', ' '};
@@ -229,16 +206,14 @@ struct DoorNumberText {
 
 DoorNumberText doorNumberText(int doorNumber) {
   DoorNumberText number;
-  number.size = doorNumber < 10 ? 1 : doorNumber < 100 ? 2 : 3;
-  putDigits(number.digits + number.size, static_cast<unsigned>(doorNumber));
+  number.size = static_cast<std::size_t>(
+      std::to_chars(number.digits, number.digits + sizeof number.digits, doorNumber).ptr -
+      number.digits);
   return number;
 }
 
 // The count right-aligned to `end`; one that no longer fits has wrapped.
 void putCount(char* end, int count) {
-  // A count that is not negative always fits.
-  static_assert(std::numeric_limits<decltype(DoorEntry::useCount)>::digits10 + 1 <= COUNT_WIDTH);
-  if (count >= 0) return putDigits(end, static_cast<unsigned>(count));
   char digits[MAX_NUMBER_DIGITS];
   std::string_view text = numberIn(digits, count);
   if (text.size() > COUNT_WIDTH) text = "Reset";
