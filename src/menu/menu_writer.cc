@@ -59,7 +59,9 @@ class MenuFiles {
       const std::size_t start = text.size();
       appendTextRow(text, row, number, std::string_view(rip).substr(ripStart));
       rip_.endLine();
-      for (MenuCopyFile& copy : copies_) copy.writeLine(std::string_view(text).substr(start));
+      for (MenuCopyFile& copy : copies_) {
+        copy.writeRow(std::string_view(text).substr(start), row, number);
+      }
       text_.endLine();
     }
     rowsWritten_ += doors.size();
@@ -96,14 +98,11 @@ class MenuFiles {
   }
 
  private:
-  // Fixed lines of the text menu: to the menu as one block, and each line
-  // to each copy.
+  // Fixed lines of the text menu, as one block, to the menu and to each copy.
   template <const auto& LINES>
   void textLines() {
     text_.lineBuffer() += layout::crlfLines<LINES>;
-    for (MenuCopyFile& copy : copies_) {
-      for (const std::string_view line : LINES) copy.writeLine(line);
-    }
+    for (MenuCopyFile& copy : copies_) copy.writeFixedLines(layout::crlfLines<LINES>);
   }
 
   Console& console_;

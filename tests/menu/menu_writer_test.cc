@@ -113,7 +113,7 @@ TEST_F(WriteMenusTest, RipFlagsOfOtherWidthsStandInTheirThreeColumns) {
 }
 
 // Tables of every size with texts of every length, made at random: the
-// menus and a copy are what the plain layout of each line makes of them.
+// menus and every copy are what the plain layout of each line makes of them.
 TEST_F(WriteMenusTest, GeneratedTablesComeOutAsThePlainLayoutMakesThem) {
   std::mt19937 random(36);
   const std::string alphabet = "abcXYZ 09-:|%<>*\x84\xB3\xDB";
@@ -124,15 +124,20 @@ TEST_F(WriteMenusTest, GeneratedTablesComeOutAsThePlainLayoutMakesThem) {
     }
     return text;
   };
-  config.menuCopies.push_back({HostDialect::PCBOARD, {"MENUS\\DOORS.PCB", "", ""}, 0});
+  for (const testing::DialectTable& dialect : testing::DIALECT_TABLES) {
+    config.menuCopies.push_back({dialect.dialect, {"MENUS\\DOORS." + dialect.kind, "", ""}, 0});
+  }
   for (int round = 0; round < 40; ++round) {
     DoorTable table;
     const int doors = round < 3 ? round * 50 : std::uniform_int_distribution<int>(1, 100)(random);
     for (int i = 0; i < doors; ++i) {
       std::string user = someText(30);
       if (random() % 8 == 0) user.insert(user.size() / 2, OFF_LINE_MARK);
+      // A name may hold a colour of its own, which each copy shows in its codes.
+      std::string name = someText(30);
+      if (random() % 8 == 0) name.insert(name.size() / 2, "@0C@");
       table.entries.push_back(
-          {testing::keptText(someText(30)), testing::keptText(user),
+          {testing::keptText(name), testing::keptText(user),
            static_cast<std::int16_t>(std::uniform_int_distribution<int>(-32768, 32767)(random)),
            testing::keptText(random() % 2 ? "Yes" : "No "), testing::keptText(someText(7)),
            testing::keptText(someText(7))});
@@ -144,8 +149,11 @@ TEST_F(WriteMenusTest, GeneratedTablesComeOutAsThePlainLayoutMakesThem) {
     const ExpectedMenus expected = expectedMenus(table.entries, config.clearScreen);
     EXPECT_EQ(fresh.files[config.ripMenuPath.dosPath], expected.rip);
     EXPECT_EQ(fresh.files[config.textMenuPath.dosPath], expected.text);
-    EXPECT_EQ(fresh.files["MENUS\\DOORS.PCB"],
-              testing::expectedCopy(expected.text, testing::dialectTable(HostDialect::PCBOARD)));
+    for (const testing::DialectTable& dialect : testing::DIALECT_TABLES) {
+      EXPECT_EQ(fresh.files["MENUS\\DOORS." + dialect.kind],
+                testing::expectedCopy(expected.text, dialect))
+          << dialect.kind;
+    }
   }
 }
 
