@@ -27,13 +27,16 @@ class MenuFiles {
         config_(config),
         rip_(openWrite(files, config.ripMenuPath, MENU_LINE_END)),
         text_(openWrite(files, config.textMenuPath, MENU_LINE_END)) {
+    // Reserved in full, so the writers never move.
     copies_.reserve(config.menuCopies.size());
+    ripCopies_.reserve(config.menuCopies.size());
     for (const MenuCopy& copy : config.menuCopies) {
       if (copy.ofRipMenu) {
         // Made whole from the finished RIP menu.
-        ripCopies_.push_back(openWrite(files, copy.path, MENU_LINE_END, 0));
+        copyFiles_.push_back(
+            &ripCopies_.emplace_back(openWrite(files, copy.path, MENU_LINE_END, 0)));
       } else {
-        copies_.emplace_back(files, copy);
+        copyFiles_.push_back(&copies_.emplace_back(files, copy).file());
       }
     }
   }
@@ -78,22 +81,27 @@ class MenuFiles {
     textLines<TXT_PARTIAL_PAGE_END>();
   }
 
-  // Added in the order they are to replace the old files: the copies
-  // after the two menus.
+  // Added in the order the run replaces its files.
   void finish(PendingFiles& outputs) {
     // A dot a door, shown together: nothing between the rows can fail.
     consoleDots(console_, rowsWritten_);
     rip_.writeLine(RIP_END);
     // The RIP copies are the finished RIP menu with other button commands.
     for (TextWriter& copy : ripCopies_) copy.lineBuffer() = synchronetRipMenu(rip_.lineBuffer());
-    outputs.add(rip_.prepare());
-    outputs.add(text_.prepare());
-    // In the configuration's order.
-    std::size_t textCopy = 0;
-    std::size_t ripCopy = 0;
-    for (const MenuCopy& copy : config_.menuCopies) {
-      outputs.add(copy.ofRipMenu ? ripCopies_[ripCopy++].prepare()
-                                 : copies_[textCopy++].file().prepare());
+    for (const RunOutput& output : runOutputs(config_)) {
+      switch (output.kind) {
+        case OutputKind::RIP_MENU:
+          outputs.add(rip_.prepare());
+          break;
+        case OutputKind::TEXT_MENU:
+          outputs.add(text_.prepare());
+          break;
+        case OutputKind::MENU_COPY:
+          outputs.add(copyFiles_[output.copy]->prepare());
+          break;
+        default:  // written by the run itself
+          break;
+      }
     }
   }
 
@@ -109,8 +117,9 @@ class MenuFiles {
   const NodeConfig& config_;
   TextWriter rip_;
   TextWriter text_;
-  std::vector<MenuCopyFile> copies_;
-  std::vector<TextWriter> ripCopies_;
+  std::vector<MenuCopyFile> copies_;    // of the text menu
+  std::vector<TextWriter> ripCopies_;   // of the RIP menu
+  std::vector<TextWriter*> copyFiles_;  // each copy's file, in the configuration's order
   std::size_t rowsWritten_ = 0;
 };
 
