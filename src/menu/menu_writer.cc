@@ -99,8 +99,11 @@ class MenuFiles {
         case OutputKind::MENU_COPY:
           outputs.add(copyFiles_[output.copy]->prepare());
           break;
-        default:  // written by the run itself
-          break;
+        case OutputKind::DROP_FILE:
+        case OutputKind::DOOR_LIST:
+        case OutputKind::HISTORY:
+        case OutputKind::LOG:
+          break;  // written by the run itself
       }
     }
   }
