@@ -1,9 +1,8 @@
 #include "menu/rip_row.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
-
-#include "platform/text_io.h"
 
 namespace tavrell {
 namespace {
@@ -22,7 +21,7 @@ void appendRipRow(std::string& line, int row, int doorNumber, const DoorEntry& e
   const std::size_t start = line.size();
   line.append(ROW_TEMPLATE.at, sizeof ROW_TEMPLATE.at);
   char* at = line.data() + start;
-  putBytes(at, RIP_ROW_BUTTON[static_cast<std::size_t>(row - 1)]);
+  std::memcpy(at, RIP_ROW_BUTTON[static_cast<std::size_t>(row - 1)].data(), RIP_NAME_AT);
   putColumn(at + RIP_NAME_AT, entry.name, RIP_NAME_WIDTH);
   putUseColumns(at + RIP_USE_AT, entry);
   putColumn(at + RIP_TIME_AT, entry.lastTime, DATE_TIME_WIDTH);

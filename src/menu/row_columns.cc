@@ -1,14 +1,13 @@
 #include "menu/row_columns.h"
 
 #include <charconv>
-
-#include "platform/text_io.h"
+#include <cstring>
 
 namespace tavrell {
 
 void putColumn(char* at, std::string_view text, std::size_t width) {
   const std::string_view shown = text.substr(0, width);
-  putBytes(at, shown);
+  std::memcpy(at, shown.data(), shown.size());
 }
 
 void putUseColumns(char* at, const DoorEntry& entry) {
@@ -20,7 +19,7 @@ void putUseColumns(char* at, const DoorEntry& entry) {
   const auto [end, error] = std::to_chars(digits, digits + COUNT_WIDTH, entry.useCount);
   std::string_view count = "Reset";
   if (error == std::errc{}) count = {digits, static_cast<std::size_t>(end - digits)};
-  putBytes(at + COUNT_END - count.size(), count);
+  std::memcpy(at + COUNT_END - count.size(), count.data(), count.size());
   putColumn(at + FLAG_AT, entry.ripFlag, RIP_FLAG_WIDTH);
   putColumn(at + DATE_AT, entry.lastDate, DATE_TIME_WIDTH);
 }

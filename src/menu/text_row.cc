@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "menu/rip_row.h"
-#include "platform/text_io.h"
 
 namespace tavrell {
 namespace {
@@ -27,7 +26,8 @@ void appendTextRow(std::string& line, int row, int doorNumber, std::string_view 
   char* at = line.data() + start;
   const std::size_t digits = doorNumberDigits(doorNumber);
   char* numberAt = at + TEXT_NUMBER_END - digits;
-  putBytes(numberAt - TEXT_EVEN_ROW.size(), row % 2 == 0 ? TEXT_EVEN_ROW : TEXT_ODD_ROW);
+  const std::string_view colour = row % 2 == 0 ? TEXT_EVEN_ROW : TEXT_ODD_ROW;
+  std::memcpy(numberAt - colour.size(), colour.data(), colour.size());
   std::to_chars(numberAt, numberAt + digits, doorNumber);
   std::memcpy(at + TEXT_NAME_AT, ripRow.data() + RIP_NAME_AT, TEXT_NAME_WIDTH);
   std::memcpy(at + TEXT_USE_AT, ripRow.data() + RIP_USE_AT, USE_COLUMNS_WIDTH);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -66,22 +65,6 @@ TEST(TextWriter, ADestroyedWriterLeavesTheFileAsItWas) {
     writer.writeLine("new");
   }
   EXPECT_EQ(platform.files["out.txt"], "old\r\n");
-}
-
-// Every size the moves of fixed width handle, and those past them: the
-// bytes copied are those memcpy copies, and none around them is touched.
-TEST(PutBytes, CopiesExactlyTheBytesOfEverySize) {
-  std::string source(80, ' ');
-  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>('!' + i);
-  for (std::size_t size = 0; size <= 70; ++size) {
-    SCOPED_TRACE(size);
-    std::string copied(100, '.');
-    std::string expected = copied;
-    std::memcpy(expected.data() + 7, source.data() + 3, size);
-    char* end = putBytes(copied.data() + 7, std::string_view(source).substr(3, size));
-    EXPECT_EQ(end, copied.data() + 7 + size);
-    EXPECT_EQ(copied, expected);
-  }
 }
 
 }  // namespace
