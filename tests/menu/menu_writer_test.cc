@@ -124,6 +124,9 @@ TEST_F(WriteMenusTest, GeneratedTablesComeOutAsThePlainLayoutMakesThem) {
     }
     return text;
   };
+  auto inMiddle = [](const std::string& text, std::string_view middle) {
+    return text.substr(0, text.size() / 2) + std::string(middle) + text.substr(text.size() / 2);
+  };
   for (const testing::DialectTable& dialect : testing::DIALECT_TABLES) {
     config.menuCopies.push_back({dialect.dialect, {"MENUS\\DOORS." + dialect.kind, "", ""}, 0});
   }
@@ -132,10 +135,10 @@ TEST_F(WriteMenusTest, GeneratedTablesComeOutAsThePlainLayoutMakesThem) {
     const int doors = round < 3 ? round * 50 : std::uniform_int_distribution<int>(1, 100)(random);
     for (int i = 0; i < doors; ++i) {
       std::string user = someText(30);
-      if (random() % 8 == 0) user.insert(user.size() / 2, OFF_LINE_MARK);
+      if (random() % 8 == 0) user = inMiddle(user, OFF_LINE_MARK);
       // A name may hold a colour of its own, which each copy shows in its codes.
       std::string name = someText(30);
-      if (random() % 8 == 0) name.insert(name.size() / 2, "@0C@");
+      if (random() % 8 == 0) name = inMiddle(name, "@0C@");
       table.entries.push_back(
           {testing::keptText(name), testing::keptText(user),
            static_cast<std::int16_t>(std::uniform_int_distribution<int>(-32768, 32767)(random)),
