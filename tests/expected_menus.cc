@@ -46,12 +46,12 @@ ExpectedMenus expectedMenus(const std::vector<DoorEntry>& doors, bool clearScree
       const std::string name(d.name), user(d.lastUser), ripFlag(d.ripFlag), date(d.lastDate),
           time(d.lastTime);
       char label[256];
-      std::snprintf(label, sizeof label, "%-25.25s%-20.20s%s  %s  %-5.5s   %-5.5s<>S%s^M",
+      std::snprintf(label, sizeof label, "%-25.25s%-20.20s%s  %-3.3s  %-5.5s   %-5.5s<>S%s^M",
                     name.c_str(), user.c_str(), expectedCount(d.useCount).c_str(), ripFlag.c_str(),
                     date.c_str(), time.c_str(), offLine ? "L" : number.c_str());
       menus.rip += crlf(std::string(RIP_ROW_BUTTON[static_cast<std::size_t>(row - 1)]) + label);
       char fields[256];
-      std::snprintf(fields, sizeof fields, "%*s%s%s %-24.24s%-20.20s%s  %s  %-5.5s  %-5.5s",
+      std::snprintf(fields, sizeof fields, "%*s%s%s %-24.24s%-20.20s%s  %-3.3s  %-5.5s  %-5.5s",
                     static_cast<int>(3 - number.size()), "", row % 2 ? "@0F@" : "@0A@",
                     number.c_str(), name.c_str(), user.c_str(), expectedCount(d.useCount).c_str(),
                     ripFlag.c_str(), date.c_str(), time.c_str());

@@ -136,37 +136,30 @@ ConfiguredPath historyPathOf(const std::string& value, std::size_t line,
   return {path, "the history", place};
 }
 
-// One output of a run, for the check that no two name one file.
-struct Output {
-  std::string_view what;  // "RIP menu"; a copy's kind, followed by " copy"
-  bool isCopy;
-  std::string_view path;
+// One output of a run and the configuration's line that names it, for the
+// check that no two name one file.
+struct NamedOutput {
+  const RunOutput* output;
   std::size_t line;
-  std::string_view lastName = lastDosName(path);  // most outputs differ in it
+  std::string_view lastName = lastDosName(output->path.dosPath);  // most outputs differ in it
 };
-
-std::string outputName(const Output& output) {
-  std::string name(output.what);
-  if (output.isCopy) name += " copy";
-  return name;
-}
-
 // Two outputs of one run must not name one file: the second would replace
 // the first.
-void requireDistinctOutputs(const std::vector<Output>& outputs, const std::string& fileName) {
+void requireDistinctOutputs(const std::vector<NamedOutput>& outputs, const std::string& fileName) {
   for (std::size_t later = 1; later < outputs.size(); ++later) {
-    const Output& second = outputs[later];
+    const NamedOutput& second = outputs[later];
+    const std::string& secondPath = second.output->path.dosPath;
     // A path that names no file fails when it is created, saying why.
-    if (!whyNoFileName(second.path).empty()) continue;
+    if (!whyNoFileName(secondPath).empty()) continue;
     for (std::size_t earlier = 0; earlier < later; ++earlier) {
-      const Output& first = outputs[earlier];
+      const NamedOutput& first = outputs[earlier];
       if (!sameNameIgnoringCase(second.lastName, first.lastName) ||
-          !sameDosPath(second.path, first.path)) {
+          !sameDosPath(secondPath, first.output->path.dosPath)) {
         continue;
       }
-      throw RunFailure("the " + outputName(second) + " " + std::string(second.path) + " on line " +
+      throw RunFailure("the " + outputName(*second.output) + " " + secondPath + " on line " +
                        std::to_string(second.line) + " of " + fileName +
-                       " names the same file as the " + outputName(first) + " on line " +
+                       " names the same file as the " + outputName(*first.output) + " on line " +
                        std::to_string(first.line));
     }
   }
@@ -269,26 +262,65 @@ OptionLines readOptions(TextReader& file, const std::string& fileName, NodeConfi
 // would lose the records or the door's data.
 void requireDistinctOutputs(const NodeConfig& config, const std::size_t (&lines)[4],
                             const OptionLines& optionLines, const std::string& fileName) {
-  const std::size_t historyLine = optionLines.history;
-  const std::string doorList = pathIn(config.dataDir.dosPath, DOOR_LIST_FILE_NAME);
-  std::vector<Output> outputs;
-  outputs.reserve(5 + config.menuCopies.size());
-  outputs.push_back({"door list", false, doorList, lines[0]});
-  outputs.push_back({"drop file", false, config.dropFilePath.dosPath, lines[1]});
-  outputs.push_back({"RIP menu", false, config.ripMenuPath.dosPath, lines[2]});
-  outputs.push_back({"text menu", false, config.textMenuPath.dosPath, lines[3]});
-  if (!config.historyPath.dosPath.empty()) {
-    outputs.push_back(
-        {"history", false, config.historyPath.dosPath, historyLine != 0 ? historyLine : lines[0]});
+  const std::vector<RunOutput> outputs = runOutputs(config);
+  // Of two outputs that name one file, the diagnostic names the one that
+  // comes later in this order: the door list and the drop file, the menus,
+  // the history, the copies, the log.
+  const auto rank = [](OutputKind kind) {
+    switch (kind) {
+      case OutputKind::DOOR_LIST:
+        return 0;
+      case OutputKind::DROP_FILE:
+        return 1;
+      case OutputKind::RIP_MENU:
+        return 2;
+      case OutputKind::TEXT_MENU:
+        return 3;
+      case OutputKind::HISTORY:
+        return 4;
+      case OutputKind::MENU_COPY:
+        return 5;
+      case OutputKind::LOG:
+        return 6;
+    }
+    return 7;
+  };
+  std::vector<NamedOutput> named;
+  named.reserve(outputs.size());
+  for (const RunOutput& output : outputs) {
+    std::size_t line = 0;
+    switch (output.kind) {
+      case OutputKind::DOOR_LIST:
+        line = lines[0];
+        break;
+      case OutputKind::DROP_FILE:
+        line = lines[1];
+        break;
+      case OutputKind::RIP_MENU:
+        line = lines[2];
+        break;
+      case OutputKind::TEXT_MENU:
+        line = lines[3];
+        break;
+      case OutputKind::HISTORY:
+        line = optionLines.history != 0 ? optionLines.history : lines[0];
+        break;
+      case OutputKind::MENU_COPY:
+        line = config.menuCopies[output.copy].line;
+        break;
+      case OutputKind::LOG:
+        line = optionLines.log;
+        break;
+    }
+    named.push_back({&output, line});
   }
-  for (const MenuCopy& copy : config.menuCopies) {
-    outputs.push_back({menuCopyKind(copy), true, copy.path.dosPath, copy.line});
-  }
-  // A log over any of them, or over this file or the door list's lock,
-  // would write diagnostics into it.
+  std::stable_sort(named.begin(), named.end(), [&](const NamedOutput& a, const NamedOutput& b) {
+    return rank(a.output->kind) < rank(b.output->kind);
+  });
+  // A log over this file or the door list's lock would write diagnostics
+  // into it.
   if (!config.logPath.dosPath.empty()) {
-    outputs.push_back({"log", false, config.logPath.dosPath, optionLines.log});
-    const std::string lockFile = pathIn(config.dataDir.dosPath, DOOR_LIST_LOCK_FILE_NAME);
+    const std::string lockFile = pathIn(config.dataDir.dosPath, "tavrell.lck");
     const std::pair<std::string_view, std::string_view> kept[] = {
         {"this node's configuration", fileName}, {"the door list's lock", lockFile}};
     for (const auto& [what, path] : kept) {
@@ -298,7 +330,7 @@ void requireDistinctOutputs(const NodeConfig& config, const std::size_t (&lines)
                        "; give the log a file of its own");
     }
   }
-  requireDistinctOutputs(outputs, fileName);
+  requireDistinctOutputs(named, fileName);
 }
 
 // The configuration file, with its origin for the diagnostics that name it:
@@ -332,6 +364,35 @@ std::string clearScreenDoubt(const NodeConfig& config, const std::string& fileNa
          "page starts without one; write Y for a clear screen, or N for none";
 }
 
+std::vector<RunOutput> runOutputs(const NodeConfig& config) {
+  std::vector<RunOutput> outputs;
+  outputs.reserve(6 + config.menuCopies.size());
+  outputs.push_back({OutputKind::DROP_FILE, "drop file", config.dropFilePath});
+  outputs.push_back({OutputKind::RIP_MENU, "RIP menu", config.ripMenuPath});
+  outputs.push_back({OutputKind::TEXT_MENU, "text menu", config.textMenuPath});
+  for (std::size_t i = 0; i < config.menuCopies.size(); ++i) {
+    const MenuCopy& copy = config.menuCopies[i];
+    outputs.push_back({OutputKind::MENU_COPY, menuCopyKind(copy), copy.path, i});
+  }
+  outputs.push_back({OutputKind::DOOR_LIST, "door list", doorListPath(config)});
+  if (!config.historyPath.dosPath.empty()) {
+    outputs.push_back({OutputKind::HISTORY, "history", config.historyPath});
+  }
+  if (!config.logPath.dosPath.empty()) outputs.push_back({OutputKind::LOG, "log", config.logPath});
+  return outputs;
+}
+
+ConfiguredPath doorListPath(const NodeConfig& config) {
+  return {pathIn(config.dataDir.dosPath, DOOR_LIST_FILE_NAME), "the door list in the data folder",
+          config.dataDir.place};
+}
+
+std::string outputName(const RunOutput& output) {
+  std::string name(output.what);
+  if (output.kind == OutputKind::MENU_COPY) name += " copy";
+  return name;
+}
+
 NodeConfig loadNodeConfig(FileReader& files, Console& console, float nodeNumber) {
   const std::string fileName = nodeConfigFileName(nodeNumber);
   TextReader file = readConfigFile(files, fileName, nodeNumber);
@@ -345,7 +406,7 @@ NodeConfig loadNodeConfig(FileReader& files, Console& console, float nodeNumber)
       readPath(file, fileName, config.ripMenuPath, "the RIP menu", "RIP menu path (field 3)");
   lines[3] =
       readPath(file, fileName, config.textMenuPath, "the text menu", "text menu path (field 4)");
-  config.historyPath = {pathIn(config.dataDir.dosPath, HISTORY_FILE_NAME),
+  config.historyPath = {pathIn(config.dataDir.dosPath, "history.csv"),
                         "the history in the data folder", config.dataDir.place};
   const OptionLines optionLines = readOptions(file, fileName, config);
   requireDistinctOutputs(config, lines, optionLines, fileName);

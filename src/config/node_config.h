@@ -49,6 +49,43 @@ struct NodeConfig {
   ConfiguredPath logPath;
 };
 
+/// What a run does with one of the files it writes.
+enum class OutputKind {
+  DROP_FILE,  // rewritten at once, before the door list is locked
+  RIP_MENU,
+  TEXT_MENU,
+  MENU_COPY,
+  DOOR_LIST,
+  HISTORY,  // appended to, as the log is
+  LOG,
+};
+
+/// One file a run of the node writes; it views the node's configuration.
+struct RunOutput {
+  OutputKind kind;
+  std::string_view what;  // "RIP menu", "door list"; a copy's kind, "PCBOARD"
+  ConfiguredPath path;
+  std::size_t copy = 0;  // a menu copy's index in NodeConfig::menuCopies
+};
+
+/// What a diagnostic calls the output: "RIP menu", "PCBOARD copy".
+std::string outputName(const RunOutput& output);
+
+/// Every file a run of the node writes, in the order it writes them: the
+/// drop file; then those it replaces together, in the order it replaces
+/// them: the menus, their copies in the configuration's order, and last the
+/// door list, which records the use; then the files it appends to, the
+/// history and the log, where the configuration keeps them.
+std::vector<RunOutput> runOutputs(const NodeConfig& config);
+
+/// "tavrell.dat" in the data folder.
+ConfiguredPath doorListPath(const NodeConfig& config);
+
+/// Whether the run appends to the output rather than replacing it.
+inline bool isAppended(const RunOutput& output) {
+  return output.kind == OutputKind::HISTORY || output.kind == OutputKind::LOG;
+}
+
 /// "trcfg." and the node number, at least three digits: trcfg.001.
 std::string nodeConfigFileName(float nodeNumber);
 

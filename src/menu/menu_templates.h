@@ -10,6 +10,9 @@ namespace tavrell {
 /// Doors on one menu page.
 inline constexpr int PAGE_ROWS = 10;
 
+/// Ends every line of both menus and of their copies.
+inline constexpr std::string_view MENU_LINE_END = "\r\n";
+
 namespace cp437 {
 inline constexpr char TOP_LEFT = '\xDA';
 inline constexpr char TOP_RIGHT = '\xBF';
@@ -21,8 +24,9 @@ inline constexpr char BOTTOM_LEFT = '\xC0';
 inline constexpr char BOTTOM_RIGHT = '\xD9';
 }  // namespace cp437
 
-// The templates are laid out by the compiler, so a run builds none of them:
-// each is a view of bytes fixed in the program.
+// A template is written as its parts, each run of one repeated byte by its
+// count, so its width can be read and checked; the parts are joined at
+// compile time into bytes that last as long as the program.
 namespace layout {
 
 template <std::size_t N>
@@ -69,8 +73,7 @@ constexpr std::size_t linesSize(std::span<const std::string_view> lines, std::st
   return size;
 }
 
-/// `lines` one after another, each ended by `lineEnd`: the `N` bytes of a
-/// block that is written whole.
+/// `lines` one after another, each ended by `lineEnd`, in `N` bytes.
 template <std::size_t N>
 constexpr Bytes<N> lines(std::span<const std::string_view> lines, std::string_view lineEnd) {
   Bytes<N> block{};
@@ -89,7 +92,8 @@ inline constexpr auto kept = BYTES;
 template <auto BYTES>
 inline constexpr std::string_view laidOut{kept<BYTES>.at, sizeof kept<BYTES>.at};
 
-/// The lines of the array `LINES`, each with CR LF, as one view of bytes.
+/// The lines of the array `LINES`, each with its CR LF, as one block of
+/// bytes, which a menu takes whole.
 template <const auto& LINES>
 inline constexpr std::string_view crlfLines =
     laidOut<lines<linesSize(LINES, "\r\n")>(LINES, "\r\n")>;

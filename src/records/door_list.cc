@@ -32,11 +32,6 @@ DoorEntry* doorEntry(DoorTable& table, float door) {
   return at ? &table.entries[*at] : nullptr;
 }
 
-ConfiguredPath doorListPath(const NodeConfig& config) {
-  return {config.dataDir.dosPath + "\\" + DOOR_LIST_FILE_NAME, "the door list in the data folder",
-          config.dataDir.place};
-}
-
 std::string doorListLockPath(const NodeConfig& config) {
   return config.dataDir.dosPath + "\\" + DOOR_LIST_LOCK_FILE_NAME;
 }

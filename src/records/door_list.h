@@ -84,8 +84,7 @@ bool isOffLine(const DoorEntry& entry);
 const DoorEntry* doorEntry(const DoorTable& table, float door);
 DoorEntry* doorEntry(DoorTable& table, float door);
 
-/// "tavrell.dat" in the data directory, and the lock file beside it.
-ConfiguredPath doorListPath(const NodeConfig& config);
+/// The lock file beside the door list (doorListPath).
 std::string doorListLockPath(const NodeConfig& config);
 
 /// Holds the door list for this run alone, so runs of several nodes at once

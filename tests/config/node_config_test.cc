@@ -284,6 +284,32 @@ TEST(NodeConfig, BadCopiesAndSharedOutputsNameTheirLine) {
   }
 }
 
+// One list of what a run writes, in the order it writes it, which the run,
+// the check and the test for outputs that name one file all take.
+TEST(NodeConfig, TheRunsOutputsInTheOrderItWritesThem) {
+  FakePlatform platform;
+  platform.files["trcfg.001"] = PATHS + "N\r\nLOG=L.TXT\r\nANSI=A.ANS\r\nSYNCHRONET-RIP=S.RIP\r\n";
+  const NodeConfig config = loadNodeConfig(platform, platform, 1);
+  std::vector<std::string> listed;
+  for (const RunOutput& output : runOutputs(config)) {
+    listed.push_back(outputName(output) + " " + output.path.dosPath + " " + output.path.origin() +
+                     (isAppended(output) ? ", appended" : ""));
+  }
+  EXPECT_EQ(listed, (std::vector<std::string>{
+                        "drop file NODE1\\DOOR.SYS the drop file on line 2 of trcfg.001",
+                        "RIP menu MENUS\\DOORS.RIP the RIP menu on line 3 of trcfg.001",
+                        "text menu MENUS\\DOORS.TXT the text menu on line 4 of trcfg.001",
+                        "ANSI copy A.ANS the ANSI copy of the text menu on line 7 of trcfg.001",
+                        "SYNCHRONET-RIP copy S.RIP the SYNCHRONET-RIP copy of the RIP menu on line "
+                        "8 of trcfg.001",
+                        "door list DATA\\tavrell.dat the door list in the data folder on line 1 of "
+                        "trcfg.001",
+                        "history DATA\\history.csv the history in the data folder on line 1 of "
+                        "trcfg.001, appended",
+                        "log L.TXT the log on line 6 of trcfg.001, appended"}));
+  EXPECT_EQ(runOutputs(config)[4].copy, 1U);
+}
+
 // The history is the data folder's history.csv unless a HISTORY value names
 // another file, or OFF in any letter case asks for none.
 TEST(NodeConfig, AHistoryValueNamesTheHistoryOrTurnsItOff) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 
 #include "base/run_failure.h"
 #include "expected_menus.h"
 #include "fake_platform.h"
 #include "menu/menu_templates.h"
+#include "menu/rip_row.h"
 
 namespace tavrell {
 namespace {
@@ -17,78 +19,7 @@ using testing::expectedMenus;
 using testing::ExpectedMenus;
 using testing::sampleDoors;
 
-DoorEntry door(const std::string& name, const std::string& user, std::int16_t count,
-               const std::string& rip, const std::string& date, const std::string& time) {
-  using testing::keptText;
-  return DoorEntry{keptText(name), keptText(user), count,
-                   keptText(rip),  keptText(date), keptText(time)};
-}
-
 const std::string EDGE = "@0B@ \xB3";
-
-TEST(MenuRows, TheExampleDoorOnPageRowThree) {
-  const DoorEntry chess = door("Chess Club", "FIRST LAST", 12, "Yes", "06-12", "14:05");
-  EXPECT_EQ(ripRowLine(3, 3, chess), "!|1U0K64H86O0W00<>Chess Club" + std::string(15, ' ') +
-                                         "FIRST LAST" + std::string(10, ' ') +
-                                         "   12  Yes  06-12   14:05<>S3^M");
-  EXPECT_EQ(textRowLine(3, 3, chess), EDGE + "  @0F@3 Chess Club" + std::string(14, ' ') +
-                                          "FIRST LAST" + std::string(10, ' ') +
-                                          "   12  Yes  06-12  14:05" + EDGE);
-}
-
-TEST(MenuRows, ColumnsCutPadAndAlign) {
-  struct Case {
-    std::string name;
-    int row;
-    int number;
-    DoorEntry entry;
-    std::string ripLabel;  // after the button head
-    std::string textRow;   // between the edges
-  };
-  const std::string thirty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
-  const std::string long29 = "abcdefghijklmnopqrstuvwxyz123";
-  const Case cases[] = {
-      {"long name and user", 1, 1, door(thirty, long29, 0, "No ", "01-02", "03:04"),
-       "ABCDEFGHIJKLMNOPQRSTUVWXYabcdefghijklmnopqrst    0  No   01-02   03:04<>S1^M",
-       "  @0F@1 ABCDEFGHIJKLMNOPQRSTUVWXabcdefghijklmnopqrst    0  No   01-02  03:04"},
-      // Date and time fill five columns each, so every row ends in line.
-      {"never used", 2, 2, door("New", "", 0, "Yes", "", ""),
-       "New" + std::string(22 + 20, ' ') + "    0  Yes       " + std::string(8, ' ') + "<>S2^M",
-       "  @0A@2 New" + std::string(21 + 20, ' ') + "    0  Yes       " + std::string(7, ' ')},
-      {"short date and time", 4, 14, door("D", "U", -5, "Yes", "1-1", "2:2"),
-       "D" + std::string(24, ' ') + "U" + std::string(19, ' ') + "   -5  Yes  1-1     2:2  <>S14^M",
-       " @0A@14 D" + std::string(23, ' ') + "U" + std::string(19, ' ') +
-           "   -5  Yes  1-1    2:2  "},
-      {"four-digit negative, long time", 5, 5, door("D", "U", -1234, "Yes", "", "14:05:3"),
-       "D" + std::string(24, ' ') + "U" + std::string(19, ' ') + "-1234  Yes  " +
-           std::string(8, ' ') + "14:05<>S5^M",
-       "  @0F@5 D" + std::string(23, ' ') + "U" + std::string(19, ' ') + "-1234  Yes  " +
-           std::string(7, ' ') + "14:05"},
-      {"wrapped count, three-character date", 6, 6, door("D", "U", -32768, "Yes", "6-1", ""),
-       "D" + std::string(24, ' ') + "U" + std::string(19, ' ') + "Reset  Yes  6-1  " +
-           std::string(8, ' ') + "<>S6^M",
-       "  @0A@6 D" + std::string(23, ' ') + "U" + std::string(19, ' ') + "Reset  Yes  6-1  " +
-           std::string(7, ' ')},
-      {"off line", 7, 7, door("D", "** OFF LINE **", 3, "No ", "12-31", "23:59"),
-       "D" + std::string(24, ' ') + "** OFF LINE **      " + "    3  No   12-31   23:59<>SL^M",
-       "  @0F@7 D" + std::string(23, ' ') + "** OFF LINE **      " + "    3  No   12-31  23:59"},
-      {"door 100", 10, 100, door("D|1K<>x", "U", 32767, "Yes", "long date", "long time"),
-       "D|1K<>x" + std::string(18, ' ') + "U" + std::string(19, ' ') +
-           "32767  Yes  long    long <>S100^M",
-       "@0A@100 D|1K<>x" + std::string(17, ' ') + "U" + std::string(19, ' ') +
-           "32767  Yes  long   long "},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(ripRowLine(c.row, c.number, c.entry),
-              std::string(RIP_ROW_BUTTON[static_cast<std::size_t>(c.row - 1)]) + c.ripLabel);
-    EXPECT_EQ(textRowLine(c.row, c.number, c.entry), EDGE + c.textRow + EDGE);
-  }
-  // Every row shows 76 columns, as wide as the frame: colour codes take none.
-  for (const Case& c : cases) {
-    EXPECT_EQ(textRowLine(c.row, c.number, c.entry).size(), 76U + 8U + 4U) << c.name;
-  }
-}
 
 class WriteMenusTest : public ::testing::Test {
  protected:
@@ -161,9 +92,9 @@ TEST_F(WriteMenusTest, TheOldMenusStayUntilTheCallerCommits) {
 }
 
 // Only a table made in code holds a RIP flag of another width than three;
-// such a door's rows stand in their place between the other rows, in the
-// menus and in a copy alike.
-TEST_F(WriteMenusTest, RipFlagsOfOtherWidthsBetweenTheOtherRows) {
+// it stands in its three columns like any other text in its column, so the
+// rows after it stay in line, in the menus and in a copy alike.
+TEST_F(WriteMenusTest, RipFlagsOfOtherWidthsStandInTheirThreeColumns) {
   DoorTable table;
   table.entries = sampleDoors(12);
   table.entries[2].ripFlag = "Y";
@@ -178,7 +109,55 @@ TEST_F(WriteMenusTest, RipFlagsOfOtherWidthsBetweenTheOtherRows) {
             testing::expectedCopy(expected.text, testing::dialectTable(HostDialect::PCBOARD)));
   EXPECT_EQ(ripRowLine(1, 11, table.entries[10]),
             std::string(RIP_ROW_BUTTON[0]) + "Door number 11" + std::string(11, ' ') + "Caller 11" +
-                std::string(11, ' ') + "   33  Yes!  12-06   14:05<>S11^M");
+                std::string(11, ' ') + "   33  Yes  12-06   14:05<>S11^M");
+}
+
+// Tables of every size with texts of every length, made at random: the
+// menus and every copy are what the plain layout of each line makes of them.
+TEST_F(WriteMenusTest, GeneratedTablesComeOutAsThePlainLayoutMakesThem) {
+  std::mt19937 random(36);
+  const std::string alphabet = "abcXYZ 09-:|%<>*\x84\xB3\xDB";
+  auto someText = [&](std::size_t longest) {
+    std::string text(std::uniform_int_distribution<std::size_t>(0, longest)(random), ' ');
+    for (char& c : text) {
+      c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+    }
+    return text;
+  };
+  auto inMiddle = [](const std::string& text, std::string_view middle) {
+    return text.substr(0, text.size() / 2) + std::string(middle) + text.substr(text.size() / 2);
+  };
+  for (const testing::DialectTable& dialect : testing::DIALECT_TABLES) {
+    config.menuCopies.push_back({dialect.dialect, {"MENUS\\DOORS." + dialect.kind, "", ""}, 0});
+  }
+  for (int round = 0; round < 40; ++round) {
+    DoorTable table;
+    const int doors = round < 3 ? round * 50 : std::uniform_int_distribution<int>(1, 100)(random);
+    for (int i = 0; i < doors; ++i) {
+      std::string user = someText(30);
+      if (random() % 8 == 0) user = inMiddle(user, OFF_LINE_MARK);
+      // A name may hold a colour of its own, which each copy shows in its codes.
+      std::string name = someText(30);
+      if (random() % 8 == 0) name = inMiddle(name, "@0C@");
+      table.entries.push_back(
+          {testing::keptText(name), testing::keptText(user),
+           static_cast<std::int16_t>(std::uniform_int_distribution<int>(-32768, 32767)(random)),
+           testing::keptText(random() % 2 ? "Yes" : "No "), testing::keptText(someText(7)),
+           testing::keptText(someText(7))});
+    }
+    config.clearScreen = round % 2 == 1;
+    SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(doors) + " doors");
+    FakePlatform fresh;
+    writeMenus(fresh, fresh, table, config);
+    const ExpectedMenus expected = expectedMenus(table.entries, config.clearScreen);
+    EXPECT_EQ(fresh.files[config.ripMenuPath.dosPath], expected.rip);
+    EXPECT_EQ(fresh.files[config.textMenuPath.dosPath], expected.text);
+    for (const testing::DialectTable& dialect : testing::DIALECT_TABLES) {
+      EXPECT_EQ(fresh.files["MENUS\\DOORS." + dialect.kind],
+                testing::expectedCopy(expected.text, dialect))
+          << dialect.kind;
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/run_failure.h"
+#include "config/node_config.h"
 #include "console_texts.h"
 #include "fake_platform.h"
 
@@ -105,6 +106,28 @@ TEST_F(WholeRun, TheDoorListIsReplacedLastAfterTheMenusFolder) {
     EXPECT_EQ(names, c.files);
     EXPECT_EQ(fresh.files["DATA\\tavrell.dat"], "Chess\r\n\r\n 2 \r\nYes\r\n12-06\r\n14:05\r\n");
   }
+}
+
+// The run replaces its files in the order of the node's list of outputs:
+// the menus, the copies as the configuration names them, the door list last.
+TEST_F(WholeRun, FilesAreReplacedInTheOrderOfTheNodesOutputs) {
+  platform.files["trcfg.001"] += "N\r\nSYNCHRONET-RIP=S.RIP\r\nANSI=A.ANS\r\nHISTORY=H.CSV\r\n";
+  runTavrell(platform, "*01");
+  std::vector<std::string> replaced;
+  for (const std::string& event : platform.events) {
+    if (event.starts_with("replace ")) replaced.push_back(event);
+  }
+  const std::vector<std::string> expected = {"replace M.RIP", "replace M.TXT", "replace S.RIP",
+                                             "replace A.ANS", "replace DATA\\tavrell.dat"};
+  EXPECT_EQ(replaced, expected);
+  std::vector<std::string> listed;
+  const NodeConfig config = loadNodeConfig(platform, platform, 1);
+  for (const RunOutput& output : runOutputs(config)) {
+    if (output.kind != OutputKind::DROP_FILE && !isAppended(output)) {
+      listed.push_back("replace " + output.path.dosPath);
+    }
+  }
+  EXPECT_EQ(listed, expected);
 }
 
 TEST_F(WholeRun, ADoorListThatCannotBeReplacedRecordsNoUseAndPutsTheMenusBack) {

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "menu/menu_templates.h"
-#include "menu/menu_writer.h"
+#include "menu/rip_row.h"
+#include "menu/text_row.h"
 #include "program/check/outputs.h"
 #include "records/door_list.h"
 

@@ -5,7 +5,6 @@
 
 #include "base/dos_path.h"
 #include "base/run_failure.h"
-#include "records/door_list.h"
 
 namespace tavrell {
 namespace {
@@ -116,14 +115,12 @@ bool inDataFolder(const NodeConfig& config, const ConfiguredPath& path) {
 }
 
 std::vector<Output> outputsOf(const NodeConfig& config) {
-  std::vector<Output> outputs = {{"RIP menu", config.ripMenuPath},
-                                 {"text menu", config.textMenuPath}};
-  for (const MenuCopy& copy : config.menuCopies) {
-    outputs.push_back({std::string(menuCopyKind(copy)) + " copy", copy.path});
+  std::vector<Output> outputs;
+  for (const RunOutput& output : runOutputs(config)) {
+    // The drop file has a step of its own.
+    if (output.kind == OutputKind::DROP_FILE) continue;
+    outputs.push_back({outputName(output), output.path, isAppended(output)});
   }
-  outputs.push_back({"door list", doorListPath(config)});
-  if (!config.historyPath.dosPath.empty()) outputs.push_back({"history", config.historyPath, true});
-  if (!config.logPath.dosPath.empty()) outputs.push_back({"log", config.logPath, true});
   return outputs;
 }
 
