@@ -226,6 +226,8 @@ OutputSurvey FakePlatform::surveyOutput(const std::string& path, std::string_vie
   survey.writable = !survey.absent && unwritable.count(path) == 0;
   if (unwritable.count(path) != 0) {
     survey.folderFailure = "cannot create " + withOrigin(path, origin) + ": Permission denied";
+    survey.appendFailure = recordOpenDiagnostic(path, true, origin, "Permission denied");
+    survey.logFailure = logAppendDiagnostic(path, origin, "Permission denied");
   }
   survey.folderOwner = folderOwner;
   return survey;

@@ -434,7 +434,7 @@ TEST_F(CheckOfAnInstallation, TheLogIsAppendedTo) {
   EXPECT_EQ(check("--check"), EXIT_RUN_FAILED);
   EXPECT_EQ(platform.warnings,
             std::vector<std::string>{
-                "cannot open LOGS\\TAVRELL.LOG for appending, the log on line 7 of trcfg.001: "
+                "cannot append to LOGS\\TAVRELL.LOG, the log on line 7 of trcfg.001: "
                 "Permission denied (the run's user must be allowed to write it, or to make it in "
                 "its folder; or correct the path on line 7 of trcfg.001)"});
   EXPECT_NE(platform.consoleText.find(

@@ -528,6 +528,12 @@ std::string modeText(mode_t mode) {
 }  // namespace
 
 OutputSurvey PosixPlatform::surveyOutput(const std::string& path, std::string_view origin) {
+  OutputSurvey survey = surveyReplacing(path, origin);
+  surveyAppending(survey, path, origin);
+  return survey;
+}
+
+OutputSurvey PosixPlatform::surveyReplacing(const std::string& path, std::string_view origin) {
   OutputSurvey survey;
   survey.shownName = path;
   try {
@@ -764,17 +770,20 @@ std::string lockFolderNamed(std::string_view folder, const std::string& shown) {
   return folder.empty() ? "the folder of the lock file " + shown : std::string(folder);
 }
 
+// Where an unmappable lock path came from.
+std::string lockOrigin(std::string_view folder) {
+  return folder.empty() ? std::string() : "the lock file in " + std::string(folder);
+}
+
+constexpr std::string_view LOCK_IS_A_LINK = "it is a symbolic link";
+constexpr std::string_view LOCK_NOT_REGULAR = "not a regular file";
+
 }  // namespace
 
 std::unique_ptr<LockFile> PosixPlatform::openLock(const std::string& path,
                                                   const std::string& likePath,
                                                   std::string_view folder) {
-  const auto inFolder = [&] {
-    return folder.empty() ? std::string() : " in " + std::string(folder);
-  };
-  if (mayBeUnmappable(path)) {
-    failIfUnmappable(path, folder.empty() ? std::string() : "the lock file" + inFolder());
-  }
+  if (mayBeUnmappable(path)) failIfUnmappable(path, lockOrigin(folder));
   // A planted link must not make the run create or lock a file elsewhere.
   constexpr int OPEN = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   // Looked for by opening it, as a file to read is.
@@ -811,13 +820,13 @@ std::unique_ptr<LockFile> PosixPlatform::openLock(const std::string& path,
     }
   }
   if (fd < 0) {
-    const std::string reason = errno == ELOOP ? "it is a symbolic link" : systemReason();
-    throw RunFailure("cannot open the lock file " + shown + inFolder() + ": " + reason);
+    const std::string reason = errno == ELOOP ? std::string(LOCK_IS_A_LINK) : systemReason();
+    throw RunFailure(lockOpenDiagnostic(shown, folder, reason));
   }
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    throw RunFailure("cannot open the lock file " + shown + inFolder() + ": not a regular file");
+    throw RunFailure(lockOpenDiagnostic(shown, folder, LOCK_NOT_REGULAR));
   }
   return std::make_unique<PosixLockFile>(fd, std::move(shown));
 }
@@ -893,6 +902,24 @@ class PosixRecordFile : public RecordFile {
   bool changed_ = false;
 };
 
+// Why a file that opens is refused: it is no regular one.
+std::string notRegularReason(mode_t mode) {
+  return "it is " + kindOf(mode) + ", not a regular file";
+}
+
+// How a run refuses a file of records that is no regular one; `shown` with
+// its origin.
+std::string notRegularRecordFailure(const std::string& shown, mode_t mode) {
+  return "cannot open " + shown + ": " + notRegularReason(mode);
+}
+
+// Why the log cannot be `path`, whatever stands there; empty where it can.
+std::string whyNoLogPath(const std::string& path) {
+  if (const std::string_view why = whyNoFileName(path); !why.empty()) return std::string(why);
+  if (mayBeUnmappable(path)) return whyUnmappable(path, splitDosPath(path));
+  return {};
+}
+
 }  // namespace
 
 std::unique_ptr<RecordFile> PosixPlatform::openRecordFile(const std::string& path,
@@ -926,17 +953,14 @@ std::unique_ptr<RecordFile> PosixPlatform::openRecordFile(const std::string& pat
   }
   if (fd < 0) {
     throw RunFailure(
-        "cannot open " +
-        withOrigin(shownName(path, mapped) + (forAppending ? " for appending" : " for reading"),
-                   origin) +
-        ": " + systemReason());
+        recordOpenDiagnostic(shownName(path, mapped), forAppending, origin, systemReason()));
   }
   std::string shown = withOrigin(shownName(path, mapped), origin);
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const std::string kind = kindOf(info.st_mode);
+    const std::string failure = notRegularRecordFailure(shown, info.st_mode);
     ::close(fd);
-    throw RunFailure("cannot open " + shown + ": it is " + kind + ", not a regular file");
+    throw RunFailure(failure);
   }
   return std::make_unique<PosixRecordFile>(fd, std::move(shown),
                                            static_cast<std::uint64_t>(info.st_size));
@@ -945,14 +969,9 @@ std::unique_ptr<RecordFile> PosixPlatform::openRecordFile(const std::string& pat
 std::string PosixPlatform::appendToLog(const std::string& path, std::string_view bytes,
                                        std::string_view origin) {
   const auto cannot = [&](std::string_view shown, std::string_view why) {
-    return "cannot append to " + withOrigin(std::string(shown), origin) + ": " + std::string(why);
+    return logAppendDiagnostic(shown, origin, why);
   };
-  if (const std::string_view why = whyNoFileName(path); !why.empty()) return cannot(path, why);
-  if (mayBeUnmappable(path)) {
-    if (const std::string why = whyUnmappable(path, splitDosPath(path)); !why.empty()) {
-      return cannot(path, why);
-    }
-  }
+  if (const std::string why = whyNoLogPath(path); !why.empty()) return cannot(path, why);
   const std::string mapped = mapDosPath(path, &memo_);
   // O_APPEND: the lines of nodes that fail at once stay whole, one after another.
   constexpr int APPEND = O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
@@ -965,8 +984,7 @@ std::string PosixPlatform::appendToLog(const std::string& path, std::string_view
   std::string failure;
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    failure =
-        cannot(shownName(path, mapped), "it is " + kindOf(info.st_mode) + ", not a regular file");
+    failure = cannot(shownName(path, mapped), notRegularReason(info.st_mode));
   } else {
     try {
       writeAll(fd, bytes);
@@ -976,6 +994,96 @@ std::string PosixPlatform::appendToLog(const std::string& path, std::string_view
   }
   ::close(fd);
   return failure;
+}
+
+namespace {
+
+// Why opening `mapped` to append (with `access`) would fail, in the order the
+// open meets it; empty where it opens. A missing file is made in its folder,
+// with O_EXCL where `exclusive`. `notRegular`: the mode of what opens, where
+// it is no regular file, which the run refuses after the open; else 0.
+std::string appendingReason(const std::string& mapped, int access, bool exclusive,
+                            mode_t& notRegular) {
+  struct stat info;
+  notRegular = 0;
+  if (::stat(mapped.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    if (::faccessat(AT_FDCWD, mapped.c_str(), access, AT_EACCESS) != 0) return systemReason();
+    if (!S_ISREG(info.st_mode)) notRegular = info.st_mode;
+    return {};
+  }
+  if (errno != ENOENT) return systemReason();
+  if (exclusive && ::lstat(mapped.c_str(), &info) == 0) return std::strerror(EEXIST);
+  const std::string parent(splitParent(mapped).first);
+  if (::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return systemReason();
+  return {};
+}
+
+}  // namespace
+
+// As openRecordFile opens the history for appending, and appendToLog the log.
+void PosixPlatform::surveyAppending(OutputSurvey& survey, const std::string& path,
+                                    std::string_view origin) {
+  const std::string noLog = whyNoLogPath(path);
+  if (!noLog.empty()) survey.logFailure = logAppendDiagnostic(path, origin, noLog);
+  try {
+    failIfUnmappable(path, origin);
+  } catch (const RunFailure& failure) {
+    survey.appendFailure = failure.what();
+    return;
+  }
+  mapPath(
+      path, &memo_,
+      [this](const std::string& candidate) { return presentByStatus(candidate, &memo_); }, mapped_);
+  const std::string shown = shownName(path, mapped_);
+  mode_t notRegular = 0;
+  const std::string reason = appendingReason(mapped_, R_OK | W_OK, true, notRegular);
+  if (!reason.empty()) {
+    survey.appendFailure = recordOpenDiagnostic(shown, true, origin, reason);
+  } else if (notRegular != 0) {
+    survey.appendFailure = notRegularRecordFailure(withOrigin(shown, origin), notRegular);
+  }
+  if (!noLog.empty()) return;
+  const std::string logReason = appendingReason(mapped_, W_OK, false, notRegular);
+  if (!logReason.empty() || notRegular != 0) {
+    survey.logFailure = logAppendDiagnostic(
+        shown, origin, logReason.empty() ? notRegularReason(notRegular) : logReason);
+  }
+}
+
+// As openLock opens the lock file: never through a link, and made when missing.
+std::string PosixPlatform::surveyLock(const std::string& path, std::string_view folder) {
+  if (mayBeUnmappable(path)) {
+    try {
+      failIfUnmappable(path, lockOrigin(folder));
+    } catch (const RunFailure& failure) {
+      return failure.what();
+    }
+  }
+  mapPath(
+      path, &memo_,
+      [this](const std::string& candidate) { return presentByStatus(candidate, &memo_); }, mapped_);
+  const std::string shown = shownName(path, mapped_);
+  struct stat info;
+  if (::lstat(mapped_.c_str(), &info) == 0) {
+    if (S_ISLNK(info.st_mode)) return lockOpenDiagnostic(shown, folder, LOCK_IS_A_LINK);
+    if (S_ISDIR(info.st_mode)) return lockOpenDiagnostic(shown, folder, std::strerror(EISDIR));
+    if (::faccessat(AT_FDCWD, mapped_.c_str(), R_OK | W_OK, AT_EACCESS) != 0) {
+      return lockOpenDiagnostic(shown, folder, systemReason());
+    }
+    if (!S_ISREG(info.st_mode)) return lockOpenDiagnostic(shown, folder, LOCK_NOT_REGULAR);
+    return {};
+  }
+  if (errno != ENOENT && errno != ENOTDIR) return lockOpenDiagnostic(shown, folder, systemReason());
+  // Made when missing, so only its folder can be missing, or be a file.
+  if (const FolderState state = folderStateOf(mapped_); state != FolderState::PRESENT) {
+    return folderDiagnostic(lockFolderNamed(folder, shown), state);
+  }
+  const std::string parent(splitParent(mapped_).first);
+  if (::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return lockOpenDiagnostic(shown, folder, systemReason());
+  }
+  return {};
 }
 
 LocalTime roundedLocalTime(std::time_t seconds, long nanoseconds) {

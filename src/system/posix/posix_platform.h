@@ -30,6 +30,7 @@ class PosixPlatform : public Platform, public BufferedConsole {
   std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath,
                                      std::string_view folder) override;
   OutputSurvey surveyOutput(const std::string& path, std::string_view origin) override;
+  std::string surveyLock(const std::string& path, std::string_view folder) override;
   std::vector<std::string> currentFolderNames() override;
   void lookAs(const std::string& user) override;
   CheckingAccount checkingAccount() override;
@@ -43,6 +44,8 @@ class PosixPlatform : public Platform, public BufferedConsole {
   void removeLeftover(const std::string& path) override;
 
  private:
+  OutputSurvey surveyReplacing(const std::string& path, std::string_view origin);
+  void surveyAppending(OutputSurvey& survey, const std::string& path, std::string_view origin);
   // A run maps the same few folders again and again.
   NameMemo memo_;
   // Reused for each path mapped, so that mapping one allocates nothing.

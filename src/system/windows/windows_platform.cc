@@ -330,6 +330,12 @@ namespace {
 
 const char* const READ_ONLY = "it has the read-only attribute";
 
+// Why a run refuses to append to `path`, which the sysop marked to be kept
+// as it is; not every account the system lets write it would heed that.
+std::string readOnlyAppendReason(const std::string& path) {
+  return std::string(READ_ONLY) + " (attrib -R " + path + " lets runs append to it)";
+}
+
 // Everything that would stop the move shows here, before a byte is written;
 // the path in full, as the system takes it.
 std::string planOutput(const std::string& path, std::string_view origin) {
@@ -403,7 +409,59 @@ OutputSurvey WindowsPlatform::surveyOutput(const std::string& path, std::string_
   } catch (const RunFailure& failure) {
     survey.failure = failure.what();
   }
+  // As openRecordFile opens the history for appending, and appendToLog the
+  // log: the system refuses a folder, and a read-only file to the log.
+  const bool folder =
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  std::string reason;
+  if (survey.folderState != FolderState::PRESENT) {
+    reason = systemReason(ERROR_PATH_NOT_FOUND);
+  } else if (folder || survey.readOnly) {
+    reason = systemReason(ERROR_ACCESS_DENIED);
+  }
+  if (survey.readOnly && !folder) {
+    survey.appendFailure = recordOpenDiagnostic(path, true, origin, readOnlyAppendReason(path));
+  } else if (!reason.empty()) {
+    survey.appendFailure = recordOpenDiagnostic(path, true, origin, reason);
+  }
+  if (const std::string_view why = whyNoFileName(path); !why.empty()) {
+    survey.logFailure = logAppendDiagnostic(path, origin, why);
+  } else if (!reason.empty()) {
+    survey.logFailure = logAppendDiagnostic(path, origin, reason);
+  }
   return survey;
+}
+
+namespace {
+
+constexpr std::string_view LOCK_NOT_REGULAR = "not a regular file";
+
+// The folder of the lock file, as the configuration names it where it can.
+std::string lockFolderNamed(std::string_view folder, const std::string& path) {
+  return folder.empty() ? "the folder of the lock file " + path : std::string(folder);
+}
+
+}  // namespace
+
+// As openLock opens the lock file: made when missing; a folder, a read-only
+// file and a link in its place refused.
+std::string WindowsPlatform::surveyLock(const std::string& path, std::string_view folder) {
+  const DWORD attributes = ::GetFileAttributesA(fullPath(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND) return {};
+    if (code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_DRIVE) {
+      return folderDiagnostic(lockFolderNamed(folder, path), FolderState::MISSING);
+    }
+    return lockOpenDiagnostic(path, folder, systemReason(code));
+  }
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return lockOpenDiagnostic(path, folder, LOCK_NOT_REGULAR);
+  }
+  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+    return lockOpenDiagnostic(path, folder, systemReason(ERROR_ACCESS_DENIED));
+  }
+  return {};
 }
 
 // Windows decides access by each folder's list of accounts and groups,
@@ -485,7 +543,6 @@ class WindowsLockFile : public LockFile {
 
 std::unique_ptr<LockFile> WindowsPlatform::openLock(const std::string& path, const std::string&,
                                                     std::string_view folder) {
-  const std::string inFolder = folder.empty() ? std::string() : " in " + std::string(folder);
   // A link in its place is opened as itself, and then refused.
   HANDLE file =
       ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
@@ -495,17 +552,15 @@ std::unique_ptr<LockFile> WindowsPlatform::openLock(const std::string& path, con
     // The lock file is made when missing, so only its folder can be missing.
     const DWORD code = ::GetLastError();
     if (code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_DRIVE) {
-      const std::string named =
-          folder.empty() ? "the folder of the lock file " + path : std::string(folder);
-      throw RunFailure(folderDiagnostic(named, FolderState::MISSING));
+      throw RunFailure(folderDiagnostic(lockFolderNamed(folder, path), FolderState::MISSING));
     }
-    throw RunFailure("cannot open the lock file " + path + inFolder + ": " + systemReason(code));
+    throw RunFailure(lockOpenDiagnostic(path, folder, systemReason(code)));
   }
   BY_HANDLE_FILE_INFORMATION info{};
   if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info) ||
       (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
     ::CloseHandle(file);
-    throw RunFailure("cannot open the lock file " + path + inFolder + ": not a regular file");
+    throw RunFailure(lockOpenDiagnostic(path, folder, LOCK_NOT_REGULAR));
   }
   return std::make_unique<WindowsLockFile>(file, path);
 }
@@ -588,15 +643,10 @@ std::unique_ptr<RecordFile> WindowsPlatform::openRecordFile(const std::string& p
                                                             const std::string&, bool forAppending,
                                                             std::string_view origin) {
   const std::string shown = withOrigin(path, origin);
-  const std::string opening =
-      "cannot open " +
-      withOrigin(path + (forAppending ? " for appending" : " for reading"), origin) + ": ";
-  // The sysop marked the file to be kept as it is, which not every account
-  // the system lets write it would heed by itself.
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   if (forAppending && attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    throw RunFailure(opening + READ_ONLY + " (attrib -R " + path + " lets runs append to it)");
+    throw RunFailure(recordOpenDiagnostic(path, true, origin, readOnlyAppendReason(path)));
   }
   HANDLE file = INVALID_HANDLE_VALUE;
   const bool opened = retryWhileHeldOpen(path, [&] {
@@ -606,7 +656,8 @@ std::unique_ptr<RecordFile> WindowsPlatform::openRecordFile(const std::string& p
                       forAppending ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     return file != INVALID_HANDLE_VALUE;
   });
-  if (!opened) throw RunFailure(opening + failureReason(path));
+  if (!opened)
+    throw RunFailure(recordOpenDiagnostic(path, forAppending, origin, failureReason(path)));
   if (::GetFileType(file) != FILE_TYPE_DISK) {
     ::CloseHandle(file);
     throw RunFailure("cannot open " + shown + ": it is a device, not a regular file");
@@ -616,9 +667,7 @@ std::unique_ptr<RecordFile> WindowsPlatform::openRecordFile(const std::string& p
 
 std::string WindowsPlatform::appendToLog(const std::string& path, std::string_view bytes,
                                          std::string_view origin) {
-  const auto cannot = [&](std::string_view why) {
-    return "cannot append to " + withOrigin(path, origin) + ": " + std::string(why);
-  };
+  const auto cannot = [&](std::string_view why) { return logAppendDiagnostic(path, origin, why); };
   if (const std::string_view why = whyNoFileName(path); !why.empty()) return cannot(why);
   // Appending alone: each write lands at the end, also with other nodes
   // appending at once, and other runs may read and append meanwhile.
