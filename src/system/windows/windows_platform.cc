@@ -330,6 +330,15 @@ namespace {
 
 const char* const READ_ONLY = "it has the read-only attribute";
 
+// The folder of `full`, to which the system found no path: missing, or a
+// file standing in its place.
+FolderState unreachedFolderState(const std::string& full) {
+  const DWORD folder = ::GetFileAttributesA(full.substr(0, full.find_last_of("\\/")).c_str());
+  return folder != INVALID_FILE_ATTRIBUTES && !(folder & FILE_ATTRIBUTE_DIRECTORY)
+             ? FolderState::NOT_A_FOLDER
+             : FolderState::MISSING;
+}
+
 // Why a run refuses to append to `path`, which the sysop marked to be kept
 // as it is; not every account the system lets write it would heed that.
 std::string readOnlyAppendReason(const std::string& path) {
@@ -393,12 +402,7 @@ OutputSurvey WindowsPlatform::surveyOutput(const std::string& path, std::string_
     const DWORD code = ::GetLastError();
     survey.absent = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
     if (code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_DRIVE) {
-      // A folder on the way is missing, or is a file.
-      const std::string full = fullPath(path);
-      const DWORD folder = ::GetFileAttributesA(full.substr(0, full.find_last_of("\\/")).c_str());
-      survey.folderState = folder != INVALID_FILE_ATTRIBUTES && !(folder & FILE_ATTRIBUTE_DIRECTORY)
-                               ? FolderState::NOT_A_FOLDER
-                               : FolderState::MISSING;
+      survey.folderState = unreachedFolderState(fullPath(path));
     }
   } else {
     survey.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
@@ -451,7 +455,7 @@ std::string WindowsPlatform::surveyLock(const std::string& path, std::string_vie
     const DWORD code = ::GetLastError();
     if (code == ERROR_FILE_NOT_FOUND) return {};
     if (code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_DRIVE) {
-      return folderDiagnostic(lockFolderNamed(folder, path), FolderState::MISSING);
+      return folderDiagnostic(lockFolderNamed(folder, path), unreachedFolderState(fullPath(path)));
     }
     return lockOpenDiagnostic(path, folder, systemReason(code));
   }
@@ -549,10 +553,12 @@ std::unique_ptr<LockFile> WindowsPlatform::openLock(const std::string& path, con
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    // The lock file is made when missing, so only its folder can be missing.
+    // The lock file is made when missing, so only its folder can be missing,
+    // or be a file.
     const DWORD code = ::GetLastError();
     if (code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_DRIVE) {
-      throw RunFailure(folderDiagnostic(lockFolderNamed(folder, path), FolderState::MISSING));
+      throw RunFailure(
+          folderDiagnostic(lockFolderNamed(folder, path), unreachedFolderState(fullPath(path))));
     }
     throw RunFailure(lockOpenDiagnostic(path, folder, systemReason(code)));
   }
