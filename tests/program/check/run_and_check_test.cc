@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -128,6 +129,23 @@ std::vector<Breakage> breakages() {
        "the log", true},
   };
   all.insert(all.end(), posix.begin(), posix.end());
+#else
+  // The read-only attribute, which a run heeds itself. (Where the system
+  // refuses it, as to the log and the lock file, Wine as root does not.)
+  const auto readOnly = [](const std::string& name) {
+    return [name](const ScratchDir& dir) {
+      if (!dir.exists(name)) dir.write(name, "");
+      using std::filesystem::perms;
+      std::filesystem::permissions(dir.path() / name,
+                                   perms::owner_write | perms::group_write | perms::others_write,
+                                   std::filesystem::perm_options::remove);
+    };
+  };
+  const std::vector<Breakage> windows = {
+      {"a read-only RIP menu", readOnly("menus/DOORS.RIP")},
+      {"a read-only history", readOnly("data/history.csv")},
+  };
+  all.insert(all.end(), windows.begin(), windows.end());
 #endif
   return all;
 }
@@ -195,6 +213,14 @@ TEST(RunAndCheck, TheCheckNamesEachProblemInTheRunsWords) {
       found = found || problem == failure || problem.starts_with(failure + " (");
     }
     EXPECT_TRUE(found) << "the run: " << failure << "\nthe check:\n" << check.err;
+    // Writable again, so that each copy can go.
+    for (const ScratchDir* dir : {&ran, &checked}) {
+      std::error_code ignored;
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(dir->path())) {
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+      }
+    }
   }
 }
 
