@@ -47,7 +47,8 @@ void checkAppended(Looking& look, NodeReport& report, const Output& output,
     // lines are the sysop's.
     text =
         described + (isLog ? ": a new file" : ": a new file, with the door list's mode and group");
-  } else if (problem.empty()) {
+  } else if (survey.failure.empty() && !survey.readOnly) {
+    // A regular file: its size is told, whether or not a run may append.
     try {
       const auto file =
           look.records.openRecordFile(output.path.dosPath, {}, false, output.path.origin());
@@ -58,7 +59,7 @@ void checkAppended(Looking& look, NodeReport& report, const Output& output,
         text += "; mode " + survey.mode + ", owner " + survey.owner + ", group " + survey.group;
       }
     } catch (const RunFailure& failure) {
-      problem = failure.what();
+      if (problem.empty()) problem = failure.what();
     }
   }
   fields.push_back({"appendable", problem.empty()});
