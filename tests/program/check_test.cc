@@ -261,6 +261,11 @@ TEST_F(CheckOfAnInstallation, TheHistoryIsAppendedTo) {
   EXPECT_NE(platform.consoleText.find("\n  history: off (HISTORY=OFF)\nnode 2: ready\n"),
             std::string::npos)
       << platform.consoleText;
+  // Its size is told all the same.
+  platform.consoleText.clear();
+  EXPECT_EQ(check("--check --json"), EXIT_RUN_FAILED);
+  EXPECT_NE(platform.consoleText.find("\"bytes\": 11, \"appendable\": false}"), std::string::npos)
+      << platform.consoleText;
   platform.unwritable.clear();
   platform.consoleText.clear();
   EXPECT_EQ(check("--check"), EXIT_RUN_OK);
