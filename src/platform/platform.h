@@ -67,6 +67,16 @@ inline std::string folderDiagnostic(std::string_view folder, FolderState state) 
          (state == FolderState::NOT_A_FOLDER ? " is not a folder" : " does not exist");
 }
 
+/// How a run says it cannot make the file that replaces `described` (the
+/// file's name with its origin).
+inline std::string createDiagnostic(std::string_view described, std::string_view reason) {
+  std::string text = "cannot create ";
+  text += described;
+  text += ": ";
+  text += reason;
+  return text;
+}
+
 /// How a run says it cannot open a file of records: "cannot open
 /// DATA\history.csv for appending, the history on line 8 of trcfg.001:
 /// Permission denied".
@@ -113,7 +123,6 @@ struct OutputSurvey {
   std::string failure;        // what `createFile` would fail with at once; empty: nothing
   std::string folderFailure;  // the same for making a file in the folder; empty: it could
   bool absent = false;        // nothing stands under the name: the run would make the file
-  bool writable = false;      // the file standing there may be written, as appending needs
   bool readOnly = false;      // it has the read-only attribute, which the run heeds (Windows)
   std::string linkTarget;     // where a symbolic link in its place leads; empty for no link
   std::string mode;           // the file's mode after the run, "0644"; empty where unknown

@@ -488,7 +488,7 @@ std::unique_ptr<OutputFile> PosixPlatform::createFile(const std::string& path,
   if (fd < 0 && errno == EEXIST && ::unlink(temporary) == 0) {
     fd = ::open(temporary, CREATE_NEW, plan.mode);
   }
-  if (fd < 0) throw RunFailure("cannot create " + described() + ": " + systemReason());
+  if (fd < 0) throw RunFailure(createDiagnostic(described(), systemReason()));
   // The replacement keeps the old file's owner and group where the run may
   // give them; where it may not, it has the run's own, as any new file would.
   if (plan.replacing) takeOwnerAndGroup(fd, plan.old);
@@ -540,15 +540,12 @@ OutputSurvey PosixPlatform::surveyReplacing(const std::string& path, std::string
     const OutputPlan plan = planOutput(memo_, mapped_, path, origin, false);
     survey.shownName = shownName(path, mapped_);
     survey.absent = !plan.replacing;
-    survey.writable =
-        plan.replacing && ::faccessat(AT_FDCWD, plan.target.c_str(), W_OK, AT_EACCESS) == 0;
     if (plan.target != mapped_) survey.linkTarget = plan.target;
     survey.mode = modeText(plan.mode);
     // The run makes its file beside the target, so the folder must let it.
     const std::string parent(splitParent(plan.target).first);
     if (::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-      survey.folderFailure =
-          "cannot create " + withOrigin(survey.shownName, origin) + ": " + systemReason();
+      survey.folderFailure = createDiagnostic(withOrigin(survey.shownName, origin), systemReason());
       survey.folderState = folderStateOf(plan.target);
       return survey;
     }
@@ -1009,6 +1006,8 @@ std::string appendingReason(const std::string& mapped, int access, bool exclusiv
   if (::stat(mapped.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
     if (::faccessat(AT_FDCWD, mapped.c_str(), access, AT_EACCESS) != 0) return systemReason();
+    // Opened to write alone, without waiting, a FIFO that nobody reads refuses.
+    if (S_ISFIFO(info.st_mode) && (access & R_OK) == 0) return std::strerror(ENXIO);
     if (!S_ISREG(info.st_mode)) notRegular = info.st_mode;
     return {};
   }

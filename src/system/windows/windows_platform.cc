@@ -420,9 +420,7 @@ std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path,
   // turns, and the next one reuses whatever a crashed run left.
   const std::string temporary = temporaryBeside(full);
   HANDLE file = createTemporary(temporary);
-  if (file == INVALID_HANDLE_VALUE) {
-    throw RunFailure("cannot create " + shown + ": " + systemReason());
-  }
+  if (file == INVALID_HANDLE_VALUE) throw RunFailure(createDiagnostic(shown, systemReason()));
   filesBeingWritten_.insert(key);
   return std::make_unique<WindowsOutputFile>(*this, std::move(key), path, full, shown, temporary,
                                              file);
@@ -442,7 +440,6 @@ OutputSurvey WindowsPlatform::surveyOutput(const std::string& path, std::string_
     }
   } else {
     survey.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-    survey.writable = !survey.readOnly;
   }
   try {
     planOutput(path, origin);
