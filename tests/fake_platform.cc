@@ -223,9 +223,10 @@ OutputSurvey FakePlatform::surveyOutput(const std::string& path, std::string_vie
   OutputSurvey survey;
   survey.shownName = path;
   survey.absent = storedName(path).empty();
-  survey.writable = !survey.absent && unwritable.count(path) == 0;
   if (unwritable.count(path) != 0) {
-    survey.folderFailure = "cannot create " + withOrigin(path, origin) + ": Permission denied";
+    survey.folderFailure = createDiagnostic(withOrigin(path, origin), "Permission denied");
+    survey.appendFailure = recordOpenDiagnostic(path, true, origin, "Permission denied");
+    survey.logFailure = logAppendDiagnostic(path, origin, "Permission denied");
   }
   survey.folderOwner = folderOwner;
   return survey;

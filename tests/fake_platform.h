@@ -35,6 +35,7 @@ class FakePlatform : public Platform {
   std::unique_ptr<LockFile> openLock(const std::string& path, const std::string& likePath,
                                      std::string_view folder) override;
   OutputSurvey surveyOutput(const std::string& path, std::string_view origin) override;
+  std::string surveyLock(const std::string&, std::string_view) override { return {}; }
   std::vector<std::string> currentFolderNames() override;
   void lookAs(const std::string& user) override;
   CheckingAccount checkingAccount() override { return account; }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/configured_path.h"
 #include "base/local_time.h"
 
 namespace tavrell {
@@ -66,6 +67,54 @@ inline std::string folderDiagnostic(std::string_view folder, FolderState state) 
          (state == FolderState::NOT_A_FOLDER ? " is not a folder" : " does not exist");
 }
 
+/// How a run says it cannot make the file that replaces `described` (the
+/// file's name with its origin).
+inline std::string createDiagnostic(std::string_view described, std::string_view reason) {
+  std::string text = "cannot create ";
+  text += described;
+  text += ": ";
+  text += reason;
+  return text;
+}
+
+/// How a run says it cannot open a file of records: "cannot open
+/// DATA\history.csv for appending, the history on line 8 of trcfg.001:
+/// Permission denied".
+inline std::string recordOpenDiagnostic(std::string_view shownName, bool forAppending,
+                                        std::string_view origin, std::string_view reason) {
+  std::string text = "cannot open ";
+  text += withOrigin(std::string(shownName) + (forAppending ? " for appending" : " for reading"),
+                     origin);
+  text += ": ";
+  text += reason;
+  return text;
+}
+
+/// How a run says it cannot append to its log.
+inline std::string logAppendDiagnostic(std::string_view shownName, std::string_view origin,
+                                       std::string_view reason) {
+  std::string text = "cannot append to ";
+  text += withOrigin(std::string(shownName), origin);
+  text += ": ";
+  text += reason;
+  return text;
+}
+
+/// How a run says it cannot open the lock file, `folder` naming the folder
+/// that holds it as `LockOpener::openLock` is given it.
+inline std::string lockOpenDiagnostic(std::string_view shownName, std::string_view folder,
+                                      std::string_view reason) {
+  std::string text = "cannot open the lock file ";
+  text += shownName;
+  if (!folder.empty()) {
+    text += " in ";
+    text += folder;
+  }
+  text += ": ";
+  text += reason;
+  return text;
+}
+
 /// What replacing one file would meet, found without changing anything: the
 /// checks `createFile` makes before it writes, and the folder's permission,
 /// which it finds only by making the file beside the target.
@@ -74,7 +123,6 @@ struct OutputSurvey {
   std::string failure;        // what `createFile` would fail with at once; empty: nothing
   std::string folderFailure;  // the same for making a file in the folder; empty: it could
   bool absent = false;        // nothing stands under the name: the run would make the file
-  bool writable = false;      // the file standing there may be written, as appending needs
   bool readOnly = false;      // it has the read-only attribute, which the run heeds (Windows)
   std::string linkTarget;     // where a symbolic link in its place leads; empty for no link
   std::string mode;           // the file's mode after the run, "0644"; empty where unknown
@@ -86,6 +134,12 @@ struct OutputSurvey {
   /// the way) fails every file the run makes there.
   FolderState folderState = FolderState::PRESENT;
   std::string folderOwner;  // the owner of that folder, by name where known; empty where unknown
+
+  /// What opening it to append would fail with, in the words of
+  /// `RecordFileOpener::openRecordFile` (the history) and of
+  /// `LogAppender::appendToLog` (the log); empty where it would open.
+  std::string appendFailure;
+  std::string logFailure;
 
   /// Why a run could not replace the file; empty when it could.
   const std::string& replaceFailure() const { return failure.empty() ? folderFailure : failure; }
@@ -216,8 +270,13 @@ class FileInspector {
   virtual void lookAs(const std::string& user) = 0;
   /// Whom the looks are made as now.
   virtual CheckingAccount checkingAccount() = 0;
-  /// What a run replacing `path` would meet; changes nothing.
+  /// What a run replacing `path`, or appending to it, would meet; changes
+  /// nothing.
   virtual OutputSurvey surveyOutput(const std::string& path, std::string_view origin) = 0;
+  /// What `LockOpener::openLock` would fail with for the same `path` and
+  /// `folder`; empty where it would open the lock file, or make it. Opens
+  /// and makes nothing.
+  virtual std::string surveyLock(const std::string& path, std::string_view folder) = 0;
   /// The names in the current folder.
   virtual std::vector<std::string> currentFolderNames() = 0;
 };

@@ -68,7 +68,8 @@ NodeReport checkNode(Looking& look, int node, const RunOptions& options, bool fo
   const std::optional<DropFile> drop = checkDropFile(look, report, config, forADoor);
   // A data folder that is missing or a file fails a run at once, in its own
   // words; the files it would hold need no word of their own.
-  const OutputSurvey lockSurvey = look.inspector.surveyOutput(doorListLockPath(config), {});
+  const std::string lockPath = doorListLockPath(config);
+  const OutputSurvey lockSurvey = look.inspector.surveyOutput(lockPath, {});
   const FolderState dataFolder = lockSurvey.folderState;
   report.dataFolderOwner = lockSurvey.folderOwner;
   std::optional<DoorTable> table;
@@ -77,7 +78,8 @@ NodeReport checkNode(Looking& look, int node, const RunOptions& options, bool fo
                 config.dataDir.described() +
                     (dataFolder == FolderState::MISSING ? ": missing" : ": not a folder"),
                 {{"path", config.dataDir.dosPath}, {"folder", false}});
-    report.problems.push_back(folderDiagnostic(config.dataDir.described(), dataFolder) +
+    // Met first by opening the lock file in it.
+    report.problems.push_back(look.inspector.surveyLock(lockPath, config.dataDir.described()) +
                               " (create it, or correct the path " + config.dataDir.place + ")");
   } else {
     table = checkDoorList(look, report, config);

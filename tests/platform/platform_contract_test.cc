@@ -188,8 +188,9 @@ TYPED_TEST(PlatformContract, ASurveyFindsWhatReplacingWouldMeetAndChangesNothing
   const Names before = this->listing();
   const OutputSurvey there = this->platform.surveyOutput(this->at("MENUS\\DOORS.TXT"), "");
   EXPECT_FALSE(there.absent);
-  EXPECT_TRUE(there.writable);
   EXPECT_EQ(there.replaceFailure(), "");
+  EXPECT_EQ(there.appendFailure, "");
+  EXPECT_EQ(there.logFailure, "");
   const OutputSurvey missing = this->platform.surveyOutput(this->at("menus/new.txt"), "");
   EXPECT_TRUE(missing.absent);
   EXPECT_EQ(missing.replaceFailure(), "");

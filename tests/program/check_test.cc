@@ -261,6 +261,11 @@ TEST_F(CheckOfAnInstallation, TheHistoryIsAppendedTo) {
   EXPECT_NE(platform.consoleText.find("\n  history: off (HISTORY=OFF)\nnode 2: ready\n"),
             std::string::npos)
       << platform.consoleText;
+  // Its size is told all the same.
+  platform.consoleText.clear();
+  EXPECT_EQ(check("--check --json"), EXIT_RUN_FAILED);
+  EXPECT_NE(platform.consoleText.find("\"bytes\": 11, \"appendable\": false}"), std::string::npos)
+      << platform.consoleText;
   platform.unwritable.clear();
   platform.consoleText.clear();
   EXPECT_EQ(check("--check"), EXIT_RUN_OK);
@@ -434,7 +439,7 @@ TEST_F(CheckOfAnInstallation, TheLogIsAppendedTo) {
   EXPECT_EQ(check("--check"), EXIT_RUN_FAILED);
   EXPECT_EQ(platform.warnings,
             std::vector<std::string>{
-                "cannot open LOGS\\TAVRELL.LOG for appending, the log on line 7 of trcfg.001: "
+                "cannot append to LOGS\\TAVRELL.LOG, the log on line 7 of trcfg.001: "
                 "Permission denied (the run's user must be allowed to write it, or to make it in "
                 "its folder; or correct the path on line 7 of trcfg.001)"});
   EXPECT_NE(platform.consoleText.find(

@@ -32,39 +32,22 @@ std::string folderHint(const OutputSurvey& survey, const ConfiguredPath& path) {
   return hint + ")";
 }
 
-// As the run refuses to append to a file with the read-only attribute.
-std::string readOnlyAppendFailure(const Output& output) {
-  return "it has the read-only attribute (attrib -R " + output.path.dosPath +
-         " lets runs append to it)";
-}
-
-// The history is opened and appended to, never replaced: a file that stands
-// there must be writable itself, and only a missing one is made in its
-// folder. Its size is read with the run's own reader.
+// The history and the log are opened and appended to, never replaced: a
+// file that stands there must be writable itself, and only a missing one is
+// made in its folder. The history's size is read with the run's own reader.
 void checkAppended(Looking& look, NodeReport& report, const Output& output,
                    const OutputSurvey& survey, std::vector<Field> fields) {
   const bool isLog = output.what == "log";
   const std::string described = withOrigin(survey.shownName, output.path.origin());
-  const std::string appending =
-      "cannot open " + withOrigin(survey.shownName + " for appending", output.path.origin()) + ": ";
-  std::string problem;
+  std::string problem = isLog ? survey.logFailure : survey.appendFailure;
   std::string text;
   if (survey.absent) {
-    // The reason the folder gives, as the run would meet it making the file.
-    const std::string& failure = survey.replaceFailure();
-    if (!failure.empty()) problem = appending + failure.substr(failure.rfind(": ") + 2);
     // The history's users share it as they share the door list; the log's
     // lines are the sysop's.
     text =
         described + (isLog ? ": a new file" : ": a new file, with the door list's mode and group");
-  } else if (survey.readOnly) {
-    fields.push_back({"appendable", false});
-    report.fact(output.what, described + ": cannot be appended to", std::move(fields));
-    report.problems.push_back(appending + readOnlyAppendFailure(output));
-    return;
-  } else if (!survey.failure.empty()) {
-    problem = survey.failure;
-  } else {
+  } else if (survey.failure.empty() && !survey.readOnly) {
+    // A regular file: its size is told, whether or not a run may append.
     try {
       const auto file =
           look.records.openRecordFile(output.path.dosPath, {}, false, output.path.origin());
@@ -75,13 +58,17 @@ void checkAppended(Looking& look, NodeReport& report, const Output& output,
         text += "; mode " + survey.mode + ", owner " + survey.owner + ", group " + survey.group;
       }
     } catch (const RunFailure& failure) {
-      problem = failure.what();
+      if (problem.empty()) problem = failure.what();
     }
-    if (problem.empty() && !survey.writable) problem = appending + "Permission denied";
   }
   fields.push_back({"appendable", problem.empty()});
   if (!problem.empty()) {
     report.fact(output.what, described + ": cannot be appended to", std::move(fields));
+    // The read-only attribute's refusal names its own remedy.
+    if (survey.readOnly && !isLog) {
+      report.problems.push_back(problem);
+      return;
+    }
     if (survey.folderState != FolderState::PRESENT) {
       report.problems.push_back(problem + folderHint(survey, output.path));
       return;

@@ -78,6 +78,10 @@ OutputSurvey PosixPlatform::surveyOutput(const std::string& path, std::string_vi
   return posix::surveyOutput(memo_, mapped_, path, origin);
 }
 
+std::string PosixPlatform::surveyLock(const std::string& path, std::string_view folder) {
+  return posix::surveyLock(memo_, mapped_, path, folder);
+}
+
 std::vector<std::string> PosixPlatform::currentFolderNames() { return posix::currentFolderNames(); }
 
 void PosixPlatform::lookAs(const std::string& user) {

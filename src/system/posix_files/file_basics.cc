@@ -7,6 +7,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "system/posix_names/posix_names.h"
+
 namespace tavrell::posix {
 
 std::string systemReason() { return std::strerror(errno); }
@@ -14,6 +16,25 @@ std::string systemReason() { return std::strerror(errno); }
 std::string shownName(std::string_view path, std::string_view mapped) {
   if (mapped == path) return std::string(path);
   return std::string(mapped) + " (from " + std::string(path) + ")";
+}
+
+std::string notRegularReason(mode_t mode) {
+  return "it is " + kindOf(mode) + ", not a regular file";
+}
+
+std::string notRegularRecordFailure(const std::string& shown, mode_t mode) {
+  return "cannot open " + shown + ": " + notRegularReason(mode);
+}
+
+FolderState folderStateOf(const std::string& mapped) {
+  const std::string_view parent = splitParent(mapped).first;
+  struct stat info {};
+  if (::stat(parent.empty() ? "." : std::string(parent).c_str(), &info) == 0) {
+    return S_ISDIR(info.st_mode) ? FolderState::PRESENT : FolderState::NOT_A_FOLDER;
+  }
+  return errno == ENOTDIR  ? FolderState::NOT_A_FOLDER
+         : errno == ENOENT ? FolderState::MISSING
+                           : FolderState::PRESENT;
 }
 
 std::string kindOf(mode_t mode) {

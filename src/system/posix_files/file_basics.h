@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace tavrell::posix {
 
 /// The system's reason for the failure that `errno` holds.
@@ -19,6 +21,15 @@ std::string shownName(std::string_view path, std::string_view mapped);
 
 /// What a file is when it is not a regular one: "a directory", "a FIFO"...
 std::string kindOf(mode_t mode);
+
+/// Why a file that opens is refused: it is no regular one.
+std::string notRegularReason(mode_t mode);
+/// How a run refuses a file of records that is no regular one; `shown`
+/// with its origin.
+std::string notRegularRecordFailure(const std::string& shown, mode_t mode);
+
+/// The folder that `mapped`, a mapped path, stands in.
+FolderState folderStateOf(const std::string& mapped);
 
 /// Writes every byte of `bytes` to `fd`; throws std::system_error.
 void writeAll(int fd, std::string_view bytes);

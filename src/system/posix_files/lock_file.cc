@@ -111,16 +111,19 @@ std::string lockFolderNamed(std::string_view folder, const std::string& shown) {
   return folder.empty() ? "the folder of the lock file " + shown : std::string(folder);
 }
 
+// Where an unmappable lock path came from.
+std::string lockOrigin(std::string_view folder) {
+  return folder.empty() ? std::string() : "the lock file in " + std::string(folder);
+}
+
+constexpr std::string_view LOCK_IS_A_LINK = "it is a symbolic link";
+constexpr std::string_view LOCK_NOT_REGULAR = "not a regular file";
+
 }  // namespace
 
 std::unique_ptr<LockFile> openLock(NameMemo& memo, std::string& mapped, const std::string& path,
                                    const std::string& likePath, std::string_view folder) {
-  const auto inFolder = [&] {
-    return folder.empty() ? std::string() : " in " + std::string(folder);
-  };
-  if (mayBeUnmappable(path)) {
-    failIfUnmappable(path, folder.empty() ? std::string() : "the lock file" + inFolder());
-  }
+  if (mayBeUnmappable(path)) failIfUnmappable(path, lockOrigin(folder));
   // A planted link must not make the run create or lock a file elsewhere.
   constexpr int OPEN = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   // Looked for by opening it, as a file to read is.
@@ -149,15 +152,50 @@ std::unique_ptr<LockFile> openLock(NameMemo& memo, std::string& mapped, const st
     }
   }
   if (fd < 0) {
-    const std::string reason = errno == ELOOP ? "it is a symbolic link" : systemReason();
-    throw RunFailure("cannot open the lock file " + shown + inFolder() + ": " + reason);
+    const std::string reason = errno == ELOOP ? std::string(LOCK_IS_A_LINK) : systemReason();
+    throw RunFailure(lockOpenDiagnostic(shown, folder, reason));
   }
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    throw RunFailure("cannot open the lock file " + shown + inFolder() + ": not a regular file");
+    throw RunFailure(lockOpenDiagnostic(shown, folder, LOCK_NOT_REGULAR));
   }
   return std::make_unique<PosixLockFile>(fd, std::move(shown));
+}
+
+std::string surveyLock(NameMemo& memo, std::string& mapped, const std::string& path,
+                       std::string_view folder) {
+  if (mayBeUnmappable(path)) {
+    try {
+      failIfUnmappable(path, lockOrigin(folder));
+    } catch (const RunFailure& failure) {
+      return failure.what();
+    }
+  }
+  mapPath(
+      path, &memo,
+      [&memo](const std::string& candidate) { return presentByStatus(candidate, &memo); }, mapped);
+  const std::string shown = shownName(path, mapped);
+  struct stat info;
+  if (::lstat(mapped.c_str(), &info) == 0) {
+    if (S_ISLNK(info.st_mode)) return lockOpenDiagnostic(shown, folder, LOCK_IS_A_LINK);
+    if (S_ISDIR(info.st_mode)) return lockOpenDiagnostic(shown, folder, std::strerror(EISDIR));
+    if (::faccessat(AT_FDCWD, mapped.c_str(), R_OK | W_OK, AT_EACCESS) != 0) {
+      return lockOpenDiagnostic(shown, folder, systemReason());
+    }
+    if (!S_ISREG(info.st_mode)) return lockOpenDiagnostic(shown, folder, LOCK_NOT_REGULAR);
+    return {};
+  }
+  if (errno != ENOENT && errno != ENOTDIR) return lockOpenDiagnostic(shown, folder, systemReason());
+  // Made when missing, so only its folder can be missing, or be a file.
+  if (const FolderState state = folderStateOf(mapped); state != FolderState::PRESENT) {
+    return folderDiagnostic(lockFolderNamed(folder, shown), state);
+  }
+  const std::string parent(splitParent(mapped).first);
+  if (::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return lockOpenDiagnostic(shown, folder, systemReason());
+  }
+  return {};
 }
 
 }  // namespace tavrell::posix

@@ -18,4 +18,9 @@ namespace tavrell::posix {
 std::unique_ptr<LockFile> openLock(NameMemo& memo, std::string& mapped, const std::string& path,
                                    const std::string& likePath, std::string_view folder);
 
+/// Why `openLock` would fail on `path`, in its words, without making or
+/// locking anything; empty where it would open.
+std::string surveyLock(NameMemo& memo, std::string& mapped, const std::string& path,
+                       std::string_view folder);
+
 }  // namespace tavrell::posix

@@ -14,17 +14,18 @@
 
 namespace tavrell::posix {
 
+std::string whyNoLogPath(const std::string& path) {
+  if (const std::string_view why = whyNoFileName(path); !why.empty()) return std::string(why);
+  if (mayBeUnmappable(path)) return whyUnmappable(path, splitDosPath(path));
+  return {};
+}
+
 std::string appendToLog(NameMemo& memo, const std::string& path, std::string_view bytes,
                         std::string_view origin) {
   const auto cannot = [&](std::string_view shown, std::string_view why) {
-    return "cannot append to " + withOrigin(std::string(shown), origin) + ": " + std::string(why);
+    return logAppendDiagnostic(shown, origin, why);
   };
-  if (const std::string_view why = whyNoFileName(path); !why.empty()) return cannot(path, why);
-  if (mayBeUnmappable(path)) {
-    if (const std::string why = whyUnmappable(path, splitDosPath(path)); !why.empty()) {
-      return cannot(path, why);
-    }
-  }
+  if (const std::string why = whyNoLogPath(path); !why.empty()) return cannot(path, why);
   const std::string mapped = mapDosPath(path, &memo);
   // O_APPEND: the lines of nodes that fail at once stay whole, one after another.
   constexpr int APPEND = O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
@@ -37,8 +38,7 @@ std::string appendToLog(NameMemo& memo, const std::string& path, std::string_vie
   std::string failure;
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    failure =
-        cannot(shownName(path, mapped), "it is " + kindOf(info.st_mode) + ", not a regular file");
+    failure = cannot(shownName(path, mapped), notRegularReason(info.st_mode));
   } else {
     try {
       writeAll(fd, bytes);

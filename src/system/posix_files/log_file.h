@@ -10,6 +10,9 @@
 
 namespace tavrell::posix {
 
+/// Why the log cannot be `path`, whatever stands there; empty where it can.
+std::string whyNoLogPath(const std::string& path);
+
 /// Appends `bytes` to the log at `path`, made where it is missing, as
 /// `Platform::appendToLog` describes: what stopped it, or the empty text.
 std::string appendToLog(NameMemo& memo, const std::string& path, std::string_view bytes,

@@ -108,17 +108,14 @@ std::unique_ptr<RecordFile> openRecordFile(NameMemo& memo, std::string& mapped,
   }
   if (fd < 0) {
     throw RunFailure(
-        "cannot open " +
-        withOrigin(shownName(path, mapped) + (forAppending ? " for appending" : " for reading"),
-                   origin) +
-        ": " + systemReason());
+        recordOpenDiagnostic(shownName(path, mapped), forAppending, origin, systemReason()));
   }
   std::string shown = withOrigin(shownName(path, mapped), origin);
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const std::string kind = kindOf(info.st_mode);
+    const std::string failure = notRegularRecordFailure(shown, info.st_mode);
     ::close(fd);
-    throw RunFailure("cannot open " + shown + ": it is " + kind + ", not a regular file");
+    throw RunFailure(failure);
   }
   return std::make_unique<PosixRecordFile>(fd, std::move(shown),
                                            static_cast<std::uint64_t>(info.st_size));

@@ -160,7 +160,7 @@ std::unique_ptr<OutputFile> createOutputFile(NameMemo& memo, std::string& mapped
   if (fd < 0 && errno == EEXIST && ::unlink(temporary.c_str()) == 0) {
     fd = ::open(temporary.c_str(), CREATE_NEW, plan.mode);
   }
-  if (fd < 0) throw RunFailure("cannot create " + described() + ": " + systemReason());
+  if (fd < 0) throw RunFailure(createDiagnostic(described(), systemReason()));
   // The replacement keeps the old file's owner and group where the run may
   // give them; where it may not, it has the run's own, as any new file would.
   if (plan.replacing) takeOwnerAndGroup(fd, plan.old);

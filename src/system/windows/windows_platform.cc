@@ -329,6 +329,57 @@ void WindowsPlatform::removeLeftover(const std::string& path) {
 namespace {
 
 const char* const READ_ONLY = "it has the read-only attribute";
+constexpr std::string_view A_DEVICE = "it is a device, not a regular file";
+
+// How the history and the log are opened: shared, so that a report may read
+// them and a sysop rename them while a run appends.
+constexpr DWORD RECORD_ACCESS = GENERIC_READ | GENERIC_WRITE;
+constexpr DWORD LOG_ACCESS = FILE_APPEND_DATA | SYNCHRONIZE;  // each write lands at the end
+HANDLE openShared(const std::string& path, DWORD access, DWORD disposition) {
+  return ::CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// How a run refuses a file of records that is a device; `shown` with its
+// origin.
+std::string deviceRecordFailure(const std::string& shown) {
+  return "cannot open " + shown + ": " + std::string(A_DEVICE);
+}
+
+// Why opening `path` with `access` to append to it would fail: a file that
+// stands there is opened as a run opens it, which changes nothing, and closed
+// again. Empty where it opens, where it is missing (a run makes it in its
+// folder) and where only another program holds it, which a run waits out.
+// `device`: what opens is a device, which a run refuses.
+std::string appendingReason(const std::string& path, DWORD access, FolderState folder,
+                            bool& device) {
+  device = false;
+  if (folder != FolderState::PRESENT) return systemReason(ERROR_PATH_NOT_FOUND);
+  HANDLE file = openShared(path, access, OPEN_EXISTING);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || heldOpenByAnother(code, path)) return {};
+    return systemReason(code);
+  }
+  device = ::GetFileType(file) != FILE_TYPE_DISK;
+  ::CloseHandle(file);
+  return {};
+}
+
+// The folder of `full`, to which the system found no path: missing, or a
+// file standing in its place.
+FolderState unreachedFolderState(const std::string& full) {
+  const DWORD folder = ::GetFileAttributesA(full.substr(0, full.find_last_of("\\/")).c_str());
+  return folder != INVALID_FILE_ATTRIBUTES && !(folder & FILE_ATTRIBUTE_DIRECTORY)
+             ? FolderState::NOT_A_FOLDER
+             : FolderState::MISSING;
+}
+
+// Why a run refuses to append to `path`, which the sysop marked to be kept
+// as it is; not every account the system lets write it would heed that.
+std::string readOnlyAppendReason(const std::string& path) {
+  return std::string(READ_ONLY) + " (attrib -R " + path + " lets runs append to it)";
+}
 
 // Everything that would stop the move shows here, before a byte is written;
 // the path in full, as the system takes it.
@@ -369,9 +420,7 @@ std::unique_ptr<OutputFile> WindowsPlatform::createFile(const std::string& path,
   // turns, and the next one reuses whatever a crashed run left.
   const std::string temporary = temporaryBeside(full);
   HANDLE file = createTemporary(temporary);
-  if (file == INVALID_HANDLE_VALUE) {
-    throw RunFailure("cannot create " + shown + ": " + systemReason());
-  }
+  if (file == INVALID_HANDLE_VALUE) throw RunFailure(createDiagnostic(shown, systemReason()));
   filesBeingWritten_.insert(key);
   return std::make_unique<WindowsOutputFile>(*this, std::move(key), path, full, shown, temporary,
                                              file);
@@ -387,23 +436,84 @@ OutputSurvey WindowsPlatform::surveyOutput(const std::string& path, std::string_
     const DWORD code = ::GetLastError();
     survey.absent = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
     if (code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_DRIVE) {
-      // A folder on the way is missing, or is a file.
-      const std::string full = fullPath(path);
-      const DWORD folder = ::GetFileAttributesA(full.substr(0, full.find_last_of("\\/")).c_str());
-      survey.folderState = folder != INVALID_FILE_ATTRIBUTES && !(folder & FILE_ATTRIBUTE_DIRECTORY)
-                               ? FolderState::NOT_A_FOLDER
-                               : FolderState::MISSING;
+      survey.folderState = unreachedFolderState(fullPath(path));
     }
   } else {
     survey.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-    survey.writable = !survey.readOnly;
   }
   try {
     planOutput(path, origin);
   } catch (const RunFailure& failure) {
     survey.failure = failure.what();
   }
+  // As openRecordFile opens the history for appending, and appendToLog the log.
+  bool device = false;
+  if (survey.readOnly) {
+    survey.appendFailure = recordOpenDiagnostic(path, true, origin, readOnlyAppendReason(path));
+  } else if (const std::string why =
+                 appendingReason(path, RECORD_ACCESS, survey.folderState, device);
+             !why.empty()) {
+    survey.appendFailure = recordOpenDiagnostic(path, true, origin, why);
+  } else if (device) {
+    survey.appendFailure = deviceRecordFailure(withOrigin(path, origin));
+  }
+  if (const std::string_view why = whyNoFileName(path); !why.empty()) {
+    survey.logFailure = logAppendDiagnostic(path, origin, why);
+  } else if (const std::string reason =
+                 appendingReason(path, LOG_ACCESS, survey.folderState, device);
+             !reason.empty() || device) {
+    survey.logFailure = logAppendDiagnostic(path, origin, reason.empty() ? A_DEVICE : reason);
+  }
   return survey;
+}
+
+namespace {
+
+constexpr std::string_view LOCK_NOT_REGULAR = "not a regular file";
+
+// The folder of the lock file, as the configuration names it where it can.
+std::string lockFolderNamed(std::string_view folder, const std::string& path) {
+  return folder.empty() ? "the folder of the lock file " + path : std::string(folder);
+}
+
+// The lock file opened as a run opens it; a missing one is made only by
+// `disposition` OPEN_ALWAYS. A link in its place is opened as itself.
+HANDLE openLockFile(const std::string& path, DWORD disposition) {
+  return ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+// Why the lock file did not open, `code` the system's reason.
+std::string lockOpenFailure(const std::string& path, std::string_view folder, DWORD code) {
+  // The lock file is made when missing, so only its folder can be missing,
+  // or be a file.
+  if (code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_DRIVE) {
+    return folderDiagnostic(lockFolderNamed(folder, path), unreachedFolderState(fullPath(path)));
+  }
+  return lockOpenDiagnostic(path, folder, systemReason(code));
+}
+
+// A link, a folder or a device opened in place of the lock file is refused.
+bool isLockFile(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  return ::GetFileType(file) == FILE_TYPE_DISK && ::GetFileInformationByHandle(file, &info) &&
+         (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+}
+
+}  // namespace
+
+// A lock file that stands there is opened as a run opens it, which changes
+// nothing, and closed again.
+std::string WindowsPlatform::surveyLock(const std::string& path, std::string_view folder) {
+  HANDLE file = openLockFile(path, OPEN_EXISTING);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD code = ::GetLastError();
+    return code == ERROR_FILE_NOT_FOUND ? std::string() : lockOpenFailure(path, folder, code);
+  }
+  const bool regular = isLockFile(file);
+  ::CloseHandle(file);
+  return regular ? std::string() : lockOpenDiagnostic(path, folder, LOCK_NOT_REGULAR);
 }
 
 // Windows decides access by each folder's list of accounts and groups,
@@ -485,27 +595,12 @@ class WindowsLockFile : public LockFile {
 
 std::unique_ptr<LockFile> WindowsPlatform::openLock(const std::string& path, const std::string&,
                                                     std::string_view folder) {
-  const std::string inFolder = folder.empty() ? std::string() : " in " + std::string(folder);
-  // A link in its place is opened as itself, and then refused.
-  HANDLE file =
-      ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    // The lock file is made when missing, so only its folder can be missing.
-    const DWORD code = ::GetLastError();
-    if (code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_DRIVE) {
-      const std::string named =
-          folder.empty() ? "the folder of the lock file " + path : std::string(folder);
-      throw RunFailure(folderDiagnostic(named, FolderState::MISSING));
-    }
-    throw RunFailure("cannot open the lock file " + path + inFolder + ": " + systemReason(code));
-  }
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info) ||
-      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+  HANDLE file = openLockFile(path, OPEN_ALWAYS);
+  if (file == INVALID_HANDLE_VALUE)
+    throw RunFailure(lockOpenFailure(path, folder, ::GetLastError()));
+  if (!isLockFile(file)) {
     ::CloseHandle(file);
-    throw RunFailure("cannot open the lock file " + path + inFolder + ": not a regular file");
+    throw RunFailure(lockOpenDiagnostic(path, folder, LOCK_NOT_REGULAR));
   }
   return std::make_unique<WindowsLockFile>(file, path);
 }
@@ -588,47 +683,37 @@ std::unique_ptr<RecordFile> WindowsPlatform::openRecordFile(const std::string& p
                                                             const std::string&, bool forAppending,
                                                             std::string_view origin) {
   const std::string shown = withOrigin(path, origin);
-  const std::string opening =
-      "cannot open " +
-      withOrigin(path + (forAppending ? " for appending" : " for reading"), origin) + ": ";
-  // The sysop marked the file to be kept as it is, which not every account
-  // the system lets write it would heed by itself.
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   if (forAppending && attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    throw RunFailure(opening + READ_ONLY + " (attrib -R " + path + " lets runs append to it)");
+    throw RunFailure(recordOpenDiagnostic(path, true, origin, readOnlyAppendReason(path)));
   }
   HANDLE file = INVALID_HANDLE_VALUE;
   const bool opened = retryWhileHeldOpen(path, [&] {
-    file =
-        ::CreateFileA(path.c_str(), forAppending ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
-                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                      forAppending ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    file = openShared(path, forAppending ? RECORD_ACCESS : GENERIC_READ,
+                      forAppending ? OPEN_ALWAYS : OPEN_EXISTING);
     return file != INVALID_HANDLE_VALUE;
   });
-  if (!opened) throw RunFailure(opening + failureReason(path));
+  if (!opened)
+    throw RunFailure(recordOpenDiagnostic(path, forAppending, origin, failureReason(path)));
   if (::GetFileType(file) != FILE_TYPE_DISK) {
     ::CloseHandle(file);
-    throw RunFailure("cannot open " + shown + ": it is a device, not a regular file");
+    throw RunFailure(deviceRecordFailure(shown));
   }
   return std::make_unique<WindowsRecordFile>(file, shown);
 }
 
 std::string WindowsPlatform::appendToLog(const std::string& path, std::string_view bytes,
                                          std::string_view origin) {
-  const auto cannot = [&](std::string_view why) {
-    return "cannot append to " + withOrigin(path, origin) + ": " + std::string(why);
-  };
+  const auto cannot = [&](std::string_view why) { return logAppendDiagnostic(path, origin, why); };
   if (const std::string_view why = whyNoFileName(path); !why.empty()) return cannot(why);
   // Appending alone: each write lands at the end, also with other nodes
   // appending at once, and other runs may read and append meanwhile.
-  HANDLE file = ::CreateFileA(path.c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = openShared(path, LOG_ACCESS, OPEN_ALWAYS);
   if (file == INVALID_HANDLE_VALUE) return cannot(systemReason());
   std::string failure;
   if (::GetFileType(file) != FILE_TYPE_DISK) {
-    failure = cannot("it is a device, not a regular file");
+    failure = cannot(A_DEVICE);
   } else {
     try {
       writeAll(file, bytes);

@@ -668,5 +668,73 @@ TEST(PosixAccounts, UsersAndTheirGroupsByName) {
   EXPECT_EQ(userName(4000000000u), "4000000000");  // no name: the number
 }
 
+// The check's survey says what the run's own opens would fail with, word for
+// word: the history's, the log's and the lock file's, on whatever stands at
+// the path. Surveyed first; then a second platform, as a run, opens it.
+TEST_F(PosixPlatformTest, TheSurveyTellsWhatTheRunsOpensWouldFailWith) {
+  struct Case {
+    std::string name;
+    std::function<void(const ScratchDir&)> setUp;
+    std::string path;  // below the folder, unless it names a drive
+  };
+  const auto nothing = [](const ScratchDir&) {};
+  const Case cases[] = {
+      {"a regular file", [](const ScratchDir& d) { d.write("uses.csv", "x\r\n"); }, "USES.CSV"},
+      {"no file yet", nothing, "uses.csv"},
+      {"a missing folder", nothing, "NOWHERE\\uses.csv"},
+      {"a file as its folder", [](const ScratchDir& d) { d.write("afile", ""); },
+       "afile\\uses.csv"},
+      {"a folder in its place",
+       [](const ScratchDir& d) { std::filesystem::create_directories(d.path() / "uses.csv"); },
+       "uses.csv"},
+      {"a FIFO in its place",
+       [](const ScratchDir& d) { ::mkfifo((d.path() / "uses.csv").c_str(), 0666); }, "uses.csv"},
+      {"a link to a file",
+       [](const ScratchDir& d) {
+         d.write("kept.csv", "");
+         std::filesystem::create_symlink("kept.csv", d.path() / "uses.csv");
+       },
+       "uses.csv"},
+      {"a link to no file",
+       [](const ScratchDir& d) {
+         std::filesystem::create_symlink("gone.csv", d.path() / "uses.csv");
+       },
+       "uses.csv"},
+      {"a path that names a folder",
+       [](const ScratchDir& d) { std::filesystem::create_directories(d.path() / "data"); },
+       "DATA\\"},
+      {"a drive letter", nothing, "C:\\DATA\\USES.CSV"},
+  };
+  const std::string origin = "the history on line 8 of trcfg.001";
+  const std::string folder = "the data folder on line 1 of trcfg.001";
+  const auto failed = [](const std::function<void()>& action) {
+    const std::string failure = failureOf(action);
+    return failure == "no failure" ? std::string() : failure;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir here;
+    const std::string path =
+        c.path.find(':') != std::string::npos ? c.path : here.path().string() + "/" + c.path;
+    // The installation as the case makes it, before each open: each makes
+    // what it finds missing.
+    const auto surveyed = [&] {
+      for (const auto& entry : std::filesystem::directory_iterator(here.path())) {
+        std::filesystem::remove_all(entry.path());
+      }
+      c.setUp(here);
+      return PosixPlatform().surveyOutput(path, origin);
+    };
+    const std::string appendFailure = surveyed().appendFailure;
+    EXPECT_EQ(appendFailure,
+              failed([&] { PosixPlatform().openRecordFile(path, "", true, origin); }));
+    const std::string logFailure = surveyed().logFailure;
+    EXPECT_EQ(logFailure, PosixPlatform().appendToLog(path, "line\r\n", origin));
+    surveyed();
+    const std::string lockFailure = PosixPlatform().surveyLock(path, folder);
+    EXPECT_EQ(lockFailure, failed([&] { PosixPlatform().openLock(path, "", folder); }));
+  }
+}
+
 }  // namespace
 }  // namespace tavrell

@@ -315,5 +315,60 @@ TEST_F(WindowsPlatformTest, ReadOnlyFilesOfAnInstallationAreNamedByTheCheckAndKe
   }
 }
 
+// The check's survey says what the run's own opens would fail with, word for
+// word: the history's, the log's and the lock file's. Each open meets the
+// installation as the case makes it, and is surveyed just before.
+TEST_F(WindowsPlatformTest, TheSurveyTellsWhatTheRunsOpensWouldFailWith) {
+  struct Case {
+    std::string name;
+    std::function<void(const ScratchDir&)> setUp;
+    std::string path;
+  };
+  const auto readOnly = [](const ScratchDir& d) {
+    d.write("USES.CSV", "x\r\n");
+    ::SetFileAttributesA((d.path() / "USES.CSV").string().c_str(), FILE_ATTRIBUTE_READONLY);
+  };
+  const Case cases[] = {
+      {"a regular file", [](const ScratchDir& d) { d.write("USES.CSV", "x\r\n"); }, "uses.csv"},
+      {"no file yet", [](const ScratchDir&) {}, "USES.CSV"},
+      {"a missing folder", [](const ScratchDir&) {}, "NOWHERE\\USES.CSV"},
+      {"a file as its folder", [](const ScratchDir& d) { d.write("AFILE", ""); },
+       "AFILE\\USES.CSV"},
+      {"a folder in its place",
+       [](const ScratchDir& d) { std::filesystem::create_directories(d.path() / "USES.CSV"); },
+       "USES.CSV"},
+      {"a read-only file", readOnly, "USES.CSV"},
+  };
+  const std::string origin = "the history on line 8 of trcfg.001";
+  const std::string folder = "the data folder on line 1 of trcfg.001";
+  const auto failed = [](const std::function<void()>& action) {
+    const std::string failure = failureOf(action);
+    return failure == "no failure" ? std::string() : failure;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = at(c.path);
+    const auto surveyed = [&] {
+      for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        ::SetFileAttributesA(entry.path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
+        std::filesystem::remove_all(entry.path());
+      }
+      c.setUp(dir);
+      return WindowsPlatform().surveyOutput(path, origin);
+    };
+    const std::string appendFailure = surveyed().appendFailure;
+    EXPECT_EQ(appendFailure,
+              failed([&] { WindowsPlatform(0ms).openRecordFile(path, "", true, origin); }));
+    const std::string logFailure = surveyed().logFailure;
+    EXPECT_EQ(logFailure, WindowsPlatform(0ms).appendToLog(path, "line\r\n", origin));
+    surveyed();
+    const std::string lockFailure = WindowsPlatform().surveyLock(path, folder);
+    EXPECT_EQ(lockFailure, failed([&] { WindowsPlatform(0ms).openLock(path, "", folder); }));
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    ::SetFileAttributesA(entry.path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
 }  // namespace
 }  // namespace tavrell
