@@ -141,20 +141,20 @@ ConfiguredPath historyPathOf(const std::string& value, std::size_t line,
 struct NamedOutput {
   const RunOutput* output;
   std::size_t line;
-  std::string_view lastName = lastDosName(output->path.dosPath);  // most outputs differ in it
+  std::string_view lastName = lastDosName(output->path->dosPath);  // most outputs differ in it
 };
 // Two outputs of one run must not name one file: the second would replace
 // the first.
 void requireDistinctOutputs(const std::vector<NamedOutput>& outputs, const std::string& fileName) {
   for (std::size_t later = 1; later < outputs.size(); ++later) {
     const NamedOutput& second = outputs[later];
-    const std::string& secondPath = second.output->path.dosPath;
+    const std::string& secondPath = second.output->path->dosPath;
     // A path that names no file fails when it is created, saying why.
     if (!whyNoFileName(secondPath).empty()) continue;
     for (std::size_t earlier = 0; earlier < later; ++earlier) {
       const NamedOutput& first = outputs[earlier];
       if (!sameNameIgnoringCase(second.lastName, first.lastName) ||
-          !sameDosPath(secondPath, first.output->path.dosPath)) {
+          !sameDosPath(secondPath, first.output->path->dosPath)) {
         continue;
       }
       throw RunFailure("the " + outputName(*second.output) + " " + secondPath + " on line " +
@@ -320,7 +320,7 @@ void requireDistinctOutputs(const NodeConfig& config, const std::size_t (&lines)
   // A log over this file or the door list's lock would write diagnostics
   // into it.
   if (!config.logPath.dosPath.empty()) {
-    const std::string lockFile = pathIn(config.dataDir.dosPath, "tavrell.lck");
+    const std::string lockFile = pathIn(config.dataDir.dosPath, DOOR_LIST_LOCK_FILE_NAME);
     const std::pair<std::string_view, std::string_view> kept[] = {
         {"this node's configuration", fileName}, {"the door list's lock", lockFile}};
     for (const auto& [what, path] : kept) {
@@ -367,18 +367,18 @@ std::string clearScreenDoubt(const NodeConfig& config, const std::string& fileNa
 std::vector<RunOutput> runOutputs(const NodeConfig& config) {
   std::vector<RunOutput> outputs;
   outputs.reserve(6 + config.menuCopies.size());
-  outputs.push_back({OutputKind::DROP_FILE, "drop file", config.dropFilePath});
-  outputs.push_back({OutputKind::RIP_MENU, "RIP menu", config.ripMenuPath});
-  outputs.push_back({OutputKind::TEXT_MENU, "text menu", config.textMenuPath});
+  outputs.push_back({OutputKind::DROP_FILE, "drop file", &config.dropFilePath});
+  outputs.push_back({OutputKind::RIP_MENU, "RIP menu", &config.ripMenuPath});
+  outputs.push_back({OutputKind::TEXT_MENU, "text menu", &config.textMenuPath});
   for (std::size_t i = 0; i < config.menuCopies.size(); ++i) {
     const MenuCopy& copy = config.menuCopies[i];
-    outputs.push_back({OutputKind::MENU_COPY, menuCopyKind(copy), copy.path, i});
+    outputs.push_back({OutputKind::MENU_COPY, menuCopyKind(copy), &copy.path, i});
   }
-  outputs.push_back({OutputKind::DOOR_LIST, "door list", doorListPath(config)});
+  outputs.push_back({OutputKind::DOOR_LIST, "door list", &config.doorList});
   if (!config.historyPath.dosPath.empty()) {
-    outputs.push_back({OutputKind::HISTORY, "history", config.historyPath});
+    outputs.push_back({OutputKind::HISTORY, "history", &config.historyPath});
   }
-  if (!config.logPath.dosPath.empty()) outputs.push_back({OutputKind::LOG, "log", config.logPath});
+  if (!config.logPath.dosPath.empty()) outputs.push_back({OutputKind::LOG, "log", &config.logPath});
   return outputs;
 }
 
@@ -406,7 +406,8 @@ NodeConfig loadNodeConfig(FileReader& files, Console& console, float nodeNumber)
       readPath(file, fileName, config.ripMenuPath, "the RIP menu", "RIP menu path (field 3)");
   lines[3] =
       readPath(file, fileName, config.textMenuPath, "the text menu", "text menu path (field 4)");
-  config.historyPath = {pathIn(config.dataDir.dosPath, "history.csv"),
+  config.doorList = doorListPath(config);
+  config.historyPath = {pathIn(config.dataDir.dosPath, HISTORY_FILE_NAME),
                         "the history in the data folder", config.dataDir.place};
   const OptionLines optionLines = readOptions(file, fileName, config);
   requireDistinctOutputs(config, lines, optionLines, fileName);

@@ -35,6 +35,9 @@ struct NodeConfig {
   ConfiguredPath dropFilePath;  // the host's door.sys for this node
   ConfiguredPath ripMenuPath;
   ConfiguredPath textMenuPath;
+  /// The door list in the data folder, as doorListPath gives it: set by
+  /// loadNodeConfig, for the list of a run's outputs.
+  ConfiguredPath doorList;
   bool clearScreen = false;  // start every menu page with "@CLS@"
   /// The fifth value when it is the clear-screen flag, as written, and its line.
   std::string clearScreenValue;
@@ -64,7 +67,7 @@ enum class OutputKind {
 struct RunOutput {
   OutputKind kind;
   std::string_view what;  // "RIP menu", "door list"; a copy's kind, "PCBOARD"
-  ConfiguredPath path;
+  const ConfiguredPath* path;
   std::size_t copy = 0;  // a menu copy's index in NodeConfig::menuCopies
 };
 
@@ -78,7 +81,7 @@ std::string outputName(const RunOutput& output);
 /// history and the log, where the configuration keeps them.
 std::vector<RunOutput> runOutputs(const NodeConfig& config);
 
-/// "tavrell.dat" in the data folder.
+/// The door list, DOOR_LIST_FILE_NAME in the data folder.
 ConfiguredPath doorListPath(const NodeConfig& config);
 
 /// Whether the run appends to the output rather than replacing it.

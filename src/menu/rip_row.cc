@@ -1,6 +1,7 @@
 #include "menu/rip_row.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <string_view>
 
@@ -25,12 +26,13 @@ void appendRipRow(std::string& line, int row, int doorNumber, const DoorEntry& e
   putColumn(at + RIP_NAME_AT, entry.name, RIP_NAME_WIDTH);
   putUseColumns(at + RIP_USE_AT, entry);
   putColumn(at + RIP_TIME_AT, entry.lastTime, DATE_TIME_WIDTH);
-  if (isOffLine(entry)) {
-    line += 'L';
-  } else {
-    line += std::to_string(doorNumber);
-  }
-  line += "^M";
+  // The button's host command: the door's number, or L (the list again)
+  // for a door off line, then ^M, its CR.
+  char choice[8];
+  char* end = isOffLine(entry) ? std::copy_n("L", 1, choice)
+                               : std::to_chars(choice, choice + 3, doorNumber).ptr;
+  end = std::copy_n("^M", 2, end);
+  line.append(choice, static_cast<std::size_t>(end - choice));
 }
 
 std::string ripRowLine(int row, int doorNumber, const DoorEntry& entry) {

@@ -292,7 +292,7 @@ TEST(NodeConfig, TheRunsOutputsInTheOrderItWritesThem) {
   const NodeConfig config = loadNodeConfig(platform, platform, 1);
   std::vector<std::string> listed;
   for (const RunOutput& output : runOutputs(config)) {
-    listed.push_back(outputName(output) + " " + output.path.dosPath + " " + output.path.origin() +
+    listed.push_back(outputName(output) + " " + output.path->dosPath + " " + output.path->origin() +
                      (isAppended(output) ? ", appended" : ""));
   }
   EXPECT_EQ(listed, (std::vector<std::string>{

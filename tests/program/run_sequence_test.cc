@@ -124,7 +124,7 @@ TEST_F(WholeRun, FilesAreReplacedInTheOrderOfTheNodesOutputs) {
   const NodeConfig config = loadNodeConfig(platform, platform, 1);
   for (const RunOutput& output : runOutputs(config)) {
     if (output.kind != OutputKind::DROP_FILE && !isAppended(output)) {
-      listed.push_back("replace " + output.path.dosPath);
+      listed.push_back("replace " + output.path->dosPath);
     }
   }
   EXPECT_EQ(listed, expected);

@@ -5,11 +5,17 @@
 namespace tavrell {
 
 std::size_t lineEndFrom(std::string_view bytes, std::size_t from) {
-  // A block at a time, each searched for CR and for LF: neither search runs
+  // The first bytes one by one, which is all a short line needs; then a
+  // block at a time, each searched for CR and for LF: neither search runs
   // more than a block past the line's end, whichever line ends the file has,
   // so finding every line of a file takes time in proportion to its size.
+  constexpr std::size_t FIRST = 32;
   constexpr std::size_t BLOCK = 256;
-  for (std::size_t at = from; at < bytes.size(); at += BLOCK) {
+  const std::size_t first = std::min(bytes.size(), from + FIRST);
+  for (std::size_t at = from; at < first; ++at) {
+    if (bytes[at] == '\r' || bytes[at] == '\n') return at;
+  }
+  for (std::size_t at = first; at < bytes.size(); at += BLOCK) {
     const std::string_view block = bytes.substr(at, BLOCK);
     const std::size_t end = std::min(block.find('\r'), block.find('\n'));
     if (end != std::string_view::npos) return at + end;

@@ -106,7 +106,7 @@ std::vector<Output> outputsOf(const NodeConfig& config) {
   for (const RunOutput& output : runOutputs(config)) {
     // The drop file has a step of its own.
     if (output.kind == OutputKind::DROP_FILE) continue;
-    outputs.push_back({outputName(output), output.path, isAppended(output)});
+    outputs.push_back({outputName(output), *output.path, isAppended(output)});
   }
   return outputs;
 }

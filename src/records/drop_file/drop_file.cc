@@ -30,9 +30,11 @@ bool scanLines(std::string_view bytes, std::vector<LineSpan>& spans) {
   const std::size_t start = bytes.starts_with(BYTE_ORDER_MARK) ? BYTE_ORDER_MARK.size() : 0;
   const std::string_view text =
       bytes.substr(0, std::min(bytes.find(END_OF_FILE_MARK), bytes.size())).substr(start);
-  for (const std::string_view line : textLines(text)) {
-    const std::size_t at = static_cast<std::size_t>(line.data() - bytes.data());
-    spans.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(at + line.size())});
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = lineEndFrom(text, at);
+    spans.push_back(
+        {static_cast<std::uint32_t>(start + at), static_cast<std::uint32_t>(start + end)});
+    at = end + lineEndLength(text, end);
   }
   return text.find('\0') != std::string_view::npos;
 }
