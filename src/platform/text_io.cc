@@ -1,8 +1,6 @@
 #include "platform/text_io.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -48,11 +46,6 @@ void TextWriter::close() {
 std::unique_ptr<OutputFile> TextWriter::prepare() {
   flush();
   return std::move(file_);
-}
-
-char* putLongBytes(char* to, std::string_view bytes) {
-  std::memcpy(to, bytes.data(), bytes.size());
-  return to + bytes.size();
 }
 
 TextWriter openWrite(FileWriter& files, const ConfiguredPath& path, std::string_view lineEnd,
