@@ -60,10 +60,9 @@ std::string cp437ToUtf8(std::string_view bytes) {
   return text;
 }
 
-std::size_t utf8SequenceLength(std::string_view text) {
+std::size_t utf8SequenceStart(std::string_view text) {
   if (text.empty()) return 0;
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
+  const auto lead = static_cast<unsigned char>(text[0]);
   std::size_t length = 0;
   unsigned char low = 0x80;
   unsigned char high = 0xBF;
@@ -71,21 +70,31 @@ std::size_t utf8SequenceLength(std::string_view text) {
     length = 2;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
+    if (lead == 0xE0) low = 0xA0;   // no overlong form
+    if (lead == 0xED) high = 0x9F;  // no surrogate
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
+    if (lead == 0xF0) low = 0x90;   // no overlong form
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
   } else {
     return 0;
   }
-  if (text.size() < length) return 0;
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  std::size_t at = 1;
+  for (; at < length && at < text.size(); ++at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c < low || c > high) break;
+    low = 0x80;
+    high = 0xBF;
   }
-  return length;
+  return at;
+}
+
+std::size_t utf8SequenceLength(std::string_view text) {
+  const std::size_t start = utf8SequenceStart(text);
+  // A lead byte tells the length: 110xxxxx two, 1110xxxx three, 11110xxx four.
+  const auto lead = text.empty() ? 0U : static_cast<unsigned char>(text[0]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  return start == length ? length : 0;
 }
 
 }  // namespace tavrell

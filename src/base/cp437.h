@@ -22,5 +22,9 @@ std::string cp437ToUtf8(std::string_view bytes);
 /// start of `text`, or 0: no overlong forms, no surrogates, nothing above
 /// U+10FFFF.
 std::size_t utf8SequenceLength(std::string_view text);
+/// The bytes at the start of `text` that begin such a sequence, as far as
+/// they are right: its whole length where it is well formed, fewer for one
+/// cut short or broken, 0 where the first byte begins none.
+std::size_t utf8SequenceStart(std::string_view text);
 
 }  // namespace tavrell

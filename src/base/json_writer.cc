@@ -13,37 +13,6 @@ void appendEscape(std::string& out, unsigned value) {
   out += HEX[value & 0xF];
 }
 
-// The bytes at the start of `text` that begin a character but do not make
-// one: 1 for a lead byte alone, more for a sequence cut short; 0 when the
-// first byte begins no character at all.
-std::size_t cutSequenceLength(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // no overlong form
-    if (lead == 0xED) high = 0x9F;  // no surrogate
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;   // no overlong form
-    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return 0;
-  }
-  std::size_t at = 1;
-  for (; at < length && at < text.size(); ++at) {
-    const auto c = static_cast<unsigned char>(text[at]);
-    if (c < low || c > high) break;
-    low = 0x80;
-    high = 0xBF;
-  }
-  return at;
-}
-
 // A character from U+0080 to U+00FF, in UTF-8 or, for C1, escaped.
 void appendLatin1(std::string& out, unsigned char c) {
   if (c < 0xA0) {
@@ -74,7 +43,7 @@ std::string jsonString(std::string_view text, NotUtf8 notUtf8) {
         ++i;
       } else {
         out += "\xEF\xBF\xBD";
-        const std::size_t cut = cutSequenceLength(text.substr(i));
+        const std::size_t cut = utf8SequenceStart(text.substr(i));
         i += cut == 0 ? 1 : cut;
       }
       continue;

@@ -43,16 +43,6 @@ std::size_t findIn(const char* data, std::size_t from, std::size_t to, char c) {
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// The line ends within a span.
-std::uint64_t lineBreaks(std::string_view span) {
-  std::uint64_t breaks = 0;
-  for (std::size_t end = lineEndFrom(span, 0); end < span.size();
-       end = lineEndFrom(span, end + lineEndLength(span, end))) {
-    ++breaks;
-  }
-  return breaks;
-}
-
 }  // namespace
 
 HistoryReader::Scan HistoryReader::quotedLineEnd(std::size_t& end) const {
@@ -165,7 +155,7 @@ bool HistoryReader::next(HistoryRecord& record) {
     if (line.size() <= LONGEST_HISTORY_LINE &&
         parseHistoryLine(line, record, doorNameStore_, callerStore_) && runCouldWrite(record)) {
       record.line = number;
-      lineNumber_ += lineBreaks(line) + 1;
+      lineNumber_ += lineEndCount(line) + 1;
       pos_ = spanEnd + lineEndLength(buffer_, spanEnd);
       return true;
     }

@@ -23,16 +23,6 @@ constexpr std::array<bool, 256> VALUE_STOPS = [] {
   return stops;
 }();
 
-// The line ends in `bytes`, by the one line rule.
-std::size_t lineEndsIn(std::string_view bytes) {
-  std::size_t ends = 0;
-  for (std::size_t at = lineEndFrom(bytes, 0); at < bytes.size();
-       at = lineEndFrom(bytes, at + lineEndLength(bytes, at))) {
-    ++ends;
-  }
-  return ends;
-}
-
 // Leading blanks and tabs, and trailing blanks, are not part of a value.
 std::string_view trimmedView(std::string_view value) {
   std::size_t from = 0;
@@ -64,12 +54,12 @@ TextReader::TextReader(std::string bytes, std::string shownName)
 std::size_t TextReader::lineNumber() const {
   std::size_t next = pos_;
   while (next < bytes_.size() && bytes_[next] == ' ') ++next;
-  return lineEndsIn(std::string_view(bytes_).substr(0, next)) + 1;
+  return lineEndCount(std::string_view(bytes_).substr(0, next)) + 1;
 }
 
 std::size_t TextReader::lineCount() const {
   const bool lastLineOpen = !bytes_.empty() && !isLineEnd(bytes_.back());
-  return lineEndsIn(bytes_) + (lastLineOpen ? 1 : 0);
+  return lineEndCount(bytes_) + (lastLineOpen ? 1 : 0);
 }
 
 void TextReader::fail(std::string_view what, std::string_view why) const {

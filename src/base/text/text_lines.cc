@@ -28,6 +28,15 @@ std::size_t lineEndLength(std::string_view bytes, std::size_t end) {
   return bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1;
 }
 
+std::size_t lineEndCount(std::string_view bytes) {
+  std::size_t ends = 0;
+  for (std::size_t at = lineEndFrom(bytes, 0); at < bytes.size();
+       at = lineEndFrom(bytes, at + lineEndLength(bytes, at))) {
+    ++ends;
+  }
+  return ends;
+}
+
 std::vector<std::string_view> textLines(std::string_view bytes) {
   std::vector<std::string_view> lines;
   for (std::size_t start = 0; start < bytes.size();) {

@@ -17,6 +17,9 @@ std::size_t lineEndFrom(std::string_view bytes, std::size_t from);
 /// LF, 0 at the end of `bytes`.
 std::size_t lineEndLength(std::string_view bytes, std::size_t end);
 
+/// How many line ends `bytes` holds.
+std::size_t lineEndCount(std::string_view bytes);
+
 /// The lines of `bytes` without their line ends, views into `bytes`. A last
 /// line without a line end is one; nothing after the last line end is none.
 std::vector<std::string_view> textLines(std::string_view bytes);
